@@ -1,0 +1,63 @@
+// The module's way to the PEI core, to other modules' PPIs and HOBs, and the small byte helpers.
+// Nothing is cached: every call fetches the services pointer anew (the module has no writable data).
+#pragma once
+
+#include "module/pi/efi_types.h"
+#include "module/pi/hob.h"
+#include "module/pi/pcd_ppi.h"
+#include "module/pi/pei_services_table.h"
+
+// The services-pointer location that the PEI core keeps in the four bytes below the IDT base.
+PeiServicesPtr GetPeiServices();
+
+// ---- PI services ----
+EFI_STATUS InstallPpi(const EFI_PEI_PPI_DESCRIPTOR* list);
+EFI_STATUS LocatePpi(const EFI_GUID* guid, void** ppi);
+EFI_STATUS NotifyPpi(const EFI_PEI_NOTIFY_DESCRIPTOR* list);
+EFI_STATUS GetBootMode(EFI_BOOT_MODE* mode);
+void* GetHobList();
+EFI_STATUS CreateHob(uint16_t type, uint16_t length, void** hob);
+EFI_STATUS AllocatePages(uint32_t memoryType, UINTN pages, EFI_PHYSICAL_ADDRESS* address);
+EFI_STATUS FreePages(EFI_PHYSICAL_ADDRESS address, UINTN pages);
+void* AllocatePool(UINTN size);
+EFI_STATUS FfsFindNextVolume(UINTN instance, EFI_PEI_FV_HANDLE* volume);
+EFI_STATUS FfsFindNextFile(uint8_t fileType, EFI_PEI_FV_HANDLE volume, EFI_PEI_FILE_HANDLE* file);
+
+// ---- HOBs ----
+void* AddHob(uint16_t type, uint16_t length);
+// Data area (HOB + 24) of a new GUID-extension HOB, not cleared; null when it cannot be made.
+void* AddGuidHob(const EFI_GUID* guid, UINTN dataSize);
+void AddReservedMemoryHob(uint64_t base, uint64_t length);
+EFI_HOB_GUID_TYPE* NextHobOfGuidType(const void* start);
+EFI_HOB_GUID_TYPE* FindNextGuidHob(const EFI_GUID* guid, const void* start);
+EFI_HOB_GUID_TYPE* FindGuidHob(const EFI_GUID* guid);
+
+// ---- Memory ----
+void* AllocateDataPages(UINTN pages);
+void* AllocateAlignedReservedPages(UINTN pages, UINTN alignment);
+void* AllocateZeroedPool(UINTN size);
+
+// ---- Variables ----
+// Locates the variable PPI and reads one variable; EFI_NOT_FOUND when there is no variable PPI.
+EFI_STATUS GetVariable(const char16_t* name, const EFI_GUID* vendor, UINTN* size, void* data);
+
+// ---- Dynamic settings ----
+const PCD_PPI* GetPcdPpi();
+const EFI_PEI_PCD_PPI* GetPiPcdPpi();
+inline uint8_t PcdGet8(UINTN token) { return GetPcdPpi()->Get8(token); }
+inline uint16_t PcdGet16(UINTN token) { return GetPcdPpi()->Get16(token); }
+inline uint32_t PcdGet32(UINTN token) { return GetPcdPpi()->Get32(token); }
+inline uint64_t PcdGet64(UINTN token) { return GetPcdPpi()->Get64(token); }
+inline void* PcdGetPtr(UINTN token) { return GetPcdPpi()->GetPtr(token); }
+inline BOOLEAN PcdGetBool(UINTN token) { return GetPcdPpi()->GetBool(token); }
+// The setters' statuses are not looked at by any caller.
+inline void PcdSet8(UINTN token, uint8_t value) { (void)GetPcdPpi()->Set8(token, value); }
+inline void PcdSet32(UINTN token, uint32_t value) { (void)GetPcdPpi()->Set32(token, value); }
+uint64_t PcdSet64Value(UINTN token, uint64_t value);
+
+// ---- Bytes ----
+void* CopyBytes(void* dst, const void* src, UINTN n);
+void* ZeroBytes(void* p, UINTN n);
+void* FillBytes(void* p, UINTN n, uint8_t value);
+void CopyGuid(EFI_GUID* dst, const EFI_GUID* src);
+BOOLEAN GuidsEqual(const EFI_GUID* a, const EFI_GUID* b);

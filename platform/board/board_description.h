@@ -1,0 +1,60 @@
+// Everything a boot depends on. The default board fills one in; scenario files and --set
+// options change it; the boot runner builds the simulated platform from it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "module/pi/efi_types.h"
+
+namespace platform {
+
+struct BoardVariable {
+  std::string name;  // as stored, e.g. "Setup", "NV_SIO0_LD0"
+  EFI_GUID vendor{};
+  std::vector<uint8_t> bytes;
+};
+
+struct CpuidLeaf {
+  uint32_t eax = 0, ebx = 0, ecx = 0, edx = 0;
+};
+
+struct BoardDescription {
+  EFI_BOOT_MODE bootMode = 0;
+
+  // Variable store, in store order. A variable that is absent from this list is missing.
+  std::vector<BoardVariable> variables;
+
+  // PCD database: token number -> value. Pointer tokens (GetPtr) hold their bytes separately.
+  std::map<uint32_t, uint64_t> pcds;
+  std::map<uint32_t, std::vector<uint8_t>> pcdBuffers;
+
+  // Processor.
+  std::map<uint32_t, uint64_t> msrs;
+  std::map<uint32_t, CpuidLeaf> cpuid;
+
+  // Device registers set directly: physical address -> (width in bytes, value), applied after the
+  // devices are built, as if firmware before this module or the hardware straps had set them.
+  struct RegisterValue {
+    unsigned width = 4;
+    uint32_t value = 0;
+  };
+  std::map<uint32_t, RegisterValue> mmio;
+
+  // Stand-ins' PPIs, HOBs and boot steps left out, named as the module names them
+  // (for example "TraceHandleHob", "HookHostPpi", "EFI_PEI_END_OF_PEI_PHASE_PPI").
+  std::set<std::string> absent;
+
+  // Status that the policy gate (the first member of PolicyTriggerPpi) returns.
+  EFI_STATUS triggerStatus = 0;
+
+  BoardVariable* FindVariable(const std::string& name);
+  const BoardVariable* FindVariable(const std::string& name) const;
+  bool IsAbsent(const std::string& name) const { return absent.count(name) != 0; }
+};
+
+}  // namespace platform
