@@ -3,12 +3,12 @@
 set -euo pipefail
 
 packages=(
-  g++-multilib cmake make
+  g++-multilib cmake make binutils
   liblzma-dev:i386 libssl-dev:i386
   libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386
   libfmt-dev:i386 libtomlplusplus-dev:i386
   libcli11-dev nlohmann-json3-dev
-  xz-utils binutils
+  xz-utils
 )
 
 need_arch=0

@@ -1,0 +1,26 @@
+// What the platform knows of the module it boots: the entry point, and a symbol map (as a
+// firmware build's map file would give) so that reports can name the callbacks it hands out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "module/pi/pei_services_table.h"
+
+namespace platform {
+
+struct ModuleSymbol {
+  uintptr_t address = 0;
+  std::string name;
+};
+
+struct ModuleImage {
+  EFI_PEIM_ENTRY_POINT entryPoint = nullptr;
+  std::vector<ModuleSymbol> symbols;
+
+  // The symbol at exactly this address, or the address in hexadecimal.
+  std::string SymbolName(uintptr_t address) const;
+};
+
+}  // namespace platform

@@ -1,0 +1,80 @@
+// What a boot leaves behind, captured from the platform after the end of PEI. Printed for people
+// (report_text) or machines (report_json), and compared between boots.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "module/pi/efi_types.h"
+
+namespace platform {
+
+struct HobRecord {
+  uint16_t type = 0;
+  uint16_t length = 0;
+  std::optional<EFI_GUID> guid;   // GUID-extension HOBs
+  std::string name;               // known name of the GUID, or empty
+  std::vector<uint8_t> data;      // bytes after the GUID-HOB header (after the 8-byte header otherwise)
+};
+
+struct PpiRecord {
+  EFI_GUID guid{};
+  std::string name;
+};
+
+struct NotificationRecord {
+  EFI_GUID guid{};
+  std::string name;
+  uint32_t flags = 0;
+  std::string callback;
+};
+
+struct CallbackStatusRecord {
+  std::string callback;
+  EFI_STATUS status = 0;
+};
+
+struct PcdWriteRecord {
+  uint32_t token = 0;
+  uint64_t value = 0;
+  std::optional<EFI_GUID> tokenSpace;  // writes through the PI PCD PPI
+};
+
+struct MsrWriteRecord {
+  uint32_t index = 0;
+  uint64_t value = 0;
+};
+
+struct HookRecord {
+  bool called = false;
+  EFI_STATUS status = 0;
+  uint32_t value = 0;
+};
+
+struct BootReport {
+  std::vector<uint32_t> postCodes;
+  std::vector<std::string> debugLines;
+  std::optional<EFI_STATUS> entryStatus;       // absent when the entry point did not run
+  std::vector<CallbackStatusRecord> callbacks;  // in the order they ran
+  std::vector<HobRecord> hobs;                 // created by the module, in list order
+  std::vector<PpiRecord> ppis;                 // installed by the module
+  std::vector<NotificationRecord> notifications;  // registered by the module
+  std::vector<PcdWriteRecord> pcdWrites;
+  std::vector<MsrWriteRecord> msrWrites;
+  HookRecord hook;
+  uint64_t timeUs = 0;
+  uint32_t stackBytes = 0;
+  std::vector<std::string> guestErrors;        // accesses a real device would not have accepted
+  std::optional<std::vector<std::string>> trace;  // the access log, when asked for
+};
+
+// "%r" text of a status: its name, or eight upper-case hexadecimal digits.
+std::string StatusName(EFI_STATUS status);
+// Registry form of a GUID, upper case.
+std::string GuidText(const EFI_GUID& guid);
+// Known name of a PPI, HOB or variable GUID, or empty.
+std::string GuidName(const EFI_GUID& guid);
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+#include "platform/report/report_json.h"
+
+#include <fmt/format.h>
+
+namespace platform {
+namespace {
+
+std::string Hex(uint64_t value) { return fmt::format("0x{:X}", value); }
+
+std::string HexBytes(const std::vector<uint8_t>& bytes) {
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  for (uint8_t byte : bytes) fmt::format_to(std::back_inserter(text), "{:02x}", byte);
+  return text;
+}
+
+}  // namespace
+
+nlohmann::ordered_json ReportToJson(const BootReport& report) {
+  using json = nlohmann::ordered_json;
+  json out;
+  out["postCodes"] = report.postCodes;
+  out["debug"] = report.debugLines;
+
+  json status = json::object();
+  if (report.entryStatus) status["entry"] = StatusName(*report.entryStatus);
+  for (const auto& run : report.callbacks) status[run.callback] = StatusName(run.status);
+  out["status"] = status;
+
+  json hobs = json::array();
+  for (const auto& hob : report.hobs) {
+    json entry{{"type", hob.type}, {"length", hob.length}};
+    if (hob.guid) entry["guid"] = GuidText(*hob.guid);
+    if (!hob.name.empty()) entry["name"] = hob.name;
+    entry["data"] = HexBytes(hob.data);
+    hobs.push_back(entry);
+  }
+  out["hobs"] = hobs;
+
+  json ppis = json::array();
+  for (const auto& ppi : report.ppis) {
+    json entry{{"guid", GuidText(ppi.guid)}};
+    if (!ppi.name.empty()) entry["name"] = ppi.name;
+    ppis.push_back(entry);
+  }
+  out["ppis"] = ppis;
+
+  json notifications = json::array();
+  for (const auto& notification : report.notifications) {
+    json entry{{"guid", GuidText(notification.guid)}};
+    if (!notification.name.empty()) entry["name"] = notification.name;
+    entry["flags"] = Hex(notification.flags);
+    entry["callback"] = notification.callback;
+    notifications.push_back(entry);
+  }
+  out["notifications"] = notifications;
+
+  json pcdWrites = json::array();
+  for (const auto& write : report.pcdWrites) {
+    json entry{{"token", write.token}, {"value", write.value}};
+    if (write.tokenSpace) entry["tokenSpace"] = GuidText(*write.tokenSpace);
+    pcdWrites.push_back(entry);
+  }
+  out["pcdWrites"] = pcdWrites;
+
+  json msrWrites = json::array();
+  for (const auto& write : report.msrWrites) msrWrites.push_back({{"index", Hex(write.index)}, {"value", Hex(write.value)}});
+  out["msrWrites"] = msrWrites;
+
+  if (report.hook.called) {
+    out["hook"] = {{"status", StatusName(report.hook.status)}, {"value", report.hook.value}};
+  } else {
+    out["hook"] = {{"status", nullptr}, {"value", nullptr}};
+  }
+
+  out["timeUs"] = report.timeUs;
+  out["stackBytes"] = report.stackBytes;
+  out["guestErrors"] = report.guestErrors;
+  if (report.trace) out["trace"] = *report.trace;
+  return out;
+}
+
+}  // namespace platform

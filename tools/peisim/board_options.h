@@ -1,0 +1,23 @@
+// The options that describe which board to boot: a scenario file and --set specs on top of the
+// embedded default board. Shared by every command that boots.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/board/board_description.h"
+
+namespace peisim {
+
+struct BoardOptions {
+  std::string scenario;
+  std::vector<std::string> sets;
+};
+
+void AddBoardOptions(CLI::App& command, BoardOptions& options);
+
+// The default board, changed by the scenario and then by each --set in order.
+platform::BoardDescription BuildBoard(const BoardOptions& options);
+
+}  // namespace peisim

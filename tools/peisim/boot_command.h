@@ -1,0 +1,10 @@
+#pragma once
+
+#include "tools/peisim/command.h"
+
+namespace peisim {
+
+// peisim boot [--scenario FILE] [--set SPEC]... [--format text|json] [--trace] [--output FILE]
+void AddBootCommand(CLI::App& app, CommandContext& context);
+
+}  // namespace peisim

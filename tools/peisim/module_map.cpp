@@ -1,0 +1,31 @@
+#include "tools/peisim/module_map.h"
+
+#include "module/core/boot_flow.h"
+#include "module/core/callbacks.h"
+
+namespace peisim {
+namespace {
+
+template <typename Function>
+platform::ModuleSymbol Symbol(Function* function, const char* name) {
+  return {reinterpret_cast<uintptr_t>(function), name};
+}
+
+}  // namespace
+
+platform::ModuleImage LinkedModuleImage() {
+  platform::ModuleImage image;
+  image.entryPoint = &ModuleEntry;
+  image.symbols = {
+      Symbol(&ModuleEntry, "ModuleEntry"),
+      Symbol(&PolicyUpdateCallback, "PolicyUpdateCallback"),
+      Symbol(&HookInstallCallback, "HookInstallCallback"),
+      Symbol(&EndOfPeiCallback, "EndOfPeiCallback"),
+      Symbol(&MpServicesCallback, "MpServicesCallback"),
+      Symbol(&RecoveryHobCallback, "RecoveryHobCallback"),
+      Symbol(&PlatformHook, "PlatformHook"),
+  };
+  return image;
+}
+
+}  // namespace peisim
