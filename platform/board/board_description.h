@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "module/pi/efi_types.h"
+#include "platform/devices/chipset.h"
 
 namespace platform {
 
@@ -45,12 +46,33 @@ struct BoardDescription {
   };
   std::map<uint32_t, RegisterValue> mmio;
 
+  // Chipset devices: which are there, hidden or absent, and their register values at reset.
+  ChipsetSettings chipset;
+
   // Stand-ins' PPIs, HOBs and boot steps left out, named as the module names them
   // (for example "TraceHandleHob", "HookHostPpi", "EFI_PEI_END_OF_PEI_PHASE_PPI").
   std::set<std::string> absent;
 
   // Status that the policy gate (the first member of PolicyTriggerPpi) returns.
   EFI_STATUS triggerStatus = 0;
+
+  // What the BoardListPpi stand-in answers, whatever list of board numbers it is asked about: the
+  // status of the query and, unless that status is an error, the 32-bit result it writes.
+  struct BoardListAnswer {
+    EFI_STATUS status = 0;
+    uint32_t result = 0;
+  };
+  BoardListAnswer boardList;
+
+  // The board settings the BoardSettingPpi stand-in holds, by setting number (all in the setting
+  // space 417ACEE0-6FA9-4A82-99D7-F9B1DD271E48). A read returns status: an error status delivers
+  // no bytes, success or a warning status (for example 0x00000003) delivers them. A setting that
+  // is not listed reads as EFI_NOT_FOUND.
+  struct BoardSetting {
+    std::vector<uint8_t> bytes;
+    EFI_STATUS status = 0;
+  };
+  std::map<uint32_t, BoardSetting> boardSettings;
 
   BoardVariable* FindVariable(const std::string& name);
   const BoardVariable* FindVariable(const std::string& name) const;

@@ -11,7 +11,7 @@
 
 namespace platform {
 
-struct HobRecord {
+struct HobReport {
   uint16_t type = 0;
   uint16_t length = 0;
   std::optional<EFI_GUID> guid;   // GUID-extension HOBs
@@ -19,35 +19,35 @@ struct HobRecord {
   std::vector<uint8_t> data;      // bytes after the GUID-HOB header (after the 8-byte header otherwise)
 };
 
-struct PpiRecord {
+struct PpiReport {
   EFI_GUID guid{};
   std::string name;
 };
 
-struct NotificationRecord {
+struct NotificationReport {
   EFI_GUID guid{};
   std::string name;
   uint32_t flags = 0;
   std::string callback;
 };
 
-struct CallbackStatusRecord {
+struct CallbackStatusReport {
   std::string callback;
   EFI_STATUS status = 0;
 };
 
-struct PcdWriteRecord {
+struct PcdWriteReport {
   uint32_t token = 0;
   uint64_t value = 0;
   std::optional<EFI_GUID> tokenSpace;  // writes through the PI PCD PPI
 };
 
-struct MsrWriteRecord {
+struct MsrWriteReport {
   uint32_t index = 0;
   uint64_t value = 0;
 };
 
-struct HookRecord {
+struct HookReport {
   bool called = false;
   EFI_STATUS status = 0;
   uint32_t value = 0;
@@ -57,13 +57,13 @@ struct BootReport {
   std::vector<uint32_t> postCodes;
   std::vector<std::string> debugLines;
   std::optional<EFI_STATUS> entryStatus;       // absent when the entry point did not run
-  std::vector<CallbackStatusRecord> callbacks;  // in the order they ran
-  std::vector<HobRecord> hobs;                 // created by the module, in list order
-  std::vector<PpiRecord> ppis;                 // installed by the module
-  std::vector<NotificationRecord> notifications;  // registered by the module
-  std::vector<PcdWriteRecord> pcdWrites;
-  std::vector<MsrWriteRecord> msrWrites;
-  HookRecord hook;
+  std::vector<CallbackStatusReport> callbacks;  // in the order they ran
+  std::vector<HobReport> hobs;                 // created by the module, in list order
+  std::vector<PpiReport> ppis;                 // installed by the module
+  std::vector<NotificationReport> notifications;  // registered by the module
+  std::vector<PcdWriteReport> pcdWrites;
+  std::vector<MsrWriteReport> msrWrites;
+  HookReport hook;
   uint64_t timeUs = 0;
   uint32_t stackBytes = 0;
   std::vector<std::string> guestErrors;        // accesses a real device would not have accepted

@@ -1,0 +1,113 @@
+#include "platform/boot/boot_runner.h"
+
+#include <optional>
+
+#include "module/pi/guids.h"
+#include "platform/boot/report_capture.h"
+#include "platform/devices/chipset.h"
+#include "platform/firmware/hook_host.h"
+#include "platform/firmware/pcd_database.h"
+#include "platform/firmware/pcd_ppi.h"
+#include "platform/firmware/silicon_code.h"
+#include "platform/firmware/trace_handle.h"
+#include "platform/firmware/variable_ppi.h"
+#include "platform/firmware/variable_store.h"
+#include "platform/machine/machine.h"
+#include "platform/pei/pei_core.h"
+
+namespace platform {
+namespace {
+
+void PowerOn(Machine& machine, const BoardDescription& board) {
+  for (const auto& [index, value] : board.msrs) machine.SetMsr(index, value);
+  for (const auto& [leaf, regs] : board.cpuid) machine.SetCpuid(leaf, regs.eax, regs.ebx, regs.ecx, regs.edx);
+}
+
+// Registers that firmware before this module, or the straps, left set. Written by the host, so
+// they neither appear in the access log nor count as the module's doing.
+void PresetRegisters(Machine& machine, const BoardDescription& board) {
+  const bool logging = machine.Log().Enabled();
+  machine.Log().SetEnabled(false);
+  for (const auto& [address, preset] : board.mmio) {
+    const AccessWidth width = preset.width == 1 ? AccessWidth::Byte : preset.width == 2 ? AccessWidth::Word : AccessWidth::Dword;
+    machine.Memory().Write(address, width, preset.value);
+  }
+  machine.Log().SetEnabled(logging);
+}
+
+void LoadVariables(VariableStore& store, const BoardDescription& board) {
+  for (const auto& variable : board.variables) store.Set(variable.name, variable.vendor, variable.bytes);
+}
+
+void LoadPcds(PcdDatabase& pcds, const BoardDescription& board) {
+  for (const auto& [token, value] : board.pcds) pcds.Set(token, value);
+  for (const auto& [token, bytes] : board.pcdBuffers) pcds.SetBuffer(token, bytes);
+}
+
+}  // namespace
+
+BootReport Boot(const BoardDescription& board, const ModuleImage& module, const BootOptions& options) {
+  // Power-on state of the board.
+  Machine machine;
+  ActiveMachineScope active(machine);
+  machine.Log().SetCapacity(options.traceCapacity);
+  PowerOn(machine, board);
+  const Chipset chipset = InstallChipset(machine, board.chipset);
+  PresetRegisters(machine, board);
+
+  // PEI core start: temporary RAM, services, HOB list.
+  PeiCoreSettings coreSettings;
+  coreSettings.bootMode = board.bootMode;
+  PeiCore core(machine, coreSettings);
+
+  // Modules dispatched before this one: variables, dynamic settings, the trace handle.
+  VariableStore store;
+  LoadVariables(store, board);
+  VariablePpi variables(store);
+  if (!board.IsAbsent("EFI_PEI_READ_ONLY_VARIABLE2_PPI")) (void)variables.Install(core);
+
+  PcdDatabase pcds;
+  LoadPcds(pcds, board);
+  PcdPpi pcdPpi(pcds);
+  if (!board.IsAbsent("PCD_PPI")) (void)pcdPpi.InstallPcdPpi(core);
+  if (!board.IsAbsent("EFI_PEI_PCD_PPI")) (void)pcdPpi.InstallPiPcdPpi(core);
+
+  TraceHandle traceHandle;
+  if (!board.IsAbsent("TraceHandleHob")) (void)traceHandle.Publish(core);
+
+  // The module.
+  (void)core.CallEntryPoint(module.entryPoint);
+  core.Dispatch();
+
+  // Memory is up: the silicon code builds its policy tables and asks for the Setup-driven update.
+  SiliconCode silicon(SiliconCodeSettings::FromBoard(board));
+  (void)silicon.Install(core);
+  core.Dispatch();
+
+  // The module that owns the hook.
+  HookHost hookHost;
+  if (!board.IsAbsent("HookHostPpi")) {
+    (void)hookHost.Install(core);
+    core.Dispatch();
+  }
+
+  // Processor services.
+  if (!board.IsAbsent("EFI_PEI_MP_SERVICES_PPI")) {
+    (void)core.InstallPpi(MpServicesPpiGuid, nullptr);
+    core.Dispatch();
+  }
+
+  // The hook host uses what the module gave it.
+  if (!board.IsAbsent("HookHostPpi")) hookHost.CallHook();
+
+  // End of PEI.
+  if (!board.IsAbsent("EFI_PEI_END_OF_PEI_PHASE_PPI")) {
+    (void)core.InstallPpi(EndOfPeiPhasePpiGuid, nullptr);
+    core.Dispatch();
+  }
+
+  BootCapture capture{machine, chipset, core, pcds, traceHandle, hookHost, silicon, module};
+  return CaptureReport(capture, options);
+}
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+#include "platform/boot/report_capture.h"
+
+#include <cstring>
+
+#include "platform/devices/chipset.h"
+#include "platform/firmware/hook_host.h"
+#include "platform/firmware/pcd_database.h"
+#include "platform/firmware/silicon_code.h"
+#include "platform/firmware/trace_handle.h"
+#include "platform/machine/machine.h"
+#include "platform/pei/pei_core.h"
+#include "platform/report/access_text.h"
+
+namespace platform {
+namespace {
+
+HobReport CaptureHob(const CreatedHobRecord& created) {
+  // The module may have changed the HOB after creating it; report it as it is now.
+  const auto* header = reinterpret_cast<const EFI_HOB_GENERIC_HEADER*>(created.address);
+  HobReport hob;
+  hob.type = header->HobType;
+  hob.length = header->HobLength;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(header);
+  size_t dataOffset = sizeof(EFI_HOB_GENERIC_HEADER);
+  if (hob.type == EFI_HOB_TYPE_GUID_EXTENSION && hob.length >= sizeof(EFI_HOB_GUID_TYPE)) {
+    const auto* guidHob = reinterpret_cast<const EFI_HOB_GUID_TYPE*>(header);
+    hob.guid = guidHob->Name;
+    hob.name = GuidName(guidHob->Name);
+    dataOffset = sizeof(EFI_HOB_GUID_TYPE);
+  }
+  if (hob.length > dataOffset) hob.data.assign(bytes + dataOffset, bytes + hob.length);
+  return hob;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitDebugLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    while (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+BootReport CaptureReport(const BootCapture& capture, const BootOptions& options) {
+  BootReport report;
+  const ModuleRecords& records = capture.core.Records();
+
+  if (capture.chipset.postCodes != nullptr) report.postCodes = capture.chipset.postCodes->Values();
+  report.debugLines = SplitDebugLines(capture.traceHandle.Text());
+
+  report.entryStatus = records.entryStatus;
+  for (const auto& run : records.callbacks)
+    report.callbacks.push_back({capture.module.SymbolName(run.callback), run.status});
+
+  // In list order: the order in which they were appended before the end HOB.
+  for (const auto* header : capture.core.Hobs())
+    for (const auto& created : records.hobs)
+      if (created.address == reinterpret_cast<uintptr_t>(header)) report.hobs.push_back(CaptureHob(created));
+
+  for (const auto& ppi : capture.core.ModulePpis()) report.ppis.push_back({ppi.guid, GuidName(ppi.guid)});
+  for (const auto& notification : capture.core.ModuleNotifications())
+    report.notifications.push_back({notification.guid, GuidName(notification.guid), notification.flags,
+                                    capture.module.SymbolName(notification.callback)});
+
+  for (const auto& write : capture.pcds.Writes())
+    if (!EFI_ERROR(write.status)) report.pcdWrites.push_back({write.token, write.value, write.tokenSpace});
+
+  for (const auto& access : capture.machine.Log().Entries())
+    if (access.kind == AccessKind::Msr && access.direction == AccessDirection::Write)
+      report.msrWrites.push_back({static_cast<uint32_t>(access.address), access.value});
+
+  const auto& calls = capture.hookHost.Calls();
+  if (!calls.empty() && calls.back().called) report.hook = {true, calls.back().status, calls.back().value};
+
+  report.timeUs = capture.machine.NowNs() / 1000;
+  report.stackBytes = capture.core.StackHighWaterBytes();
+  report.guestErrors = capture.machine.GuestErrors().Messages();
+  if (options.trace) report.trace = AccessLogText(capture.machine.Log());
+  return report;
+}
+
+}  // namespace platform

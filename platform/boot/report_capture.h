@@ -1,0 +1,32 @@
+// Turns what the platform holds after the end of PEI into a BootReport.
+#pragma once
+
+#include "platform/boot/boot_runner.h"
+
+namespace platform {
+
+class Machine;
+class PeiCore;
+class PcdDatabase;
+class TraceHandle;
+class HookHost;
+class SiliconCode;
+struct Chipset;
+
+struct BootCapture {
+  const Machine& machine;
+  const Chipset& chipset;
+  const PeiCore& core;
+  const PcdDatabase& pcds;
+  const TraceHandle& traceHandle;
+  const HookHost& hookHost;
+  const SiliconCode& silicon;
+  const ModuleImage& module;
+};
+
+BootReport CaptureReport(const BootCapture& capture, const BootOptions& options);
+
+// The debug text as lines, line endings removed; a last line without an ending is kept.
+std::vector<std::string> SplitDebugLines(const std::string& text);
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#include "tools/peisim/application.h"
+
+#include <CLI/CLI.hpp>
+
+#include "platform/board/input_error.h"
+#include "tools/peisim/boot_command.h"
+#include "tools/peisim/command.h"
+#include "tools/peisim/exit_codes.h"
+
+namespace peisim {
+
+int RunApplication(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  CLI::App app{"peisim: boots the board's platform-initialisation PEI module on a simulated platform"};
+  app.require_subcommand(1);
+  CommandContext context{out};
+  AddBootCommand(app, context);
+
+  try {
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    app.parse(reversed);
+  } catch (const CLI::ParseError& error) {
+    // Help requests end here too, with exit code 0.
+    return app.exit(error, out, err) == 0 ? ExitSuccess : ExitBadInput;
+  } catch (const platform::InputError& error) {
+    err << "peisim: " << error.what() << "\n";
+    return ExitBadInput;
+  }
+  return context.exitStatus;
+}
+
+}  // namespace peisim

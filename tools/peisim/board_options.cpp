@@ -1,0 +1,23 @@
+#include "tools/peisim/board_options.h"
+
+#include "platform/board/default_board.h"
+#include "platform/board/scenario_loader.h"
+#include "platform/board/set_spec.h"
+
+namespace peisim {
+
+void AddBoardOptions(CLI::App& command, BoardOptions& options) {
+  command.add_option("--scenario", options.scenario, "TOML scenario file applied to the default board");
+  command.add_option("--set", options.sets, "change applied after the scenario (repeatable), e.g. Setup[0x2E]=2")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+platform::BoardDescription BuildBoard(const BoardOptions& options) {
+  platform::BoardDescription board = platform::DefaultBoard();
+  if (!options.scenario.empty()) platform::ApplyScenarioFile(board, options.scenario);
+  for (const auto& spec : options.sets) platform::ApplySetSpec(board, spec);
+  return board;
+}
+
+}  // namespace peisim
