@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "integration/boot_test_support.h"
+#include "module/pi/guids.h"
+
+namespace {
+
+using platform::BootReport;
+
+TEST(BootFlow, DefaultBoardReportsEntryAndEndAndRegistersItsThreeNotifications) {
+  const BootReport report = BootWith({});
+
+  EXPECT_EQ(report.postCodes, (std::vector<uint32_t>{0x9600, 0x967F}));
+  ASSERT_GE(report.debugLines.size(), 2u);
+  EXPECT_EQ(report.debugLines.front(), "POSTCODE=<00009600>");
+  EXPECT_EQ(report.debugLines.back(), "POSTCODE=<0000967F>");
+  ASSERT_TRUE(report.entryStatus.has_value());
+  EXPECT_EQ(*report.entryStatus, EFI_SUCCESS);
+
+  ASSERT_GE(report.notifications.size(), 3u);
+  const char* expected[] = {"PolicyUpdateCallback", "HookInstallCallback", "EndOfPeiCallback"};
+  const EFI_GUID* guids[] = {&PolicyTriggerPpiGuid, &HookHostPpiGuid, &EndOfPeiPhasePpiGuid};
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_EQ(report.notifications[row].callback, expected[row]);
+    EXPECT_EQ(report.notifications[row].flags, 0x80000020u);
+    EXPECT_EQ(std::memcmp(&report.notifications[row].guid, guids[row], sizeof(EFI_GUID)), 0);
+  }
+}
+
+TEST(BootFlow, PublishesTheVolumeRecordOfTheDispatchingVolume) {
+  const BootReport report = BootWith({});
+  ASSERT_FALSE(report.hobs.empty());
+  const auto& hob = report.hobs.front();
+  EXPECT_EQ(hob.type, 4);
+  EXPECT_EQ(hob.length, 28);
+  EXPECT_EQ(hob.name, "ModuleVolumeRecord");
+  ASSERT_EQ(hob.data.size(), 4u);
+  uint32_t record = 0;
+  std::memcpy(&record, hob.data.data(), 4);
+  EXPECT_NE(record, 0u);
+}
+
+TEST(BootFlow, CallbacksRunInBootOrder) {
+  const BootReport report = BootWith({});
+  std::vector<std::string> order;
+  for (const auto& run : report.callbacks) order.push_back(run.callback);
+  EXPECT_EQ(order, (std::vector<std::string>{"PolicyUpdateCallback", "HookInstallCallback", "MpServicesCallback",
+                                             "EndOfPeiCallback"}));
+  for (const auto& run : report.callbacks) EXPECT_EQ(run.status, EFI_SUCCESS) << run.callback;
+}
+
+TEST(BootFlow, MpServicesLeadToTheReadySignal) {
+  const BootReport report = BootWith({});
+  ASSERT_EQ(report.ppis.size(), 1u);
+  EXPECT_EQ(report.ppis[0].name, "MpReadySignalPpi");
+
+  const BootReport withoutMp = BootWith({"absent:EFI_PEI_MP_SERVICES_PPI"});
+  EXPECT_TRUE(withoutMp.ppis.empty());
+  EXPECT_EQ(CallbackStatus(withoutMp, "MpServicesCallback"), "(not run)");
+}
+
+TEST(BootFlow, WithoutTraceHandleDebugTextIsDroppedAndPostCodesStay) {
+  const BootReport report = BootWith({"absent:TraceHandleHob"});
+  EXPECT_TRUE(report.debugLines.empty());
+  EXPECT_EQ(report.postCodes, (std::vector<uint32_t>{0x9600, 0x967F}));
+}
+
+// The hook's answer depends on three build settings of the board.
+struct HookCase {
+  std::vector<std::string> sets;
+  const char* status;
+  bool valueWritten;
+};
+
+TEST(BootFlow, PlatformHookAnswersFromTheBoardSettings) {
+  const HookCase cases[] = {
+      {{}, "Success", true},
+      {{"pcd:205=1", "pcd:170=2"}, "Unsupported", false},
+      {{"pcd:205=1", "pcd:170=3"}, "Success", true},
+      {{"pcd:205=0", "pcd:192=0"}, "Unsupported", false},
+      {{"pcd:205=1", "pcd:170=2", "pcd:192=0"}, "Unsupported", false},
+  };
+  for (const auto& c : cases) {
+    const BootReport report = BootWith(c.sets);
+    ASSERT_TRUE(report.hook.called);
+    EXPECT_EQ(platform::StatusName(report.hook.status), c.status) << testing::PrintToString(c.sets);
+    EXPECT_EQ(report.hook.value, c.valueWritten ? 0u : 0xFFFFFFFFu) << testing::PrintToString(c.sets);
+  }
+}
+
+TEST(BootFlow, WithoutHookHostNothingIsCalledAndTheRestOfTheBootGoesOn) {
+  const BootReport report = BootWith({"absent:HookHostPpi"});
+  EXPECT_FALSE(report.hook.called);
+  EXPECT_EQ(CallbackStatus(report, "HookInstallCallback"), "(not run)");
+  EXPECT_EQ(CallbackStatus(report, "EndOfPeiCallback"), "Success");
+}
+
+TEST(BootFlow, UnreadableSetupStillRunsEveryLaterStep) {
+  for (const char* spec : {"missing:Setup", "size:Setup=4000"}) {
+    const BootReport report = BootWith({spec});
+    EXPECT_EQ(report.postCodes, (std::vector<uint32_t>{0x9600, 0x967F})) << spec;
+    EXPECT_EQ(report.hobs.size(), 1u) << spec;
+    // The policy update needs Setup; without it the callback reports Not Found.
+    EXPECT_EQ(CallbackStatus(report, "PolicyUpdateCallback"), "Not Found") << spec;
+    EXPECT_EQ(CallbackStatus(report, "MpServicesCallback"), "(not run)") << spec;
+  }
+}
+
+TEST(BootFlow, WithoutEndOfPeiTheEndOfPeiCallbackDoesNotRun) {
+  const BootReport report = BootWith({"absent:EFI_PEI_END_OF_PEI_PHASE_PPI"});
+  EXPECT_EQ(CallbackStatus(report, "EndOfPeiCallback"), "(not run)");
+}
+
+TEST(BootFlow, ReportsStackUseAndTrace) {
+  const BootReport report = BootWith({}, true);
+  EXPECT_GT(report.stackBytes, 3600u);  // BootFlow's Setup buffer alone
+  ASSERT_TRUE(report.trace.has_value());
+  // Two 16-bit writes to port 0x80 are in the trace.
+  int postCodeWrites = 0;
+  for (const auto& line : *report.trace)
+    if (line.find("io    write 0x00000080  2") != std::string::npos) ++postCodeWrites;
+  EXPECT_EQ(postCodeWrites, 2);
+}
+
+}  // namespace
