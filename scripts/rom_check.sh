@@ -37,7 +37,7 @@ while read -r name flagsfield size; do
 done < <(readelf -SW "$out/module.o" | sed -n 's/^ *\[ *[0-9]*\] //p' |
          awk 'NF == 10 {print $1, $7, $5} NF == 9 {print $1, "-", $5}')
 
-allowed='^(lzma_[a-z_0-9]+|SHA256_(Init|Update|Final)|EVP_[A-Za-z_0-9]+|memcpy|memmove|memset|memcmp|__udivdi3|__umoddi3|__divdi3|__moddi3|__udivmoddi4|__divmoddi4|__ashldi3|__lshrdi3|__ashrdi3|__muldi3)$'
+allowed='^(lzma_[a-z_0-9]+|SHA256_(Init|Update|Final)|EVP_[A-Za-z_0-9]+|memcpy|memmove|memset|memcmp|__udivdi3|__umoddi3|__divdi3|__moddi3|__udivmoddi4|__divmoddi4|__ashldi3|__lshrdi3|__ashrdi3|__muldi3|__popcountsi2|__popcountdi2|__clzdi2|__ctzdi2)$'
 while read -r sym; do
   [ -z "$sym" ] && continue
   if ! [[ "$sym" =~ $allowed ]]; then
