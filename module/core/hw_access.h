@@ -93,5 +93,11 @@ inline constexpr uint8_t SidebandPrivateControlRead = 0x06;
 inline constexpr uint8_t SidebandPrivateControlWrite = 0x07;
 inline constexpr uint8_t SidebandGpioLockUnlock = 0x13;
 
+// Each wait for the P2SB engine's busy bit (0:31:1 register 0xD8 bit 0) reads the register at most
+// this often, without delay: the engine answers within a few bus cycles unless it has hung.
+inline constexpr uint32_t SidebandPollLimit = 0x0FFFFFFF;
+// One such wait with an explicit bound; TRUE once bit 0 reads clear, with that reading in *status.
+[[nodiscard]] BOOLEAN SidebandWaitIdle(uint32_t maxReads, uint16_t* status);
+
 EFI_STATUS SidebandMessage(uint8_t portId, uint8_t opcode, uint64_t offset, BOOLEAN posted, uint8_t functionId,
                            uint32_t* data, uint8_t* response);

@@ -1,0 +1,25 @@
+#include "platform/devices/chipset.h"
+
+#include "platform/machine/machine.h"
+
+namespace platform {
+
+Chipset InstallChipset(Machine& machine, const ChipsetSettings& settings) {
+  Chipset chipset;
+  chipset.pmTimer = &machine.Emplace<PmTimer>(machine, settings.pmTimer.readStepNs);
+  chipset.pmTimer->SetCounter(settings.pmTimer.initialCount);
+  chipset.postCodes = &machine.Emplace<PostCodePort>(machine);
+
+  if (settings.p2sb.presence != DevicePresence::Absent) {
+    chipset.p2sb = &machine.Emplace<P2sbBridge>(machine, settings.p2sb.deviceId);
+    if (settings.p2sb.presence == DevicePresence::Hidden) chipset.p2sb->SetVisibility(PciVisibility::Hidden);
+  }
+  for (unsigned index = 0; index < chipset.traceHubs.size(); ++index) {
+    if (settings.traceHubs[index].presence == DevicePresence::Absent) continue;
+    chipset.traceHubs[index] = &machine.Emplace<TraceHub>(machine, index, settings.traceHubs[index]);
+  }
+  if (settings.me.present) chipset.me = &machine.Emplace<ManagementEngine>(machine, settings.me.status6C);
+  return chipset;
+}
+
+}  // namespace platform

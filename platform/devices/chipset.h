@@ -1,0 +1,47 @@
+// The chipset devices every boot needs, built from one settings record. The defaults are a board
+// as it leaves reset on the way into this module: P2SB visible with its private-register window
+// at 0xFD000000, both trace hubs visible with BAR 0 and status 0 (not in use), the ME interface
+// present with dword 0x6C = 0 (tracing not locked), the PM timer stepping 1 us per read.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/devices/management_engine.h"
+#include "platform/devices/p2sb_bridge.h"
+#include "platform/devices/pm_timer.h"
+#include "platform/devices/post_code_port.h"
+#include "platform/devices/trace_hub.h"
+
+namespace platform {
+
+class Machine;
+
+struct ChipsetSettings {
+  struct P2sb {
+    DevicePresence presence = DevicePresence::Visible;
+    uint16_t deviceId = P2sbBridge::DefaultDeviceId;
+  } p2sb;
+  std::array<TraceHubSettings, 2> traceHubs{};
+  struct Me {
+    bool present = true;
+    uint32_t status6C = 0;
+  } me;
+  struct Timer {
+    uint64_t readStepNs = PmTimer::DefaultReadStepNs;
+    uint32_t initialCount = 0;
+  } pmTimer;
+};
+
+// Models installed on the machine; a device that the settings leave absent is null.
+struct Chipset {
+  PmTimer* pmTimer = nullptr;
+  PostCodePort* postCodes = nullptr;
+  P2sbBridge* p2sb = nullptr;
+  std::array<TraceHub*, 2> traceHubs{};
+  ManagementEngine* me = nullptr;
+};
+
+Chipset InstallChipset(Machine& machine, const ChipsetSettings& settings = {});
+
+}  // namespace platform
