@@ -1,0 +1,90 @@
+// The silicon initialisation code, as far as the board module meets it: it creates the pre- and
+// post-memory policy tables with every block of the catalogue at its defaults (policy_defaults),
+// publishes them as PreMemPolicyPpi and PostMemPolicyPpi, and then installs PolicyTriggerPpi,
+// whose installation starts the module's Setup-driven update. The trigger's first member is the
+// gate the module asks before it changes anything.
+//
+// Left out: the silicon code's own consumption of the blocks (it would read them after PEI's
+// policy phase); here the tables are only kept so that a boot can be reported and compared.
+// Chosen: the tables live in the PEI core's pool, as the real code allocates them, and the gate
+// answers the status the board names on every call.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "module/pi/policy_ppis.h"
+#include "module/policy/config_block.h"
+#include "platform/board/board_description.h"
+#include "platform/firmware/policy_defaults.h"
+#include "platform/pei/pei_core.h"
+
+namespace platform {
+
+struct SiliconCodeSettings {
+  // What the gate returns; anything but EFI_SUCCESS keeps the module's hands off the tables.
+  EFI_STATUS triggerStatus = 0;
+  bool installPreMemPolicyPpi = true;
+  bool installPostMemPolicyPpi = true;
+  bool installPolicyTriggerPpi = true;
+
+  // The board's triggerStatus and its absent names PreMemPolicyPpi, PostMemPolicyPpi and
+  // PolicyTriggerPpi.
+  static SiliconCodeSettings FromBoard(const BoardDescription& board);
+};
+
+class SiliconCode {
+ public:
+  explicit SiliconCode(SiliconCodeSettings settings = {});
+  ~SiliconCode();
+  SiliconCode(const SiliconCode&) = delete;
+  SiliconCode& operator=(const SiliconCode&) = delete;
+
+  // Builds both tables in core's pool, every block at its defaults. EFI_OUT_OF_RESOURCES when the
+  // pool cannot hold a table. The tables are built even for policy PPIs that are left out, so a
+  // report can still show what the silicon code had.
+  [[nodiscard]] EFI_STATUS BuildTables(PeiCore& core);
+  // Installs PreMemPolicyPpi, PostMemPolicyPpi, then PolicyTriggerPpi, each unless the settings
+  // leave it out. Installing the trigger runs the module's update before this returns. Needs
+  // BuildTables first (EFI_NOT_READY otherwise); the first failing install's status is returned.
+  [[nodiscard]] EFI_STATUS InstallPpis();
+  // BuildTables, then InstallPpis.
+  [[nodiscard]] EFI_STATUS Install(PeiCore& core);
+
+  // The table as the module sees it, or nullptr before BuildTables.
+  PolicyTable* Table(PolicyStage stage) const;
+  // Where the silicon code put a block, whatever its header says now; nullptr for a GUID outside
+  // the catalogue or before BuildTables.
+  uint8_t* BlockAt(const EFI_GUID& guid) const;
+  // Every block of the table as it is now, in table order; empty before BuildTables.
+  std::vector<PolicyBlockImage> Snapshot(PolicyStage stage) const;
+  // How often the module asked the gate.
+  uint32_t GateCalls() const { return gateCalls_; }
+
+  const SiliconCodeSettings& Settings() const { return settings_; }
+
+ private:
+  struct BuiltBlock {
+    const ConfigBlockInfo* info;
+    uint32_t offset;  // from the table start
+    uint32_t size;
+  };
+  struct BuiltTable {
+    uint8_t* base = nullptr;
+    uint32_t length = 0;
+    std::vector<BuiltBlock> blocks;
+  };
+
+  static EFI_STATUS EFIAPI UpdateAllowed();
+  EFI_STATUS BuildTable(PolicyStage stage, BuiltTable& table);
+  const BuiltTable& TableOf(PolicyStage stage) const { return stage == PolicyStage::PreMem ? pre_ : post_; }
+
+  SiliconCodeSettings settings_;
+  PeiCore* core_ = nullptr;
+  BuiltTable pre_;
+  BuiltTable post_;
+  PolicyTriggerInterface trigger_{};
+  uint32_t gateCalls_ = 0;
+};
+
+}  // namespace platform
