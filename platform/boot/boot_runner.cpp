@@ -1,11 +1,15 @@
 #include "platform/boot/boot_runner.h"
 
+#include <fmt/format.h>
+
 #include <optional>
 
 #include "module/pi/guids.h"
 #include "platform/boot/report_capture.h"
 #include "platform/devices/chipset.h"
+#include "platform/firmware/board_queries_ppi.h"
 #include "platform/firmware/hook_host.h"
+#include "platform/firmware/mp_services.h"
 #include "platform/firmware/pcd_database.h"
 #include "platform/firmware/pcd_ppi.h"
 #include "platform/firmware/silicon_code.h"
@@ -24,12 +28,18 @@ void PowerOn(Machine& machine, const BoardDescription& board) {
 }
 
 // Registers that firmware before this module, or the straps, left set. Written by the host, so
-// they neither appear in the access log nor count as the module's doing.
+// they neither appear in the access log nor count as the module's doing. A register that no
+// device model decodes gets a page of plain storage, so that the value can be read back.
 void PresetRegisters(Machine& machine, const BoardDescription& board) {
+  constexpr uint32_t PageSize = 0x1000;
   const bool logging = machine.Log().Enabled();
   machine.Log().SetEnabled(false);
   for (const auto& [address, preset] : board.mmio) {
     const AccessWidth width = preset.width == 1 ? AccessWidth::Byte : preset.width == 2 ? AccessWidth::Word : AccessWidth::Dword;
+    if (machine.Memory().Owner(address).empty()) {
+      const uint32_t page = address & ~(PageSize - 1);
+      machine.Emplace<RamRegion>(machine, fmt::format("board registers at 0x{:08X}", page), page, PageSize);
+    }
     machine.Memory().Write(address, width, preset.value);
   }
   machine.Log().SetEnabled(logging);
@@ -79,6 +89,11 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   (void)core.CallEntryPoint(module.entryPoint);
   core.Dispatch();
 
+  // Board data modules the policy update asks.
+  BoardQueryPpis boardQueries(BoardQuerySettings::FromBoard(board));
+  (void)boardQueries.Install(core);
+  core.Dispatch();
+
   // Memory is up: the silicon code builds its policy tables and asks for the Setup-driven update.
   SiliconCode silicon(SiliconCodeSettings::FromBoard(board));
   (void)silicon.Install(core);
@@ -92,10 +107,9 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   }
 
   // Processor services.
-  if (!board.IsAbsent("EFI_PEI_MP_SERVICES_PPI")) {
-    (void)core.InstallPpi(MpServicesPpiGuid, nullptr);
-    core.Dispatch();
-  }
+  MpServices mpServices(MpServicesSettings::FromBoard(board));
+  (void)mpServices.Install(core);
+  core.Dispatch();
 
   // The hook host uses what the module gave it.
   if (!board.IsAbsent("HookHostPpi")) hookHost.CallHook();

@@ -12,6 +12,7 @@
 #include "platform/devices/pm_timer.h"
 #include "platform/devices/post_code_port.h"
 #include "platform/devices/trace_hub.h"
+#include "platform/machine/ram_region.h"
 
 namespace platform {
 
@@ -40,7 +41,13 @@ struct Chipset {
   P2sbBridge* p2sb = nullptr;
   std::array<TraceHub*, 2> traceHubs{};
   ManagementEngine* me = nullptr;
+  // The PMC's memory-mapped registers. Only their values matter so far (straps and what earlier
+  // firmware programmed, read by the policy update), so the window is plain storage.
+  RamRegion* pmcRegisters = nullptr;
 };
+
+inline constexpr uint32_t PmcRegisterBase = 0xFE000000;
+inline constexpr uint32_t PmcRegisterSize = 0x10000;
 
 Chipset InstallChipset(Machine& machine, const ChipsetSettings& settings = {});
 
