@@ -1,0 +1,117 @@
+#include "platform/firmware/pcd_database.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+uint64_t WidthMask(PcdAccess access) {
+  switch (access) {
+    case PcdAccess::Get8:
+    case PcdAccess::GetBool:
+    case PcdAccess::Set8:
+      return 0xFF;
+    case PcdAccess::Get16:
+      return 0xFFFF;
+    case PcdAccess::Get32:
+    case PcdAccess::Set32:
+    case PcdAccess::GetPtr:
+      return 0xFFFFFFFF;
+    case PcdAccess::Get64:
+    case PcdAccess::Set64:
+      return ~uint64_t{0};
+  }
+  return ~uint64_t{0};
+}
+
+}  // namespace
+
+const char* PcdAccessName(PcdAccess access) {
+  switch (access) {
+    case PcdAccess::Get8: return "Get8";
+    case PcdAccess::Get16: return "Get16";
+    case PcdAccess::Get32: return "Get32";
+    case PcdAccess::Get64: return "Get64";
+    case PcdAccess::GetPtr: return "GetPtr";
+    case PcdAccess::GetBool: return "GetBool";
+    case PcdAccess::Set8: return "Set8";
+    case PcdAccess::Set32: return "Set32";
+    case PcdAccess::Set64: return "Set64";
+  }
+  return "?";
+}
+
+PcdDatabase::SpacedToken PcdDatabase::Key(const EFI_GUID& tokenSpace, uint32_t token) {
+  SpacedToken key{{}, token};
+  std::memcpy(key.first.data(), &tokenSpace, sizeof(EFI_GUID));
+  return key;
+}
+
+void PcdDatabase::SetBuffer(uint32_t token, std::vector<uint8_t> bytes) {
+  auto buffer = std::make_unique<std::vector<uint8_t>>(std::move(bytes));
+  // An empty buffer still gets an address of its own: the token exists.
+  buffer->reserve(1);
+  buffers_[token] = std::move(buffer);
+}
+
+void PcdDatabase::SetInTokenSpace(const EFI_GUID& tokenSpace, uint32_t token, uint64_t value) {
+  spacedValues_[Key(tokenSpace, token)] = value;
+}
+
+std::optional<uint64_t> PcdDatabase::Value(uint32_t token) const {
+  const auto found = values_.find(token);
+  return found == values_.end() ? std::nullopt : std::optional<uint64_t>(found->second);
+}
+
+std::optional<uint64_t> PcdDatabase::ValueInTokenSpace(const EFI_GUID& tokenSpace, uint32_t token) const {
+  const auto found = spacedValues_.find(Key(tokenSpace, token));
+  return found == spacedValues_.end() ? std::nullopt : std::optional<uint64_t>(found->second);
+}
+
+const std::vector<uint8_t>* PcdDatabase::Buffer(uint32_t token) const {
+  const auto found = buffers_.find(token);
+  return found == buffers_.end() ? nullptr : found->second.get();
+}
+
+uint64_t PcdDatabase::Read(uint32_t token, PcdAccess access) {
+  const std::optional<uint64_t> value = Value(token);
+  const uint64_t answer = value ? *value & WidthMask(access) : 0;
+  reads_.push_back({token, access, answer, value.has_value()});
+  return answer;
+}
+
+void* PcdDatabase::ReadPointer(uint32_t token) {
+  const auto found = buffers_.find(token);
+  void* pointer = found == buffers_.end() ? nullptr : found->second->data();
+  reads_.push_back({token, PcdAccess::GetPtr, reinterpret_cast<uintptr_t>(pointer), pointer != nullptr});
+  return pointer;
+}
+
+EFI_STATUS PcdDatabase::Write(uint32_t token, PcdAccess access, uint64_t value) {
+  const uint64_t stored = value & WidthMask(access);
+  const auto found = values_.find(token);
+  const EFI_STATUS status = found == values_.end() ? EFI_NOT_FOUND : EFI_SUCCESS;
+  if (found != values_.end()) found->second = stored;
+  writes_.push_back({token, access, stored, std::nullopt, status});
+  return status;
+}
+
+EFI_STATUS PcdDatabase::WriteInTokenSpace(const EFI_GUID* tokenSpace, uint32_t token, uint64_t value) {
+  if (tokenSpace == nullptr) {
+    writes_.push_back({token, PcdAccess::Set64, value, std::nullopt, EFI_INVALID_PARAMETER});
+    return EFI_INVALID_PARAMETER;
+  }
+  const auto found = spacedValues_.find(Key(*tokenSpace, token));
+  const EFI_STATUS status = found == spacedValues_.end() ? EFI_NOT_FOUND : EFI_SUCCESS;
+  if (found != spacedValues_.end()) found->second = value;
+  writes_.push_back({token, PcdAccess::Set64, value, *tokenSpace, status});
+  return status;
+}
+
+bool PcdDatabase::WasRead(uint32_t token) const {
+  return std::any_of(reads_.begin(), reads_.end(), [&](const PcdReadRecord& read) { return read.token == token; });
+}
+
+}  // namespace platform

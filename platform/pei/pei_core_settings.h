@@ -1,0 +1,36 @@
+// What a board chooses about the PEI core it boots on.
+#pragma once
+
+#include <cstdint>
+
+#include "module/pi/boot_mode.h"
+
+namespace platform {
+
+struct PeiCoreSettings {
+  EFI_BOOT_MODE bootMode = BOOT_WITH_FULL_CONFIGURATION;
+
+  // Temporary-RAM stack the module and every notification callback run on; rounded up to whole
+  // 4 KiB pages so that the guard page below it catches an overflow at once.
+  uint32_t stackSize = 0x10000;
+
+  // Permanent memory handed out as HOB list, pool and pages. Pages come from the top down, pool
+  // from the bottom up, as a PEI core hands out the free range between them.
+  uint32_t memorySize = 0x01000000;
+  // Bytes at the bottom of that memory that hold the HOB list (PHIT to end-of-list HOB).
+  uint32_t hobListSize = 0x10000;
+  // Largest pool request: pool is described by a HOB, whose 16-bit length bounds it.
+  uint32_t poolLimit = 0xFFF8;
+
+  // Capacities of the PPI database; an install or registration beyond them fails with
+  // EFI_OUT_OF_RESOURCES, as a core with fixed-size tables does.
+  uint32_t maxPpis = 128;
+  uint32_t maxNotifications = 64;
+
+  // The core's 32-byte records of the firmware volumes it knows, and the one whose volume holds
+  // the module being dispatched.
+  uint32_t volumeRecordCount = 4;
+  uint32_t dispatchedVolume = 0;
+};
+
+}  // namespace platform
