@@ -2,6 +2,8 @@
 
 #include <sys/mman.h>
 
+#include "platform/pei/fixed_mapping.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -38,8 +40,7 @@ MemoryArena::MemoryArena(uint32_t size, uint32_t reservedBottom, uint32_t poolLi
   poolOffset_ = std::min(RoundUpToPage(reservedBottom), size_);
   pageOffset_ = size_;
   pages_.assign(size_ / PageSize, PageState::Unused);
-  void* block = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (block == MAP_FAILED) throw std::bad_alloc();
+  void* block = MapBoardMemory(PreferredPermanentMemoryBase, size_);
   base_ = static_cast<uint8_t*>(block);
 }
 

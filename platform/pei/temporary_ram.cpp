@@ -2,6 +2,8 @@
 
 #include <sys/mman.h>
 
+#include "platform/pei/fixed_mapping.h"
+
 #include <cstring>
 #include <new>
 
@@ -26,8 +28,7 @@ TemporaryRam::TemporaryRam(uint32_t stackSize, uint32_t volumeRecordCount)
   volumeOffset_ = idtOffset_ + IdtSize;
   size_ = RoundUpToPage(volumeOffset_ + volumeRecordCount_ * sizeof(VolumeRecord));
 
-  void* block = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (block == MAP_FAILED) throw std::bad_alloc();
+  void* block = MapBoardMemory(PreferredTemporaryRamBase, size_);
   base_ = static_cast<uint8_t*>(block);
   mprotect(base_, PageSize, PROT_NONE);
 

@@ -1,0 +1,19 @@
+// Host memory that plays the board's RAM. It is mapped at the same address in every boot where
+// the host allows it, so that two boots of one board report the same addresses (the volume
+// record, pointers stored in policy blocks) and a comparison shows only what a setting changed.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Where the PEI core's temporary RAM and its permanent memory go when the host has them free.
+inline constexpr uintptr_t PreferredTemporaryRamBase = 0x3E000000;
+inline constexpr uintptr_t PreferredPermanentMemoryBase = 0x40000000;
+
+// Anonymous read-write pages of size bytes at the preferred address, or elsewhere when that range
+// is taken (for instance by a second core alive at the same time). Throws std::bad_alloc when the
+// host has no memory at all.
+void* MapBoardMemory(uintptr_t preferred, uint32_t size);
+
+}  // namespace platform
