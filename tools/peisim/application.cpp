@@ -5,7 +5,9 @@
 #include "platform/board/input_error.h"
 #include "tools/peisim/boot_command.h"
 #include "tools/peisim/command.h"
+#include "tools/peisim/diff_command.h"
 #include "tools/peisim/exit_codes.h"
+#include "tools/peisim/mtrr_command.h"
 
 namespace peisim {
 
@@ -14,6 +16,8 @@ int RunApplication(const std::vector<std::string>& arguments, std::ostream& out,
   app.require_subcommand(1);
   CommandContext context{out};
   AddBootCommand(app, context);
+  AddMtrrCommand(app, context);
+  AddDiffCommand(app, context);
 
   if (!arguments.empty() && !arguments.front().starts_with("-")) {
     bool known = false;

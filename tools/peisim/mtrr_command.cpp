@@ -1,0 +1,465 @@
+#include "tools/peisim/mtrr_command.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "module/cache/apply_cache_ranges.h"
+#include "module/cache/compute_variable_mtrrs.h"
+#include "module/cache/mtrr_registers.h"
+#include "platform/machine/machine.h"
+#include "platform/report/boot_report.h"
+
+namespace peisim {
+namespace {
+
+using nlohmann::json;
+
+struct MtrrCommandOptions {
+  bool calc = false;
+  unsigned width = 39;
+  unsigned vcnt = 10;
+  std::string defaultType = "WB";
+  uint64_t scratch = CacheRequestScratchSize;
+  uint64_t capacity = 64;
+  std::string format = "text";
+  std::vector<std::string> specs;
+};
+
+// ---- Input ----
+
+struct TypeName {
+  const char* name;
+  uint32_t code;
+};
+constexpr TypeName TypeNames[] = {{"UC", CacheUncacheable},
+                                  {"WC", CacheWriteCombining},
+                                  {"WT", CacheWriteThrough},
+                                  {"WP", CacheWriteProtected},
+                                  {"WB", CacheWriteBack}};
+
+std::string Hex(uint64_t value) { return fmt::format("0x{:X}", value); }
+
+std::string TypeText(uint32_t type) {
+  for (const TypeName& t : TypeNames) {
+    if (t.code == type) return t.name;
+  }
+  return std::to_string(type);
+}
+
+std::optional<uint64_t> ParsePlainNumber(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const unsigned base = hex ? 16 : 10;
+  uint64_t value = 0;
+  for (size_t i = hex ? 2 : 0; i < text.size(); ++i) {
+    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+    unsigned digit;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<unsigned>(c - '0');
+    } else if (hex && c >= 'a' && c <= 'f') {
+      digit = static_cast<unsigned>(c - 'a' + 10);
+    } else {
+      return std::nullopt;
+    }
+    if (value > (~uint64_t{0} - digit) / base) return std::nullopt;
+    value = value * base + digit;
+  }
+  return value;
+}
+
+// Decimal or 0x-hex, optionally followed by K, M or G (binary multiples).
+uint64_t ParseNumber(const std::string& text, const std::string& what) {
+  std::string digits = text;
+  unsigned shift = 0;
+  if (!digits.empty()) {
+    switch (std::toupper(static_cast<unsigned char>(digits.back()))) {
+      case 'K': shift = 10; break;
+      case 'M': shift = 20; break;
+      case 'G': shift = 30; break;
+      default: break;
+    }
+    // A trailing hex digit is a digit, not a suffix; only K, M and G are never hex digits.
+    if (shift != 0) digits.pop_back();
+  }
+  const std::optional<uint64_t> value = ParsePlainNumber(digits);
+  if (!value || (shift != 0 && (*value >> (64 - shift)) != 0)) {
+    throw platform::InputError(what + ": '" + text + "' is not a number (decimal or 0x-hex, K, M or G allowed)");
+  }
+  return *value << shift;
+}
+
+uint64_t ParseBounded(const std::string& text, const std::string& what, uint64_t low, uint64_t high) {
+  const uint64_t value = ParseNumber(text, what);
+  if (value < low || value > high) {
+    throw platform::InputError(what + ": " + text + " is outside " + std::to_string(low) + " to " +
+                               std::to_string(high));
+  }
+  return value;
+}
+
+uint32_t ParseType(const std::string& text, const std::string& what, bool anyCode) {
+  std::string upper = text;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const TypeName& t : TypeNames) {
+    if (upper == t.name) return t.code;
+  }
+  const std::optional<uint64_t> code = ParsePlainNumber(text);
+  if (code && (anyCode ? *code <= 0xFF : IsValidCacheType(static_cast<uint32_t>(*code)))) {
+    return static_cast<uint32_t>(*code);
+  }
+  throw platform::InputError(what + ": '" + text + "' is not a memory type (UC, WC, WT, WP, WB" +
+                             (anyCode ? " or a code 0-255)" : " or their codes 0, 1, 4, 5, 6)"));
+}
+
+// BASE+LENGTH:TYPE
+CacheRange ParseSpec(const std::string& spec, const char* kind) {
+  const std::string what = std::string(kind) + " '" + spec + "'";
+  const size_t colon = spec.rfind(':');
+  const size_t plus = spec.find('+');
+  if (colon == std::string::npos || plus == std::string::npos || plus > colon) {
+    throw platform::InputError(what + ": expected BASE+LENGTH:TYPE");
+  }
+  const uint64_t base = ParseNumber(spec.substr(0, plus), what + " base");
+  const uint64_t length = ParseNumber(spec.substr(plus + 1, colon - plus - 1), what + " length");
+  const uint32_t type = ParseType(spec.substr(colon + 1), what + " type", true);
+  return CacheRange{base, length, static_cast<CacheType>(type)};
+}
+
+// ---- Output helpers ----
+
+json MtrrJson(const CacheRange& r) {
+  return {{"base", Hex(r.Base)}, {"length", Hex(r.Length)}, {"type", TypeText(r.Type)}};
+}
+
+std::string RangeText(const CacheRange& r) {
+  return fmt::format("[{}, +{}) {}", Hex(r.Base), Hex(r.Length), TypeText(r.Type));
+}
+
+// ---- The calculation form ----
+
+std::vector<CacheRange> ParseCoveringRanges(const std::vector<std::string>& specs, unsigned width) {
+  struct Parsed {
+    CacheRange range;
+    std::string spec;
+  };
+  std::vector<Parsed> parsed;
+  for (const std::string& spec : specs) parsed.push_back({ParseSpec(spec, "range"), spec});
+  std::stable_sort(parsed.begin(), parsed.end(),
+                   [](const Parsed& a, const Parsed& b) { return a.range.Base < b.range.Base; });
+  const uint64_t top = uint64_t{1} << width;
+  uint64_t expected = 0;
+  std::vector<CacheRange> ranges;
+  for (const Parsed& p : parsed) {
+    const CacheRange& r = p.range;
+    if (r.Length == 0) throw platform::InputError("range '" + p.spec + "' is empty");
+    if (r.Base > expected) {
+      throw platform::InputError("range '" + p.spec + "' leaves a gap at [" + Hex(expected) + ", " + Hex(r.Base) + ")");
+    }
+    if (r.Base < expected) throw platform::InputError("range '" + p.spec + "' overlaps the range before it");
+    if (r.Length > top - r.Base) {
+      throw platform::InputError("range '" + p.spec + "' reaches past 2^" + std::to_string(width) + " (--width)");
+    }
+    ranges.push_back(r);
+    expected = r.Base + r.Length;
+  }
+  if (expected != top) {
+    throw platform::InputError("ranges end at " + Hex(expected) + ", not at 2^" + std::to_string(width) +
+                               " = " + Hex(top) + " (--width)");
+  }
+  return ranges;
+}
+
+// The calculation's own report of its need: with no scratch at all, every block reports what it
+// needs and the call ends with the largest of them.
+UINTN ScratchNeed(const std::vector<CacheRange>& ranges, CacheType defaultType, uint64_t topAlignment) {
+  std::vector<CacheRange> copy = ranges;
+  std::vector<CacheRange> mtrrs(ranges.size() * 2 * 64 + 64);
+  uint64_t none = 0;
+  UINTN size = 0;
+  UINTN count = 0;
+  const EFI_STATUS status =
+      ComputeVariableMtrrs(defaultType, topAlignment, copy.data(), static_cast<UINTN>(copy.size()), &none, &size,
+                           mtrrs.data(), static_cast<UINTN>(mtrrs.size()), &count);
+  return status == EFI_BUFFER_TOO_SMALL ? size : 0;
+}
+
+void RunCalc(const MtrrCommandOptions& options, CommandContext& context) {
+  const auto defaultType = static_cast<CacheType>(ParseType(options.defaultType, "--default", false));
+  std::vector<CacheRange> ranges = ParseCoveringRanges(options.specs, options.width);
+  const uint64_t topAlignment = uint64_t{1} << (options.width - 1);
+
+  const UINTN needed = ScratchNeed(ranges, defaultType, topAlignment);
+  std::vector<uint64_t> scratch(options.scratch / 8 + 1);
+  UINTN scratchSize = static_cast<UINTN>(options.scratch);
+  std::vector<CacheRange> mtrrs(options.capacity + 1);
+  UINTN count = 0;
+  const EFI_STATUS status =
+      ComputeVariableMtrrs(defaultType, topAlignment, ranges.data(), static_cast<UINTN>(ranges.size()), scratch.data(),
+                           &scratchSize, mtrrs.data(), static_cast<UINTN>(options.capacity), &count);
+  mtrrs.resize(count);
+
+  if (options.format == "json") {
+    json out;
+    out["status"] = platform::StatusName(status);
+    out["mtrrs"] = json::array();
+    for (const CacheRange& m : mtrrs) out["mtrrs"].push_back(MtrrJson(m));
+    out["scratchNeeded"] = Hex(needed);
+    context.out << out.dump(2) << "\n";
+  } else {
+    context.out << fmt::format("MTRRs, in emission order ({}):\n", mtrrs.size());
+    for (const CacheRange& m : mtrrs) context.out << "  " << RangeText(m) << "\n";
+    context.out << "status: " << platform::StatusName(status) << "\n";
+    context.out << fmt::format("scratch needed: {} bytes ({} given)\n", needed, options.scratch);
+  }
+  context.exitStatus = EFI_ERROR(status) ? ExitFailure : ExitSuccess;
+}
+
+// ---- The image form ----
+
+// A processor as the requests see it: MTRRs with fixed ranges, VCNT variable pairs, the width.
+void PrepareProcessor(platform::Machine& machine, unsigned width, unsigned vcnt) {
+  machine.SetCpuid(1, 0, 0, 0, 1u << 12);
+  machine.SetCpuid(0x80000000, 0x80000008, 0, 0, 0);
+  machine.SetCpuid(0x80000008, width, 0, 0, 0);
+  machine.SetMsr(MtrrCapabilityMsr, MtrrCapabilityFixedRanges | vcnt);
+  machine.SetMsr(MtrrDefaultTypeMsr, 0);
+}
+
+struct MapEntry {
+  uint64_t base;
+  uint64_t end;
+  std::optional<uint32_t> type;  // nullopt where overlapping MTRRs leave it undefined
+};
+
+std::optional<uint32_t> Precedence(const std::vector<uint32_t>& matching, uint32_t defaultType) {
+  if (matching.empty()) return defaultType;
+  if (std::count(matching.begin(), matching.end(), CacheUncacheable) != 0) return CacheUncacheable;
+  if (std::all_of(matching.begin(), matching.end(), [&](uint32_t t) { return t == matching.front(); })) {
+    return matching.front();
+  }
+  if (std::all_of(matching.begin(), matching.end(),
+                  [](uint32_t t) { return t == CacheWriteThrough || t == CacheWriteBack; })) {
+    return CacheWriteThrough;
+  }
+  return std::nullopt;
+}
+
+void AppendMapEntry(std::vector<MapEntry>& map, uint64_t base, uint64_t end, std::optional<uint32_t> type) {
+  if (!map.empty() && map.back().end == base && map.back().type == type) {
+    map.back().end = end;
+  } else {
+    map.push_back({base, end, type});
+  }
+}
+
+// What the processor makes of the image: the fixed ranges below 1 MiB when they are enabled, the
+// variable pairs by precedence elsewhere, and everything UC while MTRRs are disabled.
+std::vector<MapEntry> DecodeImage(const MtrrImage& image, unsigned width, UINTN pairs) {
+  const uint64_t top = uint64_t{1} << width;
+  std::vector<MapEntry> map;
+  if ((image.DefaultType & MtrrDefaultEnable) == 0) {
+    map.push_back({0, top, CacheUncacheable});
+    return map;
+  }
+  const auto defaultType = static_cast<uint32_t>(image.DefaultType & MtrrDefaultTypeMask);
+  const bool fixed = (image.DefaultType & MtrrDefaultFixedEnable) != 0 && top >= FixedRangeLimit;
+  if (fixed) {
+    for (UINTN i = 0; i < FixedMtrrCount; ++i) {
+      for (UINTN unit = 0; unit < FixedMtrrUnits; ++unit) {
+        const uint64_t base = FixedMtrrTable[i].FirstAddress + unit * FixedMtrrTable[i].UnitSize;
+        AppendMapEntry(map, base, base + FixedMtrrTable[i].UnitSize,
+                       static_cast<uint32_t>((image.Fixed[i] >> (8 * unit)) & 0xFF));
+      }
+    }
+  }
+
+  const uint64_t validAddress = (top - 1) & ~uint64_t{0xFFF};
+  std::vector<CacheRange> spans;
+  for (UINTN i = 0; i < pairs; ++i) {
+    const VariableMtrrPair& p = image.Variable[i];
+    if ((p.Mask & MtrrVariableValid) == 0) continue;
+    const uint64_t length = ((top - 1) & ~(p.Mask & validAddress)) + 1;
+    spans.push_back({p.Base & validAddress, length, static_cast<CacheType>(p.Base & MtrrVariableTypeMask)});
+  }
+  const uint64_t start = fixed ? FixedRangeLimit : 0;
+  std::vector<uint64_t> points{start, top};
+  for (const CacheRange& s : spans) {
+    points.push_back(std::clamp(s.Base, start, top));
+    points.push_back(std::clamp(s.Base + s.Length, start, top));
+  }
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    std::vector<uint32_t> matching;
+    for (const CacheRange& s : spans) {
+      if (s.Base <= points[i] && points[i] < s.Base + s.Length) matching.push_back(s.Type);
+    }
+    AppendMapEntry(map, points[i], points[i + 1], Precedence(matching, defaultType));
+  }
+  return map;
+}
+
+struct RequestResult {
+  CacheRange request;
+  EFI_STATUS status;
+  UINTN scratchNeeded;
+};
+
+void RunImage(const MtrrCommandOptions& options, CommandContext& context) {
+  const auto defaultType = static_cast<CacheType>(ParseType(options.defaultType, "--default", false));
+  std::vector<CacheRange> requests;
+  for (const std::string& spec : options.specs) requests.push_back(ParseSpec(spec, "request"));
+
+  platform::Machine machine;
+  PrepareProcessor(machine, options.width, options.vcnt);
+  const platform::ActiveMachineScope scope(machine);
+
+  MtrrImage image;
+  std::memset(&image, 0, sizeof(image));
+  image.DefaultType = defaultType;
+  std::vector<RequestResult> results;
+  UINTN largestNeed = 0;
+  for (const CacheRange& r : requests) {
+    // The same request on a copy with no scratch tells what the calculation needs; the image
+    // itself gets the request exactly as the firmware makes it.
+    MtrrImage probe = image;
+    uint64_t none = 0;
+    UINTN need = 0;
+    const EFI_STATUS probeStatus = ApplyCacheRanges(&probe, &none, &need, &r, 1);
+    need = probeStatus == EFI_BUFFER_TOO_SMALL ? need : 0;
+    largestNeed = std::max(largestNeed, need);
+    results.push_back({r, SetRangeCacheType(&image, r.Type, r.Base, r.Length), need});
+  }
+
+  const UINTN pairs = std::min<UINTN>(options.vcnt, MaxVariableMtrrs);
+  const std::vector<MapEntry> map = DecodeImage(image, options.width, pairs);
+  const uint64_t validAddress = ((uint64_t{1} << options.width) - 1) & ~uint64_t{0xFFF};
+  std::vector<CacheRange> mtrrs;
+  for (UINTN i = 0; i < pairs; ++i) {
+    const VariableMtrrPair& p = image.Variable[i];
+    if ((p.Mask & MtrrVariableValid) == 0) continue;
+    mtrrs.push_back({p.Base & validAddress, (((uint64_t{1} << options.width) - 1) & ~(p.Mask & validAddress)) + 1,
+                     static_cast<CacheType>(p.Base & MtrrVariableTypeMask)});
+  }
+  const EFI_STATUS lastStatus = results.empty() ? EFI_SUCCESS : results.back().status;
+
+  if (options.format == "json") {
+    json out;
+    out["status"] = platform::StatusName(lastStatus);
+    out["requests"] = json::array();
+    for (const RequestResult& r : results) {
+      json entry = MtrrJson(r.request);
+      entry["status"] = platform::StatusName(r.status);
+      entry["scratchNeeded"] = Hex(r.scratchNeeded);
+      out["requests"].push_back(entry);
+    }
+    out["mtrrs"] = json::array();
+    for (const CacheRange& m : mtrrs) out["mtrrs"].push_back(MtrrJson(m));
+    out["scratchNeeded"] = Hex(largestNeed);
+    out["fixed"] = json::array();
+    for (uint64_t value : image.Fixed) out["fixed"].push_back(Hex(value));
+    out["variable"] = json::array();
+    for (UINTN i = 0; i < pairs; ++i) {
+      out["variable"].push_back({{"base", Hex(image.Variable[i].Base)}, {"mask", Hex(image.Variable[i].Mask)}});
+    }
+    out["defaultType"] = Hex(image.DefaultType);
+    out["map"] = json::array();
+    for (const MapEntry& e : map) {
+      out["map"].push_back(
+          {{"base", Hex(e.base)}, {"end", Hex(e.end)}, {"type", e.type ? TypeText(*e.type) : "undefined"}});
+    }
+    context.out << out.dump(2) << "\n";
+  } else {
+    std::ostream& o = context.out;
+    o << "requests:\n";
+    for (const RequestResult& r : results) {
+      o << fmt::format("  {:<40} {}", RangeText(r.request), platform::StatusName(r.status));
+      if (r.scratchNeeded != 0) o << fmt::format(" (calculation scratch {} bytes)", r.scratchNeeded);
+      o << "\n";
+    }
+    o << "fixed MTRRs:\n";
+    for (UINTN i = 0; i < FixedMtrrCount; ++i) {
+      const FixedMtrrRow& row = FixedMtrrTable[i];
+      o << fmt::format("  MSR 0x{:03X}  [0x{:05X}, 0x{:05X})  0x{:016X}\n", row.Msr, row.FirstAddress,
+                       row.FirstAddress + FixedMtrrUnits * row.UnitSize, image.Fixed[i]);
+    }
+    o << fmt::format("variable MTRRs ({} pairs{}):\n", pairs,
+                     options.vcnt > MaxVariableMtrrs ? fmt::format(", VCNT {} reported", options.vcnt) : "");
+    for (UINTN i = 0; i < pairs; ++i) {
+      const VariableMtrrPair& p = image.Variable[i];
+      o << fmt::format("  {:2}  base 0x{:016X}  mask 0x{:016X}", i, p.Base, p.Mask);
+      if ((p.Mask & MtrrVariableValid) != 0) {
+        const uint64_t length = (((uint64_t{1} << options.width) - 1) & ~(p.Mask & validAddress)) + 1;
+        o << "  " << RangeText({p.Base & validAddress, length, static_cast<CacheType>(p.Base & 0xFF)});
+      }
+      o << "\n";
+    }
+    o << fmt::format("default type: 0x{:X} ({}, fixed ranges {}, MTRRs {})\n", image.DefaultType,
+                     TypeText(static_cast<uint32_t>(image.DefaultType & MtrrDefaultTypeMask)),
+                     (image.DefaultType & MtrrDefaultFixedEnable) != 0 ? "on" : "off",
+                     (image.DefaultType & MtrrDefaultEnable) != 0 ? "on" : "off");
+    o << "memory map:\n";
+    for (const MapEntry& e : map) {
+      o << fmt::format("  [{}, {}) {}\n", Hex(e.base), Hex(e.end), e.type ? TypeText(*e.type) : "undefined");
+    }
+  }
+  const bool allSucceeded =
+      std::none_of(results.begin(), results.end(), [](const RequestResult& r) { return EFI_ERROR(r.status); });
+  context.exitStatus = allSucceeded ? ExitSuccess : ExitFailure;
+}
+
+}  // namespace
+
+void AddMtrrCommand(CLI::App& app, CommandContext& context) {
+  auto options = std::make_shared<MtrrCommandOptions>();
+  CLI::App* command = app.add_subcommand(
+      "mtrr", "apply cache requests to a fresh MTRR image, or (--calc) run the least-MTRR calculation on a map");
+  CLI::Option* calc =
+      command->add_flag("--calc", options->calc, "compute variable MTRRs for a range list covering [0, 2^W)");
+  command->add_option_function<std::string>(
+      "--width",
+      [options](const std::string& v) {
+        options->width = static_cast<unsigned>(ParseBounded(v, "--width", 1, 63));
+      },
+      "physical address width W, 1 to 63 (default 39)");
+  command
+      ->add_option_function<std::string>(
+          "--vcnt",
+          [options](const std::string& v) {
+            options->vcnt = static_cast<unsigned>(ParseBounded(v, "--vcnt", 0, 255));
+          },
+          "variable MTRRs the processor reports, 0 to 255 (default 10)")
+      ->excludes(calc);
+  command->add_option("--default", options->defaultType, "default memory type (default WB)");
+  command
+      ->add_option_function<std::string>(
+          "--scratch",
+          [options](const std::string& v) { options->scratch = ParseBounded(v, "--scratch", 0, 0xFFFFFFFF); },
+          "scratch bytes for the calculation (default 16K)")
+      ->needs(calc);
+  command
+      ->add_option_function<std::string>(
+          "--capacity",
+          [options](const std::string& v) { options->capacity = ParseBounded(v, "--capacity", 0, 0x100000); },
+          "room for this many MTRRs (default 64)")
+      ->needs(calc);
+  command->add_option("--format", options->format, "output format")->check(CLI::IsMember({"text", "json"}));
+  command->add_option("specs", options->specs, "BASE+LENGTH:TYPE requests (or ranges with --calc)")->required();
+  command->callback([options, &context] {
+    if (options->calc) {
+      RunCalc(*options, context);
+    } else {
+      RunImage(*options, context);
+    }
+  });
+}
+
+}  // namespace peisim
