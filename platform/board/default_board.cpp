@@ -1,0 +1,54 @@
+#include "platform/board/default_board.h"
+
+#include <cstring>
+
+#include "module/pi/boot_mode.h"
+#include "platform/board/default_processor.h"
+#include "platform/board/default_variable_values.h"
+#include "platform/board/pcd_tokens.h"
+#include "platform/board/variable_names.h"
+
+namespace platform {
+
+namespace {
+
+std::vector<uint8_t> GuidBytes(const EFI_GUID& guid) {
+  std::vector<uint8_t> bytes(sizeof(EFI_GUID));
+  std::memcpy(bytes.data(), &guid, sizeof(EFI_GUID));
+  return bytes;
+}
+
+void StoreVariables(BoardDescription& board) {
+  for (const auto& entry : VariableCatalogue)
+    board.variables.push_back({std::string(entry.name), entry.vendor, std::vector<uint8_t>(entry.readSize, 0)});
+  for (const auto& row : VariableDefaults) {
+    BoardVariable* variable = board.FindVariable(std::string(row.variable));
+    for (unsigned i = 0; i < row.width; ++i)
+      variable->bytes[row.offset + i] = static_cast<uint8_t>(row.value >> (8 * i));
+  }
+}
+
+void StorePcds(BoardDescription& board) {
+  for (const auto& row : PcdTokens)
+    if (row.width != PcdWidth::Pointer) board.pcds[row.token] = row.defaultValue;
+  board.pcdBuffers[278] = GuidBytes(DefaultGraphicsDataFileGuid);
+}
+
+void StoreProcessor(BoardDescription& board) {
+  for (const auto& msr : DefaultMsrs) board.msrs[msr.index] = msr.value;
+  for (const auto& leaf : DefaultCpuidLeaves) board.cpuid[leaf.leaf] = {leaf.eax, leaf.ebx, leaf.ecx, leaf.edx};
+}
+
+}  // namespace
+
+BoardDescription DefaultBoard() {
+  BoardDescription board;
+  board.bootMode = BOOT_WITH_FULL_CONFIGURATION;
+  board.triggerStatus = EFI_SUCCESS;
+  StoreVariables(board);
+  StorePcds(board);
+  StoreProcessor(board);
+  return board;
+}
+
+}  // namespace platform

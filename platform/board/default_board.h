@@ -1,0 +1,16 @@
+// The board that `peisim boot` runs when no scenario is given, embedded in the program.
+#pragma once
+
+#include "platform/board/board_description.h"
+
+namespace platform {
+
+// A full-configuration boot of the default board: every catalogue variable at its read size with
+// the defaults of default_variable_values.h, the PCD tokens of pcd_tokens.h, the processor of
+// default_processor.h; nothing absent, no device register preset, the policy gate succeeding.
+[[nodiscard]] BoardDescription DefaultBoard();
+
+// The name of the board's own graphics data file, which PCD 278 points at.
+inline constexpr EFI_GUID DefaultGraphicsDataFileGuid = MakeGuid("3B1A6F2C-8E5D-4C47-9A0B-6D2E1F7C5A94");
+
+}  // namespace platform

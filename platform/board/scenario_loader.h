@@ -1,0 +1,19 @@
+// Scenario files: TOML descriptions of how a boot differs from the default board. Every entry is
+// one change in the --set notation, applied in file order; docs/scenarios.md gives the format.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/board/board_description.h"
+
+namespace platform {
+
+// Applies the scenario in the file. Throws InputError naming the file and line of the first
+// problem (unreadable file, TOML syntax, unknown key, refused change); the board is unchanged then.
+void ApplyScenarioFile(BoardDescription& board, const std::string& path);
+
+// The same for scenario text; `sourceName` stands for the file in messages.
+void ApplyScenarioText(BoardDescription& board, std::string_view text, const std::string& sourceName);
+
+}  // namespace platform

@@ -1,0 +1,287 @@
+#include "platform/board/set_spec.h"
+
+#include <fmt/format.h>
+
+#include <vector>
+
+#include "platform/board/absent_names.h"
+#include "platform/board/input_error.h"
+#include "platform/board/number_text.h"
+#include "platform/board/pcd_tokens.h"
+#include "platform/board/variable_names.h"
+
+namespace platform {
+
+namespace {
+
+constexpr auto npos = std::string_view::npos;
+
+// Why a change cannot be made; the public entry points turn it into an InputError that quotes the
+// spec. Every form checks everything before it touches the board, so a refused change leaves the
+// board as it was.
+struct SpecProblem {
+  std::string reason;
+};
+
+[[noreturn]] void Refuse(std::string reason) { throw SpecProblem{std::move(reason)}; }
+
+std::string_view Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+uint64_t WidthMax(unsigned bytes) { return bytes >= 8 ? UINT64_MAX : (uint64_t{1} << (8 * bytes)) - 1; }
+
+std::string WidthName(unsigned bytes) { return bytes == 1 ? "a byte" : fmt::format("{} bits", 8 * bytes); }
+
+uint64_t Number(std::string_view text, std::string_view what, uint64_t max) {
+  const ParsedNumber parsed = ParseNumber(text);
+  if (!parsed.problem.empty()) Refuse(fmt::format("{} '{}' {}", what, text, parsed.problem));
+  if (parsed.value > max) Refuse(fmt::format("{} {} is larger than {}", what, text, HexText(max)));
+  return parsed.value;
+}
+
+// A value that must fit a register or field of `bytes` bytes.
+uint64_t FieldValue(std::string_view text, unsigned bytes) {
+  const uint64_t value = Number(text, "value", UINT64_MAX);
+  if (value > WidthMax(bytes)) Refuse(fmt::format("value {} does not fit in {}", text, WidthName(bytes)));
+  return value;
+}
+
+struct Assignment {
+  std::string_view target;
+  std::string_view value;
+};
+
+Assignment SplitAssignment(std::string_view text, std::string_view form) {
+  const auto equals = text.find('=');
+  if (equals == npos) Refuse(fmt::format("missing '=' and a value (expected {})", form));
+  const Assignment parts{Trim(text.substr(0, equals)), Trim(text.substr(equals + 1))};
+  if (parts.target.empty()) Refuse(fmt::format("nothing before '=' (expected {})", form));
+  if (parts.value.empty()) Refuse(fmt::format("no value after '=' (expected {})", form));
+  return parts;
+}
+
+// The stored name a spec means: a catalogue or short name, or a variable that this board holds
+// under a name of its own. `catalogue` is null for the latter.
+struct VariableTarget {
+  std::string name;
+  const CatalogueVariable* catalogue;
+};
+
+VariableTarget ResolveTarget(const BoardDescription& board, std::string_view name) {
+  if (name.empty()) Refuse("no variable name");
+  if (const CatalogueVariable* entry = ResolveVariableName(name)) return {std::string(entry->name), entry};
+  if (board.FindVariable(std::string(name)) != nullptr) return {std::string(name), nullptr};
+  Refuse(fmt::format("unknown variable '{}' (known: {})", name, AcceptedVariableNames()));
+}
+
+void ApplyVariableWrite(BoardDescription& board, std::string_view target, std::string_view valueText) {
+  const auto open = target.find('[');
+  if (target.back() != ']') Refuse("expected NAME[OFF]=V, NAME.w[OFF]=V or NAME.d[OFF]=V");
+  std::string_view name = target.substr(0, open);
+  unsigned width = 1;
+  if (name.ends_with(".w")) width = 2;
+  if (name.ends_with(".d")) width = 4;
+  if (width != 1) name.remove_suffix(2);
+  const VariableTarget variableName = ResolveTarget(board, Trim(name));
+  const uint64_t offset = Number(Trim(target.substr(open + 1, target.size() - open - 2)), "offset", UINT64_MAX);
+  const uint64_t value = FieldValue(valueText, width);
+
+  BoardVariable* variable = board.FindVariable(variableName.name);
+  if (variable == nullptr)
+    Refuse(fmt::format("variable \"{}\" is missing on this board (size:{}=N stores it again)", variableName.name,
+                       variableName.name));
+  const uint64_t size = variable->bytes.size();
+  if (offset > size || size - offset < width)
+    Refuse(fmt::format("offset {} ({} byte{}) lies outside \"{}\", whose stored size is {} bytes", HexText(offset),
+                       width, width == 1 ? "" : "s", variableName.name, size));
+  for (unsigned i = 0; i < width; ++i)
+    variable->bytes[static_cast<size_t>(offset) + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void ApplyMissing(BoardDescription& board, std::string_view rest) {
+  const VariableTarget target = ResolveTarget(board, Trim(rest));
+  std::erase_if(board.variables, [&](const BoardVariable& variable) { return variable.name == target.name; });
+}
+
+void ApplySize(BoardDescription& board, std::string_view rest) {
+  const Assignment parts = SplitAssignment(rest, "size:NAME=N");
+  const VariableTarget target = ResolveTarget(board, parts.target);
+  const uint64_t size = Number(parts.value, "size", UINT64_MAX);
+  if (size > MaxVariableSize)
+    Refuse(fmt::format("size {} is larger than the {} bytes a variable may hold", parts.value, MaxVariableSize));
+  if (BoardVariable* variable = board.FindVariable(target.name)) {
+    variable->bytes.resize(static_cast<size_t>(size));
+    return;
+  }
+  // Stored again: zero-filled, under the vendor GUID the module reads it with.
+  board.variables.push_back({target.name, target.catalogue->vendor, std::vector<uint8_t>(static_cast<size_t>(size))});
+}
+
+std::string PcdWidthText(PcdWidth width) {
+  switch (width) {
+    case PcdWidth::Bool: return "a boolean, 0 or 1";
+    case PcdWidth::Bits8: return "8 bits";
+    case PcdWidth::Bits16: return "16 bits";
+    case PcdWidth::Bits32: return "32 bits";
+    case PcdWidth::Address: return "a 32-bit table address";
+    case PcdWidth::Bits64: return "64 bits";
+    case PcdWidth::Pointer: return "a pointer";
+  }
+  return "?";
+}
+
+void ApplyPcd(BoardDescription& board, std::string_view rest) {
+  const Assignment parts = SplitAssignment(rest, "pcd:TOKEN=V");
+  const auto token = static_cast<uint32_t>(Number(parts.target, "token", UINT32_MAX));
+  const uint64_t value = Number(parts.value, "value", UINT64_MAX);
+  if (const PcdToken* known = FindPcdToken(token)) {
+    if (known->width == PcdWidth::Pointer)
+      Refuse(fmt::format("token {} is a pointer token: give its bytes with pcd-bytes:{}=HEX", token, token));
+    if (value > PcdWidthMax(known->width))
+      Refuse(fmt::format("value {} does not fit token {}, which holds {}", parts.value, token, PcdWidthText(known->width)));
+  }
+  board.pcds[token] = value;
+  board.pcdBuffers.erase(token);
+}
+
+std::vector<uint8_t> HexBytes(std::string_view hex) {
+  if (hex.starts_with("0x") || hex.starts_with("0X"))
+    Refuse("write the bytes as pairs of hex digits in memory order, without 0x");
+  if (hex.size() % 2 != 0) Refuse(fmt::format("odd number of hex digits ({})", hex.size()));
+  if (hex.size() / 2 > MaxPcdBytes) Refuse(fmt::format("more than {} bytes", MaxPcdBytes));
+  std::vector<uint8_t> bytes;
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    const ParsedNumber pair = ParseNumber(fmt::format("0x{}", hex.substr(i, 2)));
+    if (!pair.problem.empty()) Refuse(fmt::format("'{}' is not a pair of hex digits", hex.substr(i, 2)));
+    bytes.push_back(static_cast<uint8_t>(pair.value));
+  }
+  return bytes;
+}
+
+void ApplyPcdBytes(BoardDescription& board, std::string_view rest) {
+  const Assignment parts = SplitAssignment(rest, "pcd-bytes:TOKEN=HEX");
+  const auto token = static_cast<uint32_t>(Number(parts.target, "token", UINT32_MAX));
+  if (const PcdToken* known = FindPcdToken(token);
+      known != nullptr && known->width != PcdWidth::Pointer && known->width != PcdWidth::Address)
+    Refuse(fmt::format("token {} holds {}, not a table: use pcd:{}=V", token, PcdWidthText(known->width), token));
+  std::vector<uint8_t> bytes = HexBytes(parts.value);
+  board.pcdBuffers[token] = std::move(bytes);
+  board.pcds.erase(token);
+}
+
+void ApplyMsr(BoardDescription& board, std::string_view rest) {
+  const Assignment parts = SplitAssignment(rest, "msr:INDEX=V");
+  const auto index = static_cast<uint32_t>(Number(parts.target, "MSR index", UINT32_MAX));
+  const uint64_t value = Number(parts.value, "value", UINT64_MAX);
+  board.msrs[index] = value;
+}
+
+struct CpuidRegister {
+  std::string_view name;
+  uint32_t CpuidLeaf::*field;
+};
+
+constexpr CpuidRegister CpuidRegisters[] = {
+    {"eax", &CpuidLeaf::eax}, {"ebx", &CpuidLeaf::ebx}, {"ecx", &CpuidLeaf::ecx}, {"edx", &CpuidLeaf::edx}};
+
+void ApplyCpuid(BoardDescription& board, std::string_view rest) {
+  const Assignment parts = SplitAssignment(rest, "cpuid:LEAF.eax=V");
+  const auto dot = parts.target.rfind('.');
+  if (dot == npos) Refuse("expected cpuid:LEAF.eax=V (or .ebx, .ecx, .edx)");
+  const auto leaf = static_cast<uint32_t>(Number(parts.target.substr(0, dot), "leaf", UINT32_MAX));
+  const std::string_view name = parts.target.substr(dot + 1);
+  const auto value = static_cast<uint32_t>(FieldValue(parts.value, 4));
+  for (const auto& reg : CpuidRegisters)
+    if (reg.name == name) {
+      board.cpuid[leaf].*reg.field = value;
+      return;
+    }
+  Refuse(fmt::format("unknown register '{}' (eax, ebx, ecx or edx)", name));
+}
+
+void ApplyMmio(BoardDescription& board, std::string_view rest, unsigned width) {
+  const Assignment parts = SplitAssignment(rest, fmt::format("mmio{}:ADDR=V", 8 * width));
+  const auto address = static_cast<uint32_t>(Number(parts.target, "address", UINT32_MAX));
+  if (address % width != 0)
+    Refuse(fmt::format("address {} is not aligned to the register width of {} bytes", HexText(address), width));
+  const auto value = static_cast<uint32_t>(FieldValue(parts.value, width));
+  board.mmio[address] = {width, value};
+}
+
+void ApplyMmio8(BoardDescription& board, std::string_view rest) { ApplyMmio(board, rest, 1); }
+void ApplyMmio16(BoardDescription& board, std::string_view rest) { ApplyMmio(board, rest, 2); }
+void ApplyMmio32(BoardDescription& board, std::string_view rest) { ApplyMmio(board, rest, 4); }
+
+void ApplyAbsent(BoardDescription& board, std::string_view rest) {
+  const std::string_view name = Trim(rest);
+  if (!IsKnownAbsentName(name))
+    Refuse(fmt::format("unknown stand-in '{}' (known: {})", name, KnownAbsentNameList()));
+  board.absent.insert(std::string(name));
+}
+
+void ApplyBootMode(BoardDescription& board, std::string_view value) {
+  board.bootMode = static_cast<EFI_BOOT_MODE>(Number(value, "boot mode", UINT32_MAX));
+}
+
+void ApplyTriggerStatus(BoardDescription& board, std::string_view value) {
+  board.triggerStatus = static_cast<EFI_STATUS>(Number(value, "status", UINT32_MAX));
+}
+
+struct NamedForm {
+  std::string_view name;  // the prefix up to ':' or the setting name before '='
+  void (*apply)(BoardDescription&, std::string_view);
+};
+
+constexpr NamedForm PrefixedForms[] = {
+    {"missing:", ApplyMissing}, {"size:", ApplySize},     {"pcd:", ApplyPcd},       {"pcd-bytes:", ApplyPcdBytes},
+    {"msr:", ApplyMsr},         {"cpuid:", ApplyCpuid},   {"mmio8:", ApplyMmio8},   {"mmio16:", ApplyMmio16},
+    {"mmio32:", ApplyMmio32},   {"absent:", ApplyAbsent},
+};
+
+constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode}, {"trigger-status", ApplyTriggerStatus}};
+
+std::string KnownForms() {
+  std::string text = "NAME[OFF]=, NAME.w[OFF]=, NAME.d[OFF]=";
+  for (const auto& form : PrefixedForms) text += fmt::format(", {}", form.name);
+  for (const auto& form : SettingForms) text += fmt::format(", {}=", form.name);
+  return text;
+}
+
+void Apply(BoardDescription& board, std::string_view spec) {
+  spec = Trim(spec);
+  if (spec.empty()) Refuse("empty setting");
+  for (const auto& form : PrefixedForms)
+    if (spec.starts_with(form.name)) return form.apply(board, spec.substr(form.name.size()));
+  const auto colon = spec.find(':');
+  if (colon != npos && colon < spec.find('[') && colon < spec.find('='))
+    Refuse(fmt::format("unknown kind '{}' (known: {})", spec.substr(0, colon + 1), KnownForms()));
+  const Assignment parts = SplitAssignment(spec, "NAME[OFF]=V or another form");
+  for (const auto& form : SettingForms)
+    if (parts.target == form.name) return form.apply(board, parts.value);
+  if (parts.target.find('[') == npos)
+    Refuse(fmt::format("unknown setting '{}' (known: {})", parts.target, KnownForms()));
+  ApplyVariableWrite(board, parts.target, parts.value);
+}
+
+}  // namespace
+
+void ApplyBoardChange(BoardDescription& board, std::string_view spec) {
+  try {
+    Apply(board, spec);
+  } catch (const SpecProblem& problem) {
+    throw InputError(fmt::format("\"{}\": {}", spec, problem.reason));
+  }
+}
+
+void ApplySetSpec(BoardDescription& board, const std::string& spec) {
+  try {
+    Apply(board, spec);
+  } catch (const SpecProblem& problem) {
+    throw InputError(fmt::format("--set \"{}\": {}", spec, problem.reason));
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+// One change to a board in the --set notation:
+//   NAME[OFF]=V  NAME.w[OFF]=V  NAME.d[OFF]=V   byte / 16-bit / 32-bit little-endian in a variable
+//   missing:NAME  size:NAME=N                  remove a variable / set its stored size
+//   pcd:TOKEN=V  pcd-bytes:TOKEN=HEX           a token's value / the bytes a pointer token points at
+//   msr:INDEX=V  cpuid:LEAF.eax=V (.ebx .ecx .edx)
+//   mmio8:ADDR=V  mmio16:ADDR=V  mmio32:ADDR=V  a device register preset
+//   boot-mode=V  trigger-status=V  absent:NAME
+// NAME is a catalogue variable name or a short name of the mapping tables (Setup, Pch, Sa, Cpu,
+// Me, Si). Numbers are decimal or 0x-hex.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/board/board_description.h"
+
+namespace platform {
+
+// Largest stored size a variable may be given (the variable store's limit per variable).
+inline constexpr uint64_t MaxVariableSize = 0x10000;
+// Largest byte string a pointer token may be given.
+inline constexpr uint64_t MaxPcdBytes = 0x10000;
+
+// Applies a --set option. Throws InputError `--set "SPEC": what is wrong`; the board is unchanged
+// then.
+void ApplySetSpec(BoardDescription& board, const std::string& spec);
+
+// The same change without the option name: throws InputError `"SPEC": what is wrong`, for
+// callers that put their own location in front (the scenario loader).
+void ApplyBoardChange(BoardDescription& board, std::string_view spec);
+
+}  // namespace platform

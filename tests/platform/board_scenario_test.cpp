@@ -1,0 +1,214 @@
+// Scenario files: every section, the equivalence with --set, file order, errors with file and
+// line, and the example scenarios shipped with the tree.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/board/default_board.h"
+#include "platform/board/input_error.h"
+#include "platform/board/scenario_loader.h"
+#include "platform/board/set_spec.h"
+#include "tests/platform/board_test_support.h"
+
+namespace platform {
+namespace {
+
+using board_test::ExpectSameBoard;
+
+namespace fs = std::filesystem;
+
+const fs::path SourceTree = fs::path(__FILE__).parent_path().parent_path().parent_path();
+
+BoardDescription WithSets(std::initializer_list<const char*> specs) {
+  BoardDescription board = DefaultBoard();
+  for (const char* spec : specs) ApplySetSpec(board, spec);
+  return board;
+}
+
+BoardDescription WithScenario(std::string_view text) {
+  BoardDescription board = DefaultBoard();
+  ApplyScenarioText(board, text, "test.toml");
+  return board;
+}
+
+TEST(BoardScenario, EverySectionSaysWhatTheSameSetsSay) {
+  const char* scenario = R"(
+boot-mode = 0x20
+trigger-status = "0x80000003"
+absent = ["TraceHandleHob", "BoardListPpi"]
+missing = ["EmmcSetup"]
+set = ["Setup[0x6FA]=1", "size:TraceHubData=8"]
+
+[variables]
+"Setup[0x2E]" = 2
+"Cpu.d[0x17]" = 15000
+"Pch.w[0x3EE]" = 0xBEEF
+
+[bytes.Setup]
+0x70 = [0x00, 0x11, 0x22]
+
+[size]
+SiSetup = 9
+
+[pcd]
+205 = 1
+192 = false
+61 = "0xFFFFFFFFFFFFFFFF"
+
+[pcd-bytes]
+79 = "02aabbccdd11223344"
+
+[msr]
+0x1AD = 0x2020202020202020
+
+[cpuid.0x80000008]
+eax = 0x3024
+
+[cpuid.7]
+ebx = 1
+edx = 2
+
+[mmio8]
+0xFE001024 = 4
+
+[mmio16]
+0xFE010004 = 0x1234
+
+[mmio32]
+0xFED00000 = "0xFFFFFFFF"
+)";
+  const BoardDescription expected = WithSets({
+      "boot-mode=0x20", "trigger-status=0x80000003", "absent:TraceHandleHob", "absent:BoardListPpi",
+      "missing:EmmcSetup", "Setup[0x6FA]=1", "size:TraceHubData=8", "Setup[0x2E]=2", "Cpu.d[0x17]=15000",
+      "Pch.w[0x3EE]=0xBEEF", "Setup[0x70]=0", "Setup[0x71]=0x11", "Setup[0x72]=0x22", "size:SiSetup=9",
+      "pcd:205=1", "pcd:192=0", "pcd:61=0xFFFFFFFFFFFFFFFF", "pcd-bytes:79=02aabbccdd11223344",
+      "msr:0x1AD=0x2020202020202020", "cpuid:0x80000008.eax=0x3024", "cpuid:7.ebx=1", "cpuid:7.edx=2",
+      "mmio8:0xFE001024=4", "mmio16:0xFE010004=0x1234", "mmio32:0xFED00000=0xFFFFFFFF",
+  });
+  const BoardDescription loaded = WithScenario(scenario);
+  ExpectSameBoard(loaded, expected);
+  // The sets above change every part of the board, so the comparison is not of two defaults.
+  EXPECT_EQ(loaded.FindVariable("Setup")->bytes[0x71], 0x11);
+}
+
+TEST(BoardScenario, EntriesApplyInFileOrder) {
+  EXPECT_EQ(WithScenario("missing = [\"EmmcSetup\"]\nsize = { EmmcSetup = 4 }\n").FindVariable("EmmcSetup")->bytes,
+            std::vector<uint8_t>(4, 0));
+  EXPECT_EQ(WithScenario("size = { EmmcSetup = 4 }\nmissing = [\"EmmcSetup\"]\n").FindVariable("EmmcSetup"), nullptr);
+
+  // Within one table too, although TOML sorts the keys ('.' before '['): the word written last wins.
+  const BoardDescription overlapping = WithScenario("[variables]\n\"Setup[0x2E]\" = 5\n\"Setup.w[0x2D]\" = 0x0102\n");
+  EXPECT_EQ(overlapping.FindVariable("Setup")->bytes[0x2E], 0x01);
+  const BoardDescription reversed = WithScenario("[variables]\n\"Setup.w[0x2D]\" = 0x0102\n\"Setup[0x2E]\" = 5\n");
+  EXPECT_EQ(reversed.FindVariable("Setup")->bytes[0x2E], 5);
+
+  EXPECT_EQ(WithScenario("set = [\"pcd:205=2\", \"pcd:205=1\"]\n").pcds.at(205), 1u);
+}
+
+struct ScenarioErrorCase {
+  const char* text;
+  int line;  // of the faulty entry within text
+  const char* reason;
+};
+
+const ScenarioErrorCase ScenarioErrorCases[] = {
+    {"boot-mode = \n", 1, ""},
+    {"[pcd]\n205 = 1\n205 = 2\n", 3, ""},
+    {"boot-mode = 0\nfrobnicate = 1\n", 2, "unknown key 'frobnicate' (known: boot-mode"},
+    {"[Variables]\n", 1, "unknown key 'Variables'"},
+    {"absent = \"TraceHandleHob\"\n", 1, "absent must be an array of strings, not a string"},
+    {"missing = [\n  \"Setup\",\n  3,\n]\n", 3, "entries of missing must be strings, not an integer"},
+    {"variables = 3\n", 1, "[variables] must be a table, not an integer"},
+    {"[pcd]\n205 = -1\n", 2, "205 is negative"},
+    {"[msr]\n0x1AD = 1.5\n", 2, "must be an integer or a string holding a number, not a floating-point"},
+    {"[variables]\n\"Setup[0]\" = true\n", 2, "not a boolean"},
+    {"\n[variables]\n\"Setup[0xE10]\" = 1\n", 3, "\"Setup[0xE10]=1\": offset 0xE10 (1 byte) lies outside"},
+    {"[pcd]\n205 = 0x1FF\n", 2, "\"pcd:205=0x1FF\": value 0x1FF does not fit token 205"},
+    {"[variables]\n\"pcd:205\" = 1\n", 2, "'pcd:205' is not a key of [variables]"},
+    {"[size]\n\"Setup[1]\" = 1\n", 2, "'Setup[1]' is not a key of [size]"},
+    {"[bytes.Setup]\nzz = [1]\n", 2, "offset 'zz' is not a number"},
+    {"[bytes.Setup]\n0x70 = 1\n", 2, "bytes at 0x70 must be an array of byte values, not an integer"},
+    {"[bytes.Setup]\n0xE0F = [1,\n  2]\n", 3, "\"Setup[0xE10]=2\": offset 0xE10 (1 byte) lies outside"},
+    {"[bytes.Setup]\n0x10 = [0x100]\n", 2, "\"Setup[0x10]=0x100\": value 0x100 does not fit in a byte"},
+    {"[bytes.Nowhere]\n0 = [1]\n", 2, "unknown variable 'Nowhere'"},
+    {"[cpuid.1]\nesi = 1\n", 2, "unknown register 'esi'"},
+    {"[cpuid]\n1 = 5\n", 2, "[cpuid.1] must be a table, not an integer"},
+    {"[pcd-bytes]\n278 = 5\n", 2, "bytes of token 278 must be a string of hex digit pairs"},
+    {"set = [\"bogus\"]\n", 1, "\"bogus\": missing '='"},
+    {"absent = [\n  \"HookHostPpi\",\n  \"Nobody\",\n]\n", 3, "unknown stand-in 'Nobody'"},
+    {"trigger-status = \"0x1FFFFFFFF\"\n", 1, "status 0x1FFFFFFFF is larger than 0xFFFFFFFF"},
+};
+
+TEST(BoardScenario, ErrorsNameFileAndLineAndChangeNothing) {
+  const BoardDescription original = DefaultBoard();
+  for (const auto& c : ScenarioErrorCases) {
+    SCOPED_TRACE(c.text);
+    BoardDescription board = original;
+    // A valid change ahead of the faulty entry must not stay applied; it shifts the lines by two.
+    const std::string text = std::string("mmio32 = { 0xFED00000 = 1 }\n# the case\n") + c.text;
+    try {
+      ApplyScenarioText(board, text, "test.toml");
+      ADD_FAILURE() << "accepted";
+    } catch (const InputError& error) {
+      const std::string message = error.what();
+      EXPECT_EQ(message.rfind("test.toml:" + std::to_string(c.line + 2) + ":", 0), 0u) << message;
+      EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    }
+    ExpectSameBoard(board, original);
+  }
+}
+
+TEST(BoardScenario, FilesAreReadFromDiskAndNamedInMessages) {
+  const fs::path dir = fs::temp_directory_path() / ("board-scenario-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path good = dir / "good.toml";
+  const fs::path bad = dir / "bad.toml";
+  std::ofstream(good) << "[pcd]\n205 = 1\n";
+  std::ofstream(bad) << "[pcd]\n205 = 1\n170 = 0x300\n";
+
+  BoardDescription board = DefaultBoard();
+  ApplyScenarioFile(board, good.string());
+  EXPECT_EQ(board.pcds.at(205), 1u);
+
+  struct FileCase {
+    fs::path path;
+    std::string beginning;
+  };
+  const FileCase cases[] = {
+      {bad, bad.string() + ":3:"},
+      {dir / "absent.toml", "scenario file '" + (dir / "absent.toml").string() + "': "},
+      {dir, "scenario file '" + dir.string() + "': not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    try {
+      ApplyScenarioFile(board, c.path.string());
+      ADD_FAILURE() << "accepted";
+    } catch (const InputError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind(c.beginning, 0), 0u) << error.what();
+    }
+  }
+  fs::remove_all(dir);
+}
+
+TEST(BoardScenario, ShippedExamplesLoadOntoTheDefaultBoard) {
+  size_t count = 0;
+  for (const auto& entry : fs::directory_iterator(SourceTree / "scenarios")) {
+    if (entry.path().extension() != ".toml") continue;
+    SCOPED_TRACE(entry.path().string());
+    BoardDescription board = DefaultBoard();
+    EXPECT_NO_THROW(ApplyScenarioFile(board, entry.path().string()));
+    ++count;
+  }
+  EXPECT_GE(count, 2u);
+
+  BoardDescription hook = DefaultBoard();
+  ApplyScenarioFile(hook, (SourceTree / "scenarios" / "hook-unsupported.toml").string());
+  EXPECT_EQ(hook.pcds.at(205), 1u);
+  EXPECT_EQ(hook.pcds.at(170), 2u);
+}
+
+}  // namespace
+}  // namespace platform

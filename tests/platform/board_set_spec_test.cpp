@@ -1,0 +1,291 @@
+// --set specs: every form applied to the default board, every kind of refusal, and the promise
+// that no input crashes or leaves a half-made change behind.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <random>
+
+#include "module/pi/guids.h"
+#include "platform/board/default_board.h"
+#include "platform/board/input_error.h"
+#include "platform/board/set_spec.h"
+#include "tests/platform/board_test_support.h"
+
+namespace platform {
+namespace {
+
+using board_test::ExpectSameBoard;
+
+struct VariableWriteCase {
+  const char* spec;
+  const char* variable;
+  size_t offset;
+  std::vector<uint8_t> bytes;  // what the variable holds from offset on afterwards
+};
+
+// The whole variable is compared, so a write that lands one byte off or spills over shows.
+const VariableWriteCase VariableWriteCases[] = {
+    {"Setup[0x2E]=2", "Setup", 0x2E, {2}},
+    {"Setup[46]=3", "Setup", 0x2E, {3}},
+    {"Setup[0xE0F]=0xFF", "Setup", 0xE0F, {0xFF}},
+    {"Pch.w[0x3EE]=0xBEEF", "PchSetup", 0x3EE, {0xEF, 0xBE}},
+    {"PchSetup[0x4CC]=0", "PchSetup", 0x4CC, {0}},
+    {"Sa[0x44]=1", "SaSetup", 0x44, {1}},
+    {"Cpu.d[0x17]=15000", "CpuSetup", 0x17, {0x98, 0x3A, 0, 0}},
+    {"CpuSetup.d[0x297]=0xFFFFFFFF", "CpuSetup", 0x297, {0xFF, 0xFF, 0xFF, 0xFF}},
+    {"Me.w[0x127]=0x1234", "MeSetup", 0x127, {0x34, 0x12}},
+    {"Si[0x01]=1", "SiSetup", 0x01, {1}},
+    {"TraceHubData.d[0]=0x7A000000", "TraceHubData", 0, {0, 0, 0, 0x7A}},
+    {"EmmcSetup.w[0]=0x90", "EmmcSetup", 0, {0x90, 0}},
+    {"NV_SIO0_LD2[0]=1", "NV_SIO0_LD2", 0, {1}},
+    {"  Cpu [ 0x1B ] = 1 ", "CpuSetup", 0x1B, {1}},
+};
+
+TEST(BoardSetSpec, VariableWritesStoreLittleEndianAtTheirOffset) {
+  for (const auto& c : VariableWriteCases) {
+    SCOPED_TRACE(c.spec);
+    BoardDescription board = DefaultBoard();
+    std::vector<uint8_t> expected = board.FindVariable(c.variable)->bytes;
+    std::copy(c.bytes.begin(), c.bytes.end(), expected.begin() + static_cast<ptrdiff_t>(c.offset));
+    ApplySetSpec(board, c.spec);
+    EXPECT_EQ(board.FindVariable(c.variable)->bytes, expected);
+  }
+}
+
+struct FormCase {
+  const char* spec;
+  std::function<void(const BoardDescription&)> check;
+};
+
+const FormCase FormCases[] = {
+    {"missing:EmmcSetup", [](const BoardDescription& b) { EXPECT_EQ(b.FindVariable("EmmcSetup"), nullptr); }},
+    {"missing:Me", [](const BoardDescription& b) { EXPECT_EQ(b.FindVariable("MeSetup"), nullptr); }},
+    {"size:Setup=4000",
+     [](const BoardDescription& b) {
+       const auto& bytes = b.FindVariable("Setup")->bytes;
+       ASSERT_EQ(bytes.size(), 4000u);
+       EXPECT_EQ(bytes[0x2E], 1);  // kept
+       EXPECT_TRUE(std::all_of(bytes.begin() + 3600, bytes.end(), [](uint8_t v) { return v == 0; }));
+     }},
+    {"size:Setup=0x2F",
+     [](const BoardDescription& b) {
+       const auto& bytes = b.FindVariable("Setup")->bytes;
+       ASSERT_EQ(bytes.size(), 0x2Fu);
+       EXPECT_EQ(bytes[0x2E], 1);
+     }},
+    {"size:EmmcSetup=0", [](const BoardDescription& b) { EXPECT_TRUE(b.FindVariable("EmmcSetup")->bytes.empty()); }},
+    {"pcd:205=1", [](const BoardDescription& b) { EXPECT_EQ(b.pcds.at(205), 1u); }},
+    {"pcd:192=0", [](const BoardDescription& b) { EXPECT_EQ(b.pcds.at(192), 0u); }},
+    {"pcd:61=0x4000000000", [](const BoardDescription& b) { EXPECT_EQ(b.pcds.at(61), 0x4000000000u); }},
+    {"pcd:999=0xFFFFFFFFFFFFFFFF", [](const BoardDescription& b) { EXPECT_EQ(b.pcds.at(999), UINT64_MAX); }},
+    {"pcd-bytes:79=02aabbccdd11223344",
+     [](const BoardDescription& b) {
+       EXPECT_EQ(b.pcdBuffers.at(79), (std::vector<uint8_t>{2, 0xAA, 0xBB, 0xCC, 0xDD, 0x11, 0x22, 0x33, 0x44}));
+       EXPECT_EQ(b.pcds.count(79), 0u);
+     }},
+    {"pcd-bytes:278=00112233445566778899AABBCCDDEEFF",
+     [](const BoardDescription& b) { EXPECT_EQ(b.pcdBuffers.at(278).at(15), 0xFF); }},
+    {"msr:0x1AD=0x2020202020202020", [](const BoardDescription& b) { EXPECT_EQ(b.msrs.at(0x1AD), 0x2020202020202020u); }},
+    {"msr:0xFE=0x50A", [](const BoardDescription& b) { EXPECT_EQ(b.msrs.at(0xFE), 0x50Au); }},
+    {"cpuid:0x80000008.eax=0x3024", [](const BoardDescription& b) { EXPECT_EQ(b.cpuid.at(0x80000008).eax, 0x3024u); }},
+    {"cpuid:1.ebx=0x00080800",
+     [](const BoardDescription& b) {
+       EXPECT_EQ(b.cpuid.at(1).ebx, 0x00080800u);
+       EXPECT_EQ(b.cpuid.at(1).eax, 0x000706A8u);  // the other registers of the leaf stay
+     }},
+    {"cpuid:7.ecx=5",
+     [](const BoardDescription& b) {
+       const CpuidLeaf& leaf = b.cpuid.at(7);
+       EXPECT_TRUE(leaf.eax == 0 && leaf.ebx == 0 && leaf.ecx == 5 && leaf.edx == 0);
+     }},
+    {"cpuid:1.edx=0", [](const BoardDescription& b) { EXPECT_EQ(b.cpuid.at(1).edx, 0u); }},
+    {"mmio8:0xFE001024=4",
+     [](const BoardDescription& b) {
+       EXPECT_EQ(b.mmio.at(0xFE001024).width, 1u);
+       EXPECT_EQ(b.mmio.at(0xFE001024).value, 4u);
+     }},
+    {"mmio16:0xFE010004=0x1234",
+     [](const BoardDescription& b) {
+       EXPECT_EQ(b.mmio.at(0xFE010004).width, 2u);
+       EXPECT_EQ(b.mmio.at(0xFE010004).value, 0x1234u);
+     }},
+    {"mmio32:0xFED00000=0xFFFFFFFF",
+     [](const BoardDescription& b) {
+       EXPECT_EQ(b.mmio.at(0xFED00000).width, 4u);
+       EXPECT_EQ(b.mmio.at(0xFED00000).value, 0xFFFFFFFFu);
+     }},
+    {"boot-mode=0x20", [](const BoardDescription& b) { EXPECT_EQ(b.bootMode, 0x20u); }},
+    {"trigger-status=0x80000003", [](const BoardDescription& b) { EXPECT_EQ(b.triggerStatus, 0x80000003u); }},
+    {"absent:HookHostPpi", [](const BoardDescription& b) { EXPECT_TRUE(b.IsAbsent("HookHostPpi")); }},
+    {"absent:EFI_PEI_END_OF_PEI_PHASE_PPI",
+     [](const BoardDescription& b) { EXPECT_TRUE(b.IsAbsent("EFI_PEI_END_OF_PEI_PHASE_PPI")); }},
+    {" pcd:205 = 1 ", [](const BoardDescription& b) { EXPECT_EQ(b.pcds.at(205), 1u); }},
+};
+
+TEST(BoardSetSpec, EveryFormChangesWhatItNames) {
+  for (const auto& c : FormCases) {
+    SCOPED_TRACE(c.spec);
+    BoardDescription board = DefaultBoard();
+    ApplySetSpec(board, c.spec);
+    c.check(board);
+  }
+}
+
+TEST(BoardSetSpec, AVariableStoredAgainComesBackZeroFilledUnderItsVendorGuid) {
+  BoardDescription board = DefaultBoard();
+  ApplySetSpec(board, "missing:MeSetup");
+  ApplySetSpec(board, "size:Me=5");
+  const BoardVariable* me = board.FindVariable("MeSetup");
+  ASSERT_NE(me, nullptr);
+  EXPECT_EQ(me->bytes, std::vector<uint8_t>(5, 0));
+  EXPECT_EQ(std::memcmp(&me->vendor, &MeSetupGuid, sizeof(EFI_GUID)), 0);
+  ApplySetSpec(board, "Me[4]=7");
+  EXPECT_EQ(me->bytes[4], 7);
+  EXPECT_THROW(ApplySetSpec(board, "Me[5]=1"), InputError);
+}
+
+TEST(BoardSetSpec, TheLastOfAValueAndATableForATokenWins) {
+  BoardDescription board = DefaultBoard();
+  ApplySetSpec(board, "pcd-bytes:79=0100000000");
+  ApplySetSpec(board, "pcd:79=0");
+  EXPECT_EQ(board.pcdBuffers.count(79), 0u);
+  EXPECT_EQ(board.pcds.at(79), 0u);
+}
+
+struct RefusalCase {
+  const char* spec;
+  const char* reason;  // part of the message after the quoted spec
+};
+
+const RefusalCase RefusalCases[] = {
+    {"", "empty setting"},
+    {"Setup[0x2E]", "missing '='"},
+    {"Setup[0x2E]=", "no value after '='"},
+    {"=5", "nothing before '='"},
+    {"Foo[1]=1", "unknown variable 'Foo'"},
+    {"setup[1]=1", "unknown variable 'setup'"},
+    {"Setup.q[0]=1", "unknown variable 'Setup.q'"},
+    {"[1]=1", "no variable name"},
+    {"Setup[0x2E=1", "expected NAME[OFF]=V"},
+    {"Setup[0xE10]=1", "offset 0xE10 (1 byte) lies outside \"Setup\", whose stored size is 3600 bytes"},
+    {"Setup.w[0xE0F]=1", "lies outside"},
+    {"Si.d[4]=1", "lies outside \"SiSetup\""},
+    {"Setup.d[0xFFFFFFFFFFFFFFFF]=1", "lies outside"},
+    {"Setup[0x2E]=0x100", "value 0x100 does not fit in a byte"},
+    {"Setup.w[0]=65536", "does not fit in 16 bits"},
+    {"Setup.d[0]=0x100000000", "does not fit in 32 bits"},
+    {"Setup[0x2E]=12a", "value '12a' is not a number"},
+    {"Setup[0x2E]=0x", "has no hex digits"},
+    {"Setup[0x2E]=0xG1", "is not a hex number"},
+    {"Setup[0x2E]=-1", "is not a number"},
+    {"Setup[0x2E]=18446744073709551616", "does not fit in 64 bits"},
+    {"Setup[]=1", "offset '' is empty"},
+    {"missing:Bogus", "unknown variable 'Bogus'"},
+    {"missing:", "no variable name"},
+    {"size:Setup=65537", "size 65537 is larger than the 65536 bytes a variable may hold"},
+    {"size:Setup", "missing '='"},
+    {"size:Nope=4", "unknown variable 'Nope'"},
+    {"pcd:205=256", "value 256 does not fit token 205, which holds 8 bits"},
+    {"pcd:192=2", "holds a boolean"},
+    {"pcd:8=0x10000", "holds 16 bits"},
+    {"pcd:278=1", "pointer token"},
+    {"pcd:0x100000000=1", "token 0x100000000 is larger than 0xFFFFFFFF"},
+    {"pcd:x=1", "token 'x' is not a number"},
+    {"pcd-bytes:205=01", "not a table: use pcd:205=V"},
+    {"pcd-bytes:278=0x01", "without 0x"},
+    {"pcd-bytes:278=abc", "odd number of hex digits"},
+    {"pcd-bytes:278=zz", "'zz' is not a pair of hex digits"},
+    {"msr:0x1AD=0x1FFFFFFFFFFFFFFFF", "does not fit in 64 bits"},
+    {"msr:0x100000000=1", "MSR index 0x100000000 is larger"},
+    {"msr:0x999=0xZ", "value '0xZ' is not a hex number"},
+    {"pcd-bytes:4000=0", "odd number of hex digits"},
+    {"cpuid:1.esi=1", "unknown register 'esi'"},
+    {"cpuid:9.esi=1", "unknown register 'esi'"},
+    {"cpuid:1=5", "expected cpuid:LEAF.eax=V"},
+    {"cpuid:1.eax=0x100000000", "does not fit in 32 bits"},
+    {"cpuid:x.eax=1", "leaf 'x' is not a number"},
+    {"mmio16:0xFE010005=1", "address 0xFE010005 is not aligned"},
+    {"mmio32:0xFE010002=1", "not aligned to the register width of 4 bytes"},
+    {"mmio8:0xFE001024=0x100", "does not fit in a byte"},
+    {"mmio32:0x100000000=1", "address 0x100000000 is larger"},
+    {"boot-mode=0x100000000", "boot mode 0x100000000 is larger"},
+    {"trigger-status=abc", "status 'abc' is not a number"},
+    {"absent:Nobody", "unknown stand-in 'Nobody' (known: TraceHandleHob"},
+    {"absent:", "unknown stand-in ''"},
+    {"frobnicate:1=2", "unknown kind 'frobnicate:'"},
+    {"verbose=1", "unknown setting 'verbose'"},
+};
+
+TEST(BoardSetSpec, RefusalsQuoteTheSpecSayWhyAndChangeNothing) {
+  const BoardDescription original = DefaultBoard();
+  for (const auto& c : RefusalCases) {
+    SCOPED_TRACE(c.spec);
+    BoardDescription board = original;
+    try {
+      ApplySetSpec(board, c.spec);
+      ADD_FAILURE() << "accepted";
+    } catch (const InputError& error) {
+      const std::string message = error.what();
+      EXPECT_EQ(message.rfind(std::string("--set \"") + c.spec + "\": ", 0), 0u) << message;
+      EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    }
+    ExpectSameBoard(board, original);
+  }
+}
+
+TEST(BoardSetSpec, AWriteToAMissingVariableSaysHowToStoreItAgain) {
+  BoardDescription board = DefaultBoard();
+  ApplySetSpec(board, "missing:Setup");
+  try {
+    ApplySetSpec(board, "Setup[0x2E]=1");
+    FAIL() << "accepted";
+  } catch (const InputError& error) {
+    EXPECT_NE(std::string(error.what()).find("\"Setup\" is missing on this board (size:Setup=N"), std::string::npos)
+        << error.what();
+  }
+}
+
+TEST(BoardSetSpec, ApplyBoardChangeQuotesTheSpecWithoutTheOptionName) {
+  BoardDescription board = DefaultBoard();
+  try {
+    ApplyBoardChange(board, "pcd:205=256");
+    FAIL() << "accepted";
+  } catch (const InputError& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("\"pcd:205=256\": value 256", 0), 0u) << error.what();
+  }
+}
+
+// Any text at all is either applied or refused with an InputError: mutations of valid specs and
+// strings of the notation's own characters.
+TEST(BoardSetSpec, NoInputCrashesOrEscapesAsAnotherError) {
+  const std::string alphabet = "Setup.wd[]0x12FfE:=-pcdmsrizeabnt_ \t9";
+  std::vector<std::string> seeds;
+  for (const auto& c : VariableWriteCases) seeds.emplace_back(c.spec);
+  for (const auto& c : FormCases) seeds.emplace_back(c.spec);
+  for (const auto& c : RefusalCases) seeds.emplace_back(c.spec);
+  std::mt19937 random(2024);
+  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+  for (int round = 0; round < 20000; ++round) {
+    std::string spec = seeds[pick(seeds.size())];
+    const size_t edits = 1 + pick(4);
+    for (size_t e = 0; e < edits; ++e) {
+      const size_t at = spec.empty() ? 0 : pick(spec.size() + 1);
+      switch (pick(3)) {
+        case 0: spec.insert(at, 1, alphabet[pick(alphabet.size())]); break;
+        case 1: if (at < spec.size()) spec.erase(at, 1); break;
+        default: if (at < spec.size()) spec[at] = static_cast<char>(pick(256)); break;
+      }
+    }
+    BoardDescription board = DefaultBoard();
+    try {
+      ApplySetSpec(board, spec);
+    } catch (const InputError&) {
+    } catch (const std::exception& other) {
+      FAIL() << "spec \"" << spec << "\" threw " << other.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace platform

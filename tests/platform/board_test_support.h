@@ -1,0 +1,42 @@
+// Comparing boards in the board tests: every part of a BoardDescription that scenarios and --set
+// change, with a readable failure.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/board/board_description.h"
+
+namespace platform::board_test {
+
+inline void ExpectSameBoard(const BoardDescription& actual, const BoardDescription& expected) {
+  EXPECT_EQ(actual.bootMode, expected.bootMode);
+  EXPECT_EQ(actual.triggerStatus, expected.triggerStatus);
+  ASSERT_EQ(actual.variables.size(), expected.variables.size());
+  for (size_t i = 0; i < actual.variables.size(); ++i) {
+    const BoardVariable& a = actual.variables[i];
+    const BoardVariable& e = expected.variables[i];
+    EXPECT_EQ(a.name, e.name) << "variable " << i;
+    EXPECT_EQ(std::memcmp(&a.vendor, &e.vendor, sizeof(EFI_GUID)), 0) << a.name;
+    EXPECT_EQ(a.bytes, e.bytes) << a.name;
+  }
+  EXPECT_EQ(actual.pcds, expected.pcds);
+  EXPECT_EQ(actual.pcdBuffers, expected.pcdBuffers);
+  EXPECT_EQ(actual.msrs, expected.msrs);
+  ASSERT_EQ(actual.cpuid.size(), expected.cpuid.size());
+  for (const auto& [leaf, regs] : expected.cpuid) {
+    ASSERT_TRUE(actual.cpuid.count(leaf)) << "cpuid leaf " << leaf;
+    const CpuidLeaf& a = actual.cpuid.at(leaf);
+    EXPECT_TRUE(a.eax == regs.eax && a.ebx == regs.ebx && a.ecx == regs.ecx && a.edx == regs.edx) << "leaf " << leaf;
+  }
+  ASSERT_EQ(actual.mmio.size(), expected.mmio.size());
+  for (const auto& [address, reg] : expected.mmio) {
+    ASSERT_TRUE(actual.mmio.count(address)) << "mmio " << address;
+    EXPECT_EQ(actual.mmio.at(address).width, reg.width);
+    EXPECT_EQ(actual.mmio.at(address).value, reg.value);
+  }
+  EXPECT_EQ(actual.absent, expected.absent);
+}
+
+}  // namespace platform::board_test
