@@ -76,7 +76,13 @@ const std::vector<uint8_t>* PcdDatabase::Buffer(uint32_t token) const {
 }
 
 uint64_t PcdDatabase::Read(uint32_t token, PcdAccess access) {
-  const std::optional<uint64_t> value = Value(token);
+  std::optional<uint64_t> value = Value(token);
+  // A token given only bytes holds the address of a table the board laid down: read as a number,
+  // it answers that address, the way a build's table-address settings do.
+  if (!value) {
+    const auto found = buffers_.find(token);
+    if (found != buffers_.end()) value = reinterpret_cast<uintptr_t>(found->second->data());
+  }
   const uint64_t answer = value ? *value & WidthMask(access) : 0;
   reads_.push_back({token, access, answer, value.has_value()});
   return answer;

@@ -119,3 +119,19 @@ TEST(FirmwarePcdWithoutCore, AnswersZeroAndNotReady) {
 
 }  // namespace
 }  // namespace platform
+
+namespace {
+
+TEST(PcdDatabaseTables, TokenGivenOnlyBytesReadsAsTheTableAddress) {
+  platform::PcdDatabase pcds;
+  pcds.SetBuffer(79, {2, 0x11, 0x22});
+  const uint64_t address = pcds.Read(79, platform::PcdAccess::Get32);
+  ASSERT_NE(address, 0u);
+  EXPECT_EQ(*reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(address)), 2);
+  EXPECT_EQ(address, reinterpret_cast<uintptr_t>(pcds.ReadPointer(79)));
+  // A value set for the token wins over its bytes.
+  pcds.Set(79, 0x1234);
+  EXPECT_EQ(pcds.Read(79, platform::PcdAccess::Get32), 0x1234u);
+}
+
+}  // namespace
