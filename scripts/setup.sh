@@ -9,6 +9,7 @@ packages=(
   libfmt-dev:i386 libtomlplusplus-dev:i386
   libcli11-dev nlohmann-json3-dev
   xz-utils
+  clang
 )
 
 need_arch=0

@@ -47,7 +47,9 @@ EFI_HOB_GUID_TYPE* NextHobOfGuidType(const void* start) {
   // walk on the same HOB for ever, so the list is treated as ending there.
   while (hob != nullptr && hob->HobType != EFI_HOB_TYPE_END_OF_HOB_LIST &&
          hob->HobLength >= sizeof(EFI_HOB_GENERIC_HEADER)) {
-    if (hob->HobType == EFI_HOB_TYPE_GUID_EXTENSION)
+    // A GUID-extension HOB too short for its name is not one: comparing its name would read the
+    // bytes of whatever follows it.
+    if (hob->HobType == EFI_HOB_TYPE_GUID_EXTENSION && hob->HobLength >= sizeof(EFI_HOB_GUID_TYPE))
       return reinterpret_cast<EFI_HOB_GUID_TYPE*>(const_cast<EFI_HOB_GENERIC_HEADER*>(hob));
     hob = Step(hob);
   }

@@ -119,6 +119,10 @@ TEST_F(PeiServicesTest, ZeroLengthHobEndsTheWalk) {
   // With the length mended the HOB behind it is found.
   put(8, EFI_HOB_TYPE_RESOURCE_DESCRIPTOR, 8);
   EXPECT_EQ(FindNextGuidHob(&NameA, list), reinterpret_cast<EFI_HOB_GUID_TYPE*>(list + 16));
+  // A GUID HOB too short to hold its name is stepped over, not compared: its "name" would be the
+  // bytes of the HOB behind it.
+  put(8, EFI_HOB_TYPE_GUID_EXTENSION, 8);
+  EXPECT_EQ(NextHobOfGuidType(list), reinterpret_cast<EFI_HOB_GUID_TYPE*>(list + 16));
 }
 
 TEST_F(PeiServicesTest, ReservedMemoryHobDescribesTheRange) {
