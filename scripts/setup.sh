@@ -9,8 +9,9 @@ packages=(
   libfmt-dev:i386 libtomlplusplus-dev:i386
   libcli11-dev nlohmann-json3-dev
   xz-utils
-  clang
 )
+# The fuzz targets are built with clang's libFuzzer (its i386 runtime comes with the amd64 package).
+[ "${1:-}" = --fuzz ] && packages+=(clang libclang-rt-14-dev)
 
 need_arch=0
 dpkg --print-foreign-architectures | grep -qx i386 || need_arch=1
