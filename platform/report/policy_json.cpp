@@ -1,0 +1,46 @@
+#include "platform/report/policy_json.h"
+
+#include <fmt/format.h>
+
+#include "platform/report/boot_report.h"
+
+namespace platform {
+namespace {
+
+std::string Hex(uint64_t value) { return fmt::format("0x{:X}", value); }
+
+std::string HexBytes(const std::vector<uint8_t>& bytes) {
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  for (uint8_t byte : bytes) fmt::format_to(std::back_inserter(text), "{:02x}", byte);
+  return text;
+}
+
+nlohmann::ordered_json TableToJson(const std::vector<PolicyBlockReport>& blocks) {
+  nlohmann::ordered_json table = nlohmann::ordered_json::object();
+  for (const PolicyBlockReport& block : blocks)
+    table[block.name] = {{"guid", GuidText(block.guid)}, {"size", block.bytes.size()}, {"bytes", HexBytes(block.bytes)}};
+  return table;
+}
+
+}  // namespace
+
+nlohmann::ordered_json PolicyChangeToJson(const PolicyChangeReport& change) {
+  return {{"table", PolicyTableKey(change.table)}, {"block", change.block},     {"offset", Hex(change.offset)},
+          {"width", change.width},                 {"before", Hex(change.before)}, {"after", Hex(change.after)}};
+}
+
+nlohmann::ordered_json PolicyToJson(const PolicyReport& policy) {
+  nlohmann::ordered_json out;
+  out["pre"] = TableToJson(policy.pre);
+  out["post"] = TableToJson(policy.post);
+  return out;
+}
+
+nlohmann::ordered_json PolicyChangesToJson(const std::vector<PolicyChangeReport>& changes) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
+  for (const PolicyChangeReport& change : changes) out.push_back(PolicyChangeToJson(change));
+  return out;
+}
+
+}  // namespace platform

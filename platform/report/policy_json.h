@@ -1,0 +1,24 @@
+// The policy part of the boot report for machines, as two top-level keys of the report:
+//   "policy":  {"pre": {...}, "post": {...}}, each an object keyed by block name ->
+//              {"guid", "size" (bytes, header included), "bytes" (lower-case hex of the whole block)}
+//   "changes": array of {"table" ("pre"/"post"), "block", "offset", "width" (bytes), "before",
+//              "after"}; offsets and values as 0x-hex strings, like the report's other
+//              register-style numbers (MSR indices and values, notification flags).
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "platform/report/policy_report.h"
+
+namespace platform {
+
+// "pre" and "post".
+nlohmann::ordered_json PolicyToJson(const PolicyReport& policy);
+
+nlohmann::ordered_json PolicyChangesToJson(const std::vector<PolicyChangeReport>& changes);
+
+// One entry of "changes".
+nlohmann::ordered_json PolicyChangeToJson(const PolicyChangeReport& change);
+
+}  // namespace platform

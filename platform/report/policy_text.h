@@ -1,0 +1,17 @@
+// The policy part of the boot report for people: the changes against the silicon defaults, grouped
+// by block.
+#pragma once
+
+#include <string>
+
+#include "platform/report/policy_report.h"
+
+namespace platform {
+
+// A titled section, each line indented by two spaces and ending in a newline.
+std::string PolicyToText(const PolicyReport& policy);
+
+// "byte  0x1C  0x3E -> 0x1E": one field, value digits as wide as the field.
+std::string PolicyFieldText(uint32_t offset, uint8_t width, uint32_t before, uint32_t after);
+
+}  // namespace platform

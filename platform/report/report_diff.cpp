@@ -1,0 +1,217 @@
+#include "platform/report/report_diff.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/report/policy_fields.h"
+
+namespace platform {
+namespace {
+
+// Lists longer than this (in compared cells, after the shared head and tail are set aside) are
+// not searched for shared items in their middle: every middle item is then removed or added,
+// paired by key where it can be. Keeps a diff of two very different boots quick and small.
+constexpr size_t MaxComparedCells = size_t{1} << 22;
+
+bool SameGuid(const EFI_GUID& a, const EFI_GUID& b) { return std::memcmp(&a, &b, sizeof(EFI_GUID)) == 0; }
+
+bool SameOptionalGuid(const std::optional<EFI_GUID>& a, const std::optional<EFI_GUID>& b) {
+  return a.has_value() == b.has_value() && (!a || SameGuid(*a, *b));
+}
+
+// ---- Item identity and equality ----
+bool Same(const HobReport& a, const HobReport& b) {
+  return a.type == b.type && a.length == b.length && SameOptionalGuid(a.guid, b.guid) && a.data == b.data;
+}
+bool SameKey(const HobReport& a, const HobReport& b) { return a.type == b.type && SameOptionalGuid(a.guid, b.guid); }
+
+bool Same(const PpiReport& a, const PpiReport& b) { return SameGuid(a.guid, b.guid); }
+bool SameKey(const PpiReport& a, const PpiReport& b) { return Same(a, b); }
+
+bool Same(const NotificationReport& a, const NotificationReport& b) {
+  return SameGuid(a.guid, b.guid) && a.flags == b.flags && a.callback == b.callback;
+}
+bool SameKey(const NotificationReport& a, const NotificationReport& b) { return SameGuid(a.guid, b.guid); }
+
+bool Same(const PcdWriteReport& a, const PcdWriteReport& b) {
+  return a.token == b.token && a.value == b.value && SameOptionalGuid(a.tokenSpace, b.tokenSpace);
+}
+bool SameKey(const PcdWriteReport& a, const PcdWriteReport& b) {
+  return a.token == b.token && SameOptionalGuid(a.tokenSpace, b.tokenSpace);
+}
+
+bool Same(const MsrWriteReport& a, const MsrWriteReport& b) { return a.index == b.index && a.value == b.value; }
+bool SameKey(const MsrWriteReport& a, const MsrWriteReport& b) { return a.index == b.index; }
+
+bool Same(const CallbackStatusReport& a, const CallbackStatusReport& b) {
+  return a.callback == b.callback && a.status == b.status;
+}
+bool SameKey(const CallbackStatusReport& a, const CallbackStatusReport& b) { return a.callback == b.callback; }
+
+// Plain values have no identity beyond their value: they are never Changed.
+bool Same(uint32_t a, uint32_t b) { return a == b; }
+bool SameKey(uint32_t, uint32_t) { return false; }
+bool Same(const std::string& a, const std::string& b) { return a == b; }
+bool SameKey(const std::string&, const std::string&) { return false; }
+
+bool Same(const HookReport& a, const HookReport& b) {
+  return a.called == b.called && (!a.called || (a.status == b.status && a.value == b.value));
+}
+
+// ---- Lists ----
+// Index pairs of the items both lists share, in order: the longest common subsequence.
+template <typename Item>
+std::vector<std::pair<size_t, size_t>> SharedItems(const std::vector<Item>& before, const std::vector<Item>& after) {
+  size_t head = 0;
+  while (head < before.size() && head < after.size() && Same(before[head], after[head])) ++head;
+  size_t tail = 0;
+  while (tail < before.size() - head && tail < after.size() - head &&
+         Same(before[before.size() - 1 - tail], after[after.size() - 1 - tail]))
+    ++tail;
+
+  std::vector<std::pair<size_t, size_t>> shared;
+  for (size_t i = 0; i < head; ++i) shared.emplace_back(i, i);
+
+  const size_t rows = before.size() - head - tail;
+  const size_t columns = after.size() - head - tail;
+  if (rows != 0 && columns != 0 && (rows + 1) * (columns + 1) <= MaxComparedCells) {
+    // length[i][j]: shared items of before[head+i..] and after[head+j..] in the middle part.
+    std::vector<uint32_t> length((rows + 1) * (columns + 1), 0);
+    const auto at = [columns](size_t i, size_t j) { return i * (columns + 1) + j; };
+    for (size_t i = rows; i-- > 0;)
+      for (size_t j = columns; j-- > 0;)
+        length[at(i, j)] = Same(before[head + i], after[head + j]) ? length[at(i + 1, j + 1)] + 1
+                                                                    : std::max(length[at(i + 1, j)], length[at(i, j + 1)]);
+    size_t i = 0, j = 0;
+    while (i < rows && j < columns) {
+      if (Same(before[head + i], after[head + j])) {
+        shared.emplace_back(head + i++, head + j++);
+      } else if (length[at(i + 1, j)] >= length[at(i, j + 1)]) {
+        ++i;
+      } else {
+        ++j;
+      }
+    }
+  }
+
+  for (size_t k = 0; k < tail; ++k) shared.emplace_back(before.size() - tail + k, after.size() - tail + k);
+  return shared;
+}
+
+// The items between two shared ones: a removed item and an added item with the same key become
+// one Changed entry, at the removed item's place; unpaired added items follow.
+template <typename Item>
+void AddGap(const std::vector<Item>& before, size_t beforeBegin, size_t beforeEnd, const std::vector<Item>& after,
+            size_t afterBegin, size_t afterEnd, std::vector<ListDifference<Item>>& out) {
+  std::vector<bool> paired(afterEnd - afterBegin, false);
+  for (size_t i = beforeBegin; i < beforeEnd; ++i) {
+    size_t match = afterEnd;
+    for (size_t j = afterBegin; j < afterEnd && match == afterEnd; ++j)
+      if (!paired[j - afterBegin] && SameKey(before[i], after[j])) match = j;
+    if (match != afterEnd) {
+      paired[match - afterBegin] = true;
+      out.push_back({DiffChange::Changed, before[i], after[match]});
+    } else {
+      out.push_back({DiffChange::Removed, before[i], std::nullopt});
+    }
+  }
+  for (size_t j = afterBegin; j < afterEnd; ++j)
+    if (!paired[j - afterBegin]) out.push_back({DiffChange::Added, std::nullopt, after[j]});
+}
+
+template <typename Item>
+std::vector<ListDifference<Item>> DiffLists(const std::vector<Item>& before, const std::vector<Item>& after) {
+  std::vector<ListDifference<Item>> out;
+  size_t i = 0, j = 0;
+  for (const auto& [sharedBefore, sharedAfter] : SharedItems(before, after)) {
+    AddGap(before, i, sharedBefore, after, j, sharedAfter, out);
+    i = sharedBefore + 1;
+    j = sharedAfter + 1;
+  }
+  AddGap(before, i, before.size(), after, j, after.size(), out);
+  return out;
+}
+
+// ---- Statuses ----
+std::vector<CallbackStatusReport> Statuses(const BootReport& report) {
+  std::vector<CallbackStatusReport> statuses;
+  if (report.entryStatus) statuses.push_back({"entry", *report.entryStatus});
+  statuses.insert(statuses.end(), report.callbacks.begin(), report.callbacks.end());
+  return statuses;
+}
+
+// ---- Policy blocks ----
+const PolicyBlockReport* FindByName(const std::vector<PolicyBlockReport>& blocks, const PolicyBlockReport& wanted) {
+  for (const PolicyBlockReport& block : blocks)
+    if (block.name == wanted.name && SameGuid(block.guid, wanted.guid)) return &block;
+  return nullptr;
+}
+
+void DiffTable(PolicyStage stage, const std::vector<PolicyBlockReport>& before,
+               const std::vector<PolicyBlockReport>& after, std::vector<PolicyBlockDifference>& out) {
+  for (const PolicyBlockReport& block : before) {
+    const PolicyBlockReport* const other = FindByName(after, block);
+    if (other == nullptr) {
+      out.push_back({stage, block.name, block.guid, DiffChange::Removed, block.bytes.size(), 0, {}});
+      continue;
+    }
+    PolicyBlockDifference difference{stage, block.name, block.guid, DiffChange::Changed, block.bytes.size(),
+                                     other->bytes.size(), {}};
+    for (const PolicyField& field : ChangedFields(block.bytes, other->bytes, BlockFieldLayout(block.guid)))
+      difference.fields.push_back({field.offset, field.width, FieldValue(block.bytes, field.offset, field.width),
+                                   FieldValue(other->bytes, field.offset, field.width)});
+    if (!difference.fields.empty() || difference.sizeBefore != difference.sizeAfter) out.push_back(std::move(difference));
+  }
+  for (const PolicyBlockReport& block : after)
+    if (FindByName(before, block) == nullptr)
+      out.push_back({stage, block.name, block.guid, DiffChange::Added, 0, block.bytes.size(), {}});
+}
+
+template <typename Value>
+std::optional<ValueDifference<Value>> DiffValues(const Value& before, const Value& after) {
+  if (Same(before, after)) return std::nullopt;
+  return ValueDifference<Value>{before, after};
+}
+
+template <typename Number>
+std::optional<ValueDifference<Number>> DiffNumbers(Number before, Number after) {
+  if (before == after) return std::nullopt;
+  return ValueDifference<Number>{before, after};
+}
+
+}  // namespace
+
+const char* DiffChangeName(DiffChange change) {
+  switch (change) {
+    case DiffChange::Removed: return "removed";
+    case DiffChange::Added: return "added";
+    case DiffChange::Changed: return "changed";
+  }
+  return "?";
+}
+
+bool ReportDiff::Empty() const {
+  return blocks.empty() && statuses.empty() && hobs.empty() && ppis.empty() && notifications.empty() &&
+         pcdWrites.empty() && msrWrites.empty() && !hook && postCodes.empty() && debugLines.empty() &&
+         guestErrors.empty() && !timeUs;
+}
+
+ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
+  ReportDiff diff;
+  for (const PolicyStage stage : {PolicyStage::PreMem, PolicyStage::PostMem})
+    DiffTable(stage, base.policy.Table(stage), other.policy.Table(stage), diff.blocks);
+  diff.statuses = DiffLists(Statuses(base), Statuses(other));
+  diff.hobs = DiffLists(base.hobs, other.hobs);
+  diff.ppis = DiffLists(base.ppis, other.ppis);
+  diff.notifications = DiffLists(base.notifications, other.notifications);
+  diff.pcdWrites = DiffLists(base.pcdWrites, other.pcdWrites);
+  diff.msrWrites = DiffLists(base.msrWrites, other.msrWrites);
+  diff.hook = DiffValues(base.hook, other.hook);
+  diff.postCodes = DiffLists(base.postCodes, other.postCodes);
+  diff.debugLines = DiffLists(base.debugLines, other.debugLines);
+  diff.guestErrors = DiffLists(base.guestErrors, other.guestErrors);
+  diff.timeUs = DiffNumbers(base.timeUs, other.timeUs);
+  return diff;
+}
+
+}  // namespace platform

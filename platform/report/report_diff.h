@@ -1,0 +1,85 @@
+// What differs between two boot reports: the base boot and another boot of the same board with
+// some settings changed. Data first, printed by report_diff_text and report_diff_json.
+//
+// Lists (HOBs, PPIs, notifications, PCD and MSR writes, statuses, POST codes, debug lines, guest
+// errors) are compared in order: the longest run of items that both boots share stays out of the
+// result, and between those shared items an item that only the base has is Removed and one that
+// only the other has is Added. Where a removed and an added item are the same thing (a HOB of the
+// same type and GUID, the same PPI or notification GUID, PCD token, MSR index or callback), they
+// are one Changed entry instead. POST codes, debug lines and guest errors are plain values: they
+// are only ever removed or added.
+//
+// Policy blocks are compared field by field with the field rule of policy_fields.h, so the diff
+// and the report's changes against the silicon defaults name fields the same way.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/report/boot_report.h"
+
+namespace platform {
+
+enum class DiffChange : uint8_t { Removed, Added, Changed };
+
+// "removed", "added", "changed".
+const char* DiffChangeName(DiffChange change);
+
+template <typename Item>
+struct ListDifference {
+  DiffChange change = DiffChange::Changed;
+  std::optional<Item> before;  // Removed and Changed
+  std::optional<Item> after;   // Added and Changed
+};
+
+template <typename Value>
+struct ValueDifference {
+  Value before{};
+  Value after{};
+};
+
+struct BlockFieldDifference {
+  uint32_t offset = 0;
+  uint8_t width = 1;
+  uint32_t before = 0;
+  uint32_t after = 0;
+};
+
+struct PolicyBlockDifference {
+  PolicyStage table = PolicyStage::PostMem;
+  std::string block;
+  EFI_GUID guid{};
+  // Removed or Added: the block is in one boot's table only. Changed: fields or size differ.
+  DiffChange change = DiffChange::Changed;
+  size_t sizeBefore = 0;  // 0 for a boot that lacks the block
+  size_t sizeAfter = 0;
+  std::vector<BlockFieldDifference> fields;  // by offset, over the bytes both boots have
+};
+
+struct ReportDiff {
+  std::vector<PolicyBlockDifference> blocks;  // pre-memory table first, each in the base's table order
+  std::vector<ListDifference<CallbackStatusReport>> statuses;  // the entry point as "entry", then the callbacks
+  std::vector<ListDifference<HobReport>> hobs;
+  std::vector<ListDifference<PpiReport>> ppis;
+  std::vector<ListDifference<NotificationReport>> notifications;
+  std::vector<ListDifference<PcdWriteReport>> pcdWrites;
+  std::vector<ListDifference<MsrWriteReport>> msrWrites;
+  std::optional<ValueDifference<HookReport>> hook;
+  std::vector<ListDifference<uint32_t>> postCodes;
+  std::vector<ListDifference<std::string>> debugLines;
+  std::vector<ListDifference<std::string>> guestErrors;
+  std::optional<ValueDifference<uint64_t>> timeUs;
+  // The deepest stack use is not compared: the module's stack also carries the host code behind
+  // the services and hardware accesses it calls (the C library's allocator among them), whose
+  // depth depends on the host process's state, so two boots of one board can differ in it.
+
+  bool Empty() const;
+};
+
+// What other has that base has not, and the reverse. The access trace is not compared either.
+ReportDiff DiffReports(const BootReport& base, const BootReport& other);
+
+}  // namespace platform

@@ -1,0 +1,123 @@
+#include "platform/report/report_diff_json.h"
+
+#include <fmt/format.h>
+
+#include <type_traits>
+
+namespace platform {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+std::string Hex(uint64_t value) { return fmt::format("0x{:X}", value); }
+
+std::string HexBytes(const std::vector<uint8_t>& bytes) {
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  for (uint8_t byte : bytes) fmt::format_to(std::back_inserter(text), "{:02x}", byte);
+  return text;
+}
+
+// ---- One item, with the keys and number formats of the boot report ----
+json ToJson(const HobReport& hob) {
+  json entry{{"type", hob.type}, {"length", hob.length}};
+  if (hob.guid) entry["guid"] = GuidText(*hob.guid);
+  if (!hob.name.empty()) entry["name"] = hob.name;
+  entry["data"] = HexBytes(hob.data);
+  return entry;
+}
+json ToJson(const PpiReport& ppi) {
+  json entry{{"guid", GuidText(ppi.guid)}};
+  if (!ppi.name.empty()) entry["name"] = ppi.name;
+  return entry;
+}
+json ToJson(const NotificationReport& notification) {
+  json entry{{"guid", GuidText(notification.guid)}};
+  if (!notification.name.empty()) entry["name"] = notification.name;
+  entry["flags"] = Hex(notification.flags);
+  entry["callback"] = notification.callback;
+  return entry;
+}
+json ToJson(const PcdWriteReport& write) {
+  json entry{{"token", write.token}, {"value", write.value}};
+  if (write.tokenSpace) entry["tokenSpace"] = GuidText(*write.tokenSpace);
+  return entry;
+}
+json ToJson(const MsrWriteReport& write) { return {{"index", Hex(write.index)}, {"value", Hex(write.value)}}; }
+json ToJson(const CallbackStatusReport& run) { return StatusName(run.status); }
+json ToJson(uint32_t value) { return value; }
+json ToJson(const std::string& text) { return text; }
+json ToJson(const HookReport& hook) {
+  if (!hook.called) return {{"status", nullptr}, {"value", nullptr}};
+  return {{"status", StatusName(hook.status)}, {"value", hook.value}};
+}
+
+template <typename Item>
+json ListToJson(const std::vector<ListDifference<Item>>& entries) {
+  json out = json::array();
+  for (const ListDifference<Item>& entry : entries) {
+    json item{{"change", DiffChangeName(entry.change)}};
+    // A status is named by its callback, which both sides share.
+    if constexpr (std::is_same_v<Item, CallbackStatusReport>)
+      item["callback"] = entry.before ? entry.before->callback : entry.after->callback;
+    if (entry.before) item["before"] = ToJson(*entry.before);
+    if (entry.after) item["after"] = ToJson(*entry.after);
+    out.push_back(item);
+  }
+  return out;
+}
+
+template <typename Value>
+json ValueToJson(const std::optional<ValueDifference<Value>>& difference) {
+  if (!difference) return nullptr;
+  return {{"before", ToJson(difference->before)}, {"after", ToJson(difference->after)}};
+}
+
+json NumberToJson(const auto& difference) {
+  if (!difference) return nullptr;
+  return {{"before", difference->before}, {"after", difference->after}};
+}
+
+json BlocksToJson(const std::vector<PolicyBlockDifference>& blocks) {
+  json out = json::array();
+  for (const PolicyBlockDifference& block : blocks) {
+    json entry{{"table", PolicyTableKey(block.table)},
+               {"block", block.block},
+               {"guid", GuidText(block.guid)},
+               {"change", DiffChangeName(block.change)}};
+    if (block.change != DiffChange::Changed || block.sizeBefore != block.sizeAfter)
+      entry["size"] = {{"before", block.change == DiffChange::Added ? json(nullptr) : json(block.sizeBefore)},
+                       {"after", block.change == DiffChange::Removed ? json(nullptr) : json(block.sizeAfter)}};
+    json fields = json::array();
+    for (const BlockFieldDifference& field : block.fields)
+      fields.push_back({{"offset", Hex(field.offset)},
+                        {"width", field.width},
+                        {"before", Hex(field.before)},
+                        {"after", Hex(field.after)}});
+    entry["fields"] = fields;
+    out.push_back(entry);
+  }
+  return out;
+}
+
+}  // namespace
+
+nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
+  json out;
+  out["identical"] = diff.Empty();
+  out["policy"] = BlocksToJson(diff.blocks);
+  out["status"] = ListToJson(diff.statuses);
+  out["hook"] = ValueToJson(diff.hook);
+  out["hobs"] = ListToJson(diff.hobs);
+  out["ppis"] = ListToJson(diff.ppis);
+  out["notifications"] = ListToJson(diff.notifications);
+  out["pcdWrites"] = ListToJson(diff.pcdWrites);
+  out["msrWrites"] = ListToJson(diff.msrWrites);
+  out["postCodes"] = ListToJson(diff.postCodes);
+  out["debug"] = ListToJson(diff.debugLines);
+  out["guestErrors"] = ListToJson(diff.guestErrors);
+  out["timeUs"] = NumberToJson(diff.timeUs);
+  return out;
+}
+
+}  // namespace platform

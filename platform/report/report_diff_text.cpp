@@ -1,0 +1,156 @@
+#include "platform/report/report_diff_text.h"
+
+#include <fmt/format.h>
+
+#include <type_traits>
+
+#include "module/pi/pei_services_table.h"
+#include "platform/report/policy_text.h"
+
+namespace platform {
+namespace {
+
+template <typename... Args>
+void Line(std::string& out, fmt::format_string<Args...> format, Args&&... args) {
+  fmt::format_to(std::back_inserter(out), format, std::forward<Args>(args)...);
+  out += '\n';
+}
+
+void Section(std::string& out, const char* title) { fmt::format_to(std::back_inserter(out), "\n{}\n", title); }
+
+char Mark(DiffChange change) {
+  return change == DiffChange::Removed ? '-' : change == DiffChange::Added ? '+' : '~';
+}
+
+std::string Named(const std::string& name, const EFI_GUID& guid) {
+  return name.empty() ? GuidText(guid) : fmt::format("{} ({})", name, GuidText(guid));
+}
+
+std::string HexDump(const std::vector<uint8_t>& bytes, const char* indent) {
+  std::string text;
+  for (size_t i = 0; i < bytes.size(); i += 16) {
+    fmt::format_to(std::back_inserter(text), "{}{:04X}:", indent, i);
+    for (size_t j = i; j < bytes.size() && j < i + 16; ++j) fmt::format_to(std::back_inserter(text), " {:02X}", bytes[j]);
+    text += '\n';
+  }
+  return text;
+}
+
+// ---- One item as the boot report's text names it ----
+std::string Describe(const HobReport& hob) {
+  return hob.guid ? fmt::format("type {} length {} {}", hob.type, hob.length, Named(hob.name, *hob.guid))
+                  : fmt::format("type {} length {}", hob.type, hob.length);
+}
+std::string Describe(const PpiReport& ppi) { return Named(ppi.name, ppi.guid); }
+std::string Describe(const NotificationReport& n) {
+  return fmt::format("{} -> {} ({})", Named(n.name, n.guid), n.callback, (n.flags & EFI_PEI_PPI_DESCRIPTOR_NOTIFY_DISPATCH) != 0 ? "dispatch" : "callback");
+}
+std::string Describe(const PcdWriteReport& write) {
+  return write.tokenSpace ? fmt::format("token {} = 0x{:X} (token space {})", write.token, write.value,
+                                        GuidText(*write.tokenSpace))
+                          : fmt::format("token {} = 0x{:X}", write.token, write.value);
+}
+std::string Describe(const MsrWriteReport& write) { return fmt::format("0x{:X} = 0x{:016X}", write.index, write.value); }
+std::string Describe(const CallbackStatusReport& run) { return fmt::format("{} {}", run.callback, StatusName(run.status)); }
+std::string Describe(uint32_t postCode) { return fmt::format("0x{:04X}", postCode); }
+std::string Describe(const std::string& text) { return text; }
+std::string Describe(const HookReport& hook) {
+  return hook.called ? fmt::format("{}, value 0x{:08X}", StatusName(hook.status), hook.value) : "(not called)";
+}
+
+// ---- What changed in an item that is in both boots ----
+std::string Change(const HobReport& before, const HobReport& after) {
+  return before.length == after.length ? fmt::format("{}: data differs", Describe(before))
+                                       : fmt::format("{}: length {} -> {}", Describe(before), before.length, after.length);
+}
+std::string Change(const PpiReport& before, const PpiReport&) { return Describe(before); }
+std::string Change(const NotificationReport& before, const NotificationReport& after) {
+  return fmt::format("{} -> {}", Describe(before), Describe(after));
+}
+std::string Change(const PcdWriteReport& before, const PcdWriteReport& after) {
+  return fmt::format("token {}: 0x{:X} -> 0x{:X}", before.token, before.value, after.value);
+}
+std::string Change(const MsrWriteReport& before, const MsrWriteReport& after) {
+  return fmt::format("0x{:X}: 0x{:016X} -> 0x{:016X}", before.index, before.value, after.value);
+}
+std::string Change(const CallbackStatusReport& before, const CallbackStatusReport& after) {
+  return fmt::format("{}: {} -> {}", before.callback, StatusName(before.status), StatusName(after.status));
+}
+template <typename Item>
+std::string Change(const Item& before, const Item& after) {
+  return fmt::format("{} -> {}", Describe(before), Describe(after));
+}
+
+template <typename Item>
+void ListSection(std::string& out, const char* title, const std::vector<ListDifference<Item>>& entries) {
+  if (entries.empty()) return;
+  Section(out, title);
+  for (const ListDifference<Item>& entry : entries) {
+    const Item& shown = entry.change == DiffChange::Added ? *entry.after : *entry.before;
+    Line(out, "  {} {}", Mark(entry.change),
+         entry.change == DiffChange::Changed ? Change(*entry.before, *entry.after) : Describe(shown));
+    if constexpr (std::is_same_v<Item, HobReport>) {
+      if (entry.change == DiffChange::Changed) {
+        Line(out, "      before:");
+        out += HexDump(entry.before->data, "      ");
+        Line(out, "      after:");
+        out += HexDump(entry.after->data, "      ");
+      } else {
+        out += HexDump(shown.data, "      ");
+      }
+    }
+  }
+}
+
+void PolicySection(std::string& out, const std::vector<PolicyBlockDifference>& blocks) {
+  if (blocks.empty()) return;
+  Section(out, "Policy blocks");
+  for (const PolicyBlockDifference& block : blocks) {
+    const char* const table = block.table == PolicyStage::PreMem ? "pre-memory" : "post-memory";
+    if (block.change != DiffChange::Changed) {
+      Line(out, "  {} {} ({}): {} bytes, only in the {} boot", Mark(block.change), block.block, table,
+           block.change == DiffChange::Removed ? block.sizeBefore : block.sizeAfter,
+           block.change == DiffChange::Removed ? "base" : "other");
+      continue;
+    }
+    Line(out, "  ~ {} ({})", block.block, table);
+    if (block.sizeBefore != block.sizeAfter) Line(out, "    size {} -> {} bytes", block.sizeBefore, block.sizeAfter);
+    // Byte and word fields are mostly counts, ratios and power values, so they get their decimal
+    // value too; dwords are mostly flag sets and addresses.
+    for (const BlockFieldDifference& field : block.fields) {
+      const std::string text = PolicyFieldText(field.offset, field.width, field.before, field.after);
+      if (field.width <= 2)
+        Line(out, "    {}  ({} -> {})", text, field.before, field.after);
+      else
+        Line(out, "    {}", text);
+    }
+  }
+}
+
+}  // namespace
+
+std::string ReportDiffToText(const ReportDiff& diff) {
+  if (diff.Empty()) return "No differences: both boots left the same report.\n";
+  std::string out = "\n- only in the base boot, + only in the other boot, ~ in both but changed\n";
+  PolicySection(out, diff.blocks);
+  ListSection(out, "Statuses", diff.statuses);
+  if (diff.hook) {
+    Section(out, "PlatformHook");
+    Line(out, "  ~ {} -> {}", Describe(diff.hook->before), Describe(diff.hook->after));
+  }
+  ListSection(out, "HOBs created by the module", diff.hobs);
+  ListSection(out, "PPIs installed by the module", diff.ppis);
+  ListSection(out, "Notifications registered by the module", diff.notifications);
+  ListSection(out, "PCD writes", diff.pcdWrites);
+  ListSection(out, "MSR writes", diff.msrWrites);
+  ListSection(out, "POST codes (port 0x80)", diff.postCodes);
+  ListSection(out, "Debug output", diff.debugLines);
+  ListSection(out, "Accesses a real device would not accept", diff.guestErrors);
+  if (diff.timeUs) {
+    Section(out, "Boot");
+    Line(out, "  ~ virtual time {} us -> {} us", diff.timeUs->before, diff.timeUs->after);
+  }
+  return out.substr(1);
+}
+
+}  // namespace platform

@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "integration/boot_test_support.h"
+#include "platform/report/policy_fields.h"
+#include "platform/report/report_diff.h"
+#include "platform/report/report_diff_json.h"
+#include "platform/report/report_diff_text.h"
+#include "tools/peisim/application.h"
+
+namespace {
+
+using nlohmann::json;
+using platform::DiffChange;
+
+struct PeisimRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+PeisimRun Peisim(const std::vector<std::string>& arguments) {
+  std::ostringstream out, err;
+  const int status = peisim::RunApplication(arguments, out, err);
+  return {status, out.str(), err.str()};
+}
+
+json DiffJson(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "diff");
+  arguments.insert(arguments.end(), {"--format", "json"});
+  const PeisimRun run = Peisim(arguments);
+  EXPECT_EQ(run.status, 0) << run.err;
+  return json::parse(run.out);
+}
+
+// The changed fields of one block in a diff's JSON, or an empty array.
+json BlockFields(const json& diff, const std::string& block) {
+  for (const json& entry : diff["policy"])
+    if (entry["block"] == block) return entry["fields"];
+  return json::array();
+}
+
+class TempDir {
+ public:
+  TempDir() : path_(std::filesystem::temp_directory_path() / ("peisim-diff-test-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  std::string Write(const std::string& name, const std::string& text) const {
+    std::ofstream(path_ / name) << text;
+    return (path_ / name).string();
+  }
+  std::string Path(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// ---- peisim diff ----
+
+TEST(DiffCommand, PowerLimitOverrideReachesCpuPowerMgmtBlockWordInJsonAndText) {
+  const json diff = DiffJson({"--set", "Cpu.d[0x17]=15000", "--set", "Cpu[0x1B]=1"});
+  EXPECT_FALSE(diff["identical"]);
+  ASSERT_EQ(diff["policy"].size(), 1u) << diff["policy"].dump(2);
+  EXPECT_EQ(diff["policy"][0]["table"], "post");
+  const json fields = BlockFields(diff, "CpuPowerMgmtBlock");
+  ASSERT_FALSE(fields.empty());
+  // 15000 mW in units of 1/8 W; the base boot leaves the word at the silicon default.
+  EXPECT_EQ(fields[0], json::parse(R"({"offset": "0x2C", "width": 2, "before": "0xC5C5", "after": "0x78"})"));
+  for (const char* list : {"status", "hobs", "ppis", "notifications", "pcdWrites", "msrWrites", "postCodes", "debug"})
+    EXPECT_TRUE(diff[list].empty()) << list;
+
+  const PeisimRun text = Peisim({"diff", "--set", "Cpu.d[0x17]=15000", "--set", "Cpu[0x1B]=1"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  const size_t block = text.out.find("CpuPowerMgmtBlock");
+  ASSERT_NE(block, std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("word  0x2C  0xC5C5 -> 0x0078  (50629 -> 120)", block), std::string::npos) << text.out;
+}
+
+TEST(DiffCommand, OverrideWordFollowsItsSwitch) {
+  const struct {
+    std::vector<std::string> sets;
+    const char* after;  // word 0x2C in the changed boot, nullptr when it keeps the base's value
+  } cases[] = {
+      {{"--set", "Cpu.d[0x17]=15000"}, nullptr},  // the switch Cpu[0x1B] is off
+      {{"--set", "Cpu[0x1B]=1"}, "0x30"},          // the board's own 6000 mW
+      {{"--set", "Cpu[0x1B]=1", "--set", "Cpu.d[0x17]=124"}, "0x0"},  // truncated below 1/8 W
+  };
+  for (const auto& c : cases) {
+    const json fields = BlockFields(DiffJson(c.sets), "CpuPowerMgmtBlock");
+    const json* word = nullptr;
+    for (const json& field : fields)
+      if (field["offset"] == "0x2C") word = &field;
+    if (c.after == nullptr) {
+      EXPECT_EQ(word, nullptr) << testing::PrintToString(c.sets);
+    } else {
+      ASSERT_NE(word, nullptr) << testing::PrintToString(c.sets);
+      EXPECT_EQ((*word)["after"], c.after) << testing::PrintToString(c.sets);
+    }
+  }
+}
+
+TEST(DiffCommand, IdenticalBoardsGiveAnEmptyDifference) {
+  const TempDir dir;
+  const std::string base = dir.Write("base.toml", "[variables]\n\"Me[0x10]\" = 1\n");
+  const std::vector<std::vector<std::string>> sameBoards = {
+      {},
+      {"--base", base},
+      {"--base", base, "--set", "Me[0x10]=1"},  // the change is already in the base
+      {"--set", "Setup[0x2E]=1"},               // the default board's own value
+  };
+  for (const auto& arguments : sameBoards) {
+    const json diff = DiffJson(arguments);
+    EXPECT_TRUE(diff["identical"]) << testing::PrintToString(arguments) << diff.dump(2);
+    for (const auto& [key, value] : diff.items())
+      EXPECT_TRUE(key == "identical" || value.empty() || value.is_null()) << key;
+
+    std::vector<std::string> text = {"diff"};
+    text.insert(text.end(), arguments.begin(), arguments.end());
+    const PeisimRun run = Peisim(text);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "No differences: both boots left the same report.\n");
+  }
+}
+
+TEST(DiffCommand, BothBootsStartFromTheBaseScenario) {
+  const TempDir dir;
+  const std::string base = dir.Write("base.toml", "[variables]\n\"Me[0x10]\" = 1\n");
+  // MeOptionBlock byte 0x1C: bits 0-1 and 6 from the default MeSetup, bits 4-5 from Me[0x10].
+  const json fromBase = BlockFields(DiffJson({"--base", base, "--set", "Me[0x10]=2"}), "MeOptionBlock");
+  ASSERT_EQ(fromBase.size(), 1u);
+  EXPECT_EQ(fromBase[0], json::parse(R"({"offset": "0x1C", "width": 1, "before": "0x5D", "after": "0x6D"})"));
+
+  const json fromDefault = BlockFields(DiffJson({"--set", "Me[0x10]=2"}), "MeOptionBlock");
+  ASSERT_EQ(fromDefault.size(), 1u);
+  EXPECT_EQ(fromDefault[0]["before"], "0x4D");
+
+  // A scenario on top of the base, then a --set on top of the scenario.
+  const std::string scenario = dir.Write("other.toml", "[variables]\n\"Me[0x10]\" = 3\n");
+  const json layered = BlockFields(DiffJson({"--base", base, "--scenario", scenario, "--set", "Me[0x10]=0"}),
+                                   "MeOptionBlock");
+  ASSERT_EQ(layered.size(), 1u);
+  EXPECT_EQ(layered[0]["after"], "0x4D");
+}
+
+TEST(DiffCommand, WritesTheDifferenceToTheOutputFile) {
+  const TempDir dir;
+  const std::string output = dir.Path("diff.json");
+  const PeisimRun run = Peisim({"diff", "--set", "Me[0x10]=1", "--format", "json", "--output", output});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.empty());
+  std::ifstream written(output);
+  EXPECT_EQ(BlockFields(json::parse(written), "MeOptionBlock").size(), 1u);
+}
+
+TEST(DiffCommand, BadInputIsRefusedWithStatusTwoAndANamedCause) {
+  const TempDir dir;
+  const std::string broken = dir.Write("broken.toml", "[variables]\n\"Nonsense[0]\" = 1\n");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string named;
+  } cases[] = {
+      {{"diff", "--base", "/nonexistent/base.toml"}, "/nonexistent/base.toml"},
+      {{"diff", "--base", broken}, broken},
+      {{"diff", "--scenario", "/nonexistent/other.toml"}, "/nonexistent/other.toml"},
+      {{"diff", "--set", "Setup[0xE10]=1"}, "Setup[0xE10]=1"},
+      {{"diff", "--format", "yaml"}, "--format"},
+      {{"diff", "--output", "/nonexistent/dir/diff.txt"}, "/nonexistent/dir/diff.txt"},
+  };
+  for (const auto& c : cases) {
+    const PeisimRun run = Peisim(c.arguments);
+    EXPECT_EQ(run.status, 2) << testing::PrintToString(c.arguments);
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+  }
+  EXPECT_NE(Peisim({"diff", "--base", "/nonexistent/base.toml"}).err.find("--base"), std::string::npos);
+}
+
+// ---- Two boots of one board ----
+
+TEST(ReportDiff, TwoBootsOfTheSameBoardDoNotDiffer) {
+  // Level 2 stores a page address in CpuPerThreadMemoryBlock; the volume record HOB holds an
+  // address too. Both must come out the same when nothing else changed.
+  for (const std::vector<std::string>& sets : {std::vector<std::string>{}, {"Setup[0x2E]=2"}}) {
+    const platform::ReportDiff diff = platform::DiffReports(BootWith(sets), BootWith(sets));
+    EXPECT_TRUE(diff.Empty()) << testing::PrintToString(sets) << "\n" << platform::ReportDiffToText(diff);
+  }
+}
+
+// ---- The comparison of lists ----
+
+platform::HobReport Hob(uint8_t tag, std::vector<uint8_t> data) {
+  platform::HobReport hob;
+  hob.type = 4;
+  hob.length = static_cast<uint16_t>(24 + data.size());
+  hob.guid = EFI_GUID{0x11111111u * tag, 0, 0, {}};
+  hob.data = std::move(data);
+  return hob;
+}
+
+TEST(ReportDiff, SameItemsPairUpAsChangedAndSharedItemsStayOut) {
+  platform::BootReport base, other;
+  base.entryStatus = EFI_SUCCESS;
+  other.entryStatus = EFI_SUCCESS;
+  base.callbacks = {{"PolicyUpdateCallback", EFI_SUCCESS}, {"MpServicesCallback", EFI_SUCCESS}};
+  other.callbacks = {{"PolicyUpdateCallback", EFI_UNSUPPORTED}};
+  base.hobs = {Hob(1, {1, 2}), Hob(2, {3})};
+  other.hobs = {Hob(1, {1, 9}), Hob(3, {4})};
+  base.msrWrites = {{0x200, 1}, {0x201, 2}, {0x202, 3}, {0x203, 4}};
+  other.msrWrites = {{0x200, 1}, {0x201, 2}, {0x2FF, 0xC06}, {0x202, 3}, {0x203, 5}};
+  base.pcdWrites = {{129, 1, std::nullopt}};
+  other.pcdWrites = {{129, 2, std::nullopt}};
+  base.postCodes = {0x9600, 0x967F};
+  other.postCodes = {0x9600, 0x9601, 0x967F};
+  base.debugLines = {"a", "b", "c"};
+  other.debugLines = {"a", "x", "c"};
+  other.hook = {true, EFI_UNSUPPORTED, 0};
+  other.timeUs = 5;
+  base.stackBytes = 100;  // not compared: it also measures host code
+  other.stackBytes = 120;
+
+  const platform::ReportDiff diff = platform::DiffReports(base, other);
+
+  ASSERT_EQ(diff.statuses.size(), 2u);
+  EXPECT_EQ(diff.statuses[0].change, DiffChange::Changed);
+  EXPECT_EQ(diff.statuses[0].after->status, EFI_UNSUPPORTED);
+  EXPECT_EQ(diff.statuses[1].change, DiffChange::Removed);
+  EXPECT_EQ(diff.statuses[1].before->callback, "MpServicesCallback");
+
+  ASSERT_EQ(diff.hobs.size(), 3u);
+  EXPECT_EQ(diff.hobs[0].change, DiffChange::Changed);
+  EXPECT_EQ(diff.hobs[0].after->data, (std::vector<uint8_t>{1, 9}));
+  EXPECT_EQ(diff.hobs[1].change, DiffChange::Removed);
+  EXPECT_EQ(diff.hobs[2].change, DiffChange::Added);
+
+  // Only the inserted write and the one whose value moved; the shared writes around them stay out.
+  ASSERT_EQ(diff.msrWrites.size(), 2u);
+  EXPECT_EQ(diff.msrWrites[0].change, DiffChange::Added);
+  EXPECT_EQ(diff.msrWrites[0].after->index, 0x2FFu);
+  EXPECT_EQ(diff.msrWrites[1].change, DiffChange::Changed);
+  EXPECT_EQ(diff.msrWrites[1].before->value, 4u);
+  EXPECT_EQ(diff.msrWrites[1].after->value, 5u);
+
+  ASSERT_EQ(diff.pcdWrites.size(), 1u);
+  EXPECT_EQ(diff.pcdWrites[0].change, DiffChange::Changed);
+
+  ASSERT_EQ(diff.postCodes.size(), 1u);
+  EXPECT_EQ(diff.postCodes[0].change, DiffChange::Added);
+  EXPECT_EQ(*diff.postCodes[0].after, 0x9601u);
+
+  // Lines are text: a different line is one removed and one added, never "changed".
+  ASSERT_EQ(diff.debugLines.size(), 2u);
+  EXPECT_EQ(diff.debugLines[0].change, DiffChange::Removed);
+  EXPECT_EQ(*diff.debugLines[0].before, "b");
+  EXPECT_EQ(diff.debugLines[1].change, DiffChange::Added);
+
+  ASSERT_TRUE(diff.hook.has_value());
+  EXPECT_FALSE(diff.hook->before.called);
+  ASSERT_TRUE(diff.timeUs.has_value());
+  EXPECT_EQ(diff.timeUs->after, 5u);
+  EXPECT_TRUE(diff.ppis.empty());
+  EXPECT_TRUE(diff.blocks.empty());
+
+  const json printed = platform::ReportDiffToJson(diff);
+  EXPECT_EQ(printed["status"][0], json::parse(R"({"change": "changed", "callback": "PolicyUpdateCallback",
+                                                  "before": "Success", "after": "Unsupported"})"));
+  EXPECT_EQ(printed["msrWrites"][1], json::parse(R"({"change": "changed", "before": {"index": "0x203", "value": "0x4"},
+                                                     "after": {"index": "0x203", "value": "0x5"}})"));
+  EXPECT_EQ(printed["hook"]["after"]["status"], "Unsupported");
+  EXPECT_FALSE(printed["debug"][0].contains("after"));
+
+  const std::string text = platform::ReportDiffToText(diff);
+  for (const char* line : {"  ~ PolicyUpdateCallback: Success -> Unsupported", "  - MpServicesCallback Success",
+                           "  + 0x2FF = 0x0000000000000C06", "  ~ 0x203: 0x0000000000000004 -> 0x0000000000000005",
+                           "  ~ token 129: 0x1 -> 0x2", "  + 0x9601", "  - b", "  + x",
+                           "  ~ virtual time 0 us -> 5 us"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
+TEST(ReportDiff, PolicyBlocksAreComparedFieldByFieldAndByPresence) {
+  platform::BootReport base, other;
+  const EFI_GUID guid = MeOptionBlockGuid;
+  base.policy.post = {{"MeOptionBlock", guid, std::vector<uint8_t>(0x20, 0x3E)},
+                      {"OnlyInBase", EFI_GUID{1, 0, 0, {}}, std::vector<uint8_t>(0x20)}};
+  other.policy.post = {{"MeOptionBlock", guid, std::vector<uint8_t>(0x20, 0x3E)}};
+  other.policy.post[0].bytes[0x1C] = 0x1E;
+  other.policy.pre = {{"OnlyInOther", EFI_GUID{2, 0, 0, {}}, std::vector<uint8_t>(0x24)}};
+
+  const platform::ReportDiff diff = platform::DiffReports(base, other);
+  ASSERT_EQ(diff.blocks.size(), 3u);
+  EXPECT_EQ(diff.blocks[0].block, "OnlyInOther");
+  EXPECT_EQ(diff.blocks[0].change, DiffChange::Added);
+  EXPECT_EQ(diff.blocks[0].sizeAfter, 0x24u);
+  EXPECT_EQ(diff.blocks[1].block, "MeOptionBlock");
+  ASSERT_EQ(diff.blocks[1].fields.size(), 1u);
+  const platform::BlockFieldDifference& field = diff.blocks[1].fields[0];
+  EXPECT_EQ(field.offset, 0x1Cu);
+  EXPECT_EQ(field.width, 1u);
+  EXPECT_EQ(field.before, 0x3Eu);
+  EXPECT_EQ(field.after, 0x1Eu);
+  EXPECT_EQ(diff.blocks[2].change, DiffChange::Removed);
+
+  const json printed = platform::ReportDiffToJson(diff);
+  EXPECT_EQ(printed["policy"][0]["size"], json::parse(R"({"before": null, "after": 36})"));
+  EXPECT_FALSE(printed["policy"][1].contains("size"));
+}
+
+// ---- What one field is ----
+
+TEST(PolicyFieldRule, ChangedBytesGroupIntoAlignedFields) {
+  constexpr platform::FieldDefault Layout[] = {{0x20, 4, 0}, {0x2B, 1, 0}};
+  const struct {
+    const char* what;
+    std::vector<uint32_t> changedBytes;
+    size_t length;
+    std::vector<platform::PolicyField> expected;
+  } cases[] = {
+      {"a bit field or byte store", {0x1C}, 0x30, {{0x1C, 1}}},
+      {"a word store", {0x1E, 0x1F}, 0x30, {{0x1E, 2}}},
+      {"the low byte of a word", {0x1E}, 0x30, {{0x1E, 1}}},
+      {"bytes in both halves", {0x1D, 0x1E}, 0x30, {{0x1C, 4}}},
+      {"two dwords", {0x1C, 0x24, 0x25}, 0x30, {{0x1C, 1}, {0x24, 2}}},
+      {"a named dword, one byte changed", {0x23}, 0x30, {{0x20, 4}}},
+      {"beside a named byte", {0x29, 0x2A, 0x2B}, 0x30, {{0x29, 1}, {0x2A, 1}, {0x2B, 1}}},
+      {"a word next to a named byte", {0x28, 0x29, 0x2B}, 0x30, {{0x28, 2}, {0x2B, 1}}},
+      {"a dword cut by the end", {0x2C, 0x2E}, 0x2F, {{0x2C, 1}, {0x2E, 1}}},
+      {"a header byte", {0x02}, 0x30, {{0x02, 1}}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> before(c.length, 0xC5);
+    std::vector<uint8_t> after = before;
+    for (uint32_t offset : c.changedBytes) after[offset] = 0x01;
+    const auto fields = platform::ChangedFields(before, after, Layout);
+    ASSERT_EQ(fields.size(), c.expected.size()) << c.what;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      EXPECT_EQ(fields[i].offset, c.expected[i].offset) << c.what;
+      EXPECT_EQ(fields[i].width, c.expected[i].width) << c.what;
+    }
+  }
+}
+
+TEST(PolicyFieldRule, OnlyBytesBothImagesHaveAreCompared) {
+  const std::vector<uint8_t> shorter(0x20, 0);
+  std::vector<uint8_t> longer(0x28, 0xFF);
+  std::fill(longer.begin(), longer.begin() + 0x20, 0);
+  longer[0x1F] = 7;
+  const auto fields = platform::ChangedFields(shorter, longer, {});
+  ASSERT_EQ(fields.size(), 1u);
+  EXPECT_EQ(fields[0].offset, 0x1Fu);
+  EXPECT_EQ(platform::FieldValue(longer, 0x1C, 4), 0x07000000u);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#include "tools/peisim/diff_command.h"
+
+#include <memory>
+
+#include "platform/board/default_board.h"
+#include "platform/board/scenario_loader.h"
+#include "platform/board/set_spec.h"
+#include "platform/boot/boot_runner.h"
+#include "platform/report/report_diff.h"
+#include "platform/report/report_diff_json.h"
+#include "platform/report/report_diff_text.h"
+#include "tools/peisim/board_options.h"
+#include "tools/peisim/module_map.h"
+#include "tools/peisim/output_file.h"
+
+namespace peisim {
+namespace {
+
+struct DiffCommandOptions {
+  std::string base;
+  BoardOptions changes;
+  std::string format = "text";
+  std::string output;
+};
+
+platform::BoardDescription BaseBoard(const std::string& baseScenario) {
+  platform::BoardDescription board = platform::DefaultBoard();
+  if (baseScenario.empty()) return board;
+  try {
+    platform::ApplyScenarioFile(board, baseScenario);
+  } catch (const platform::InputError& error) {
+    throw platform::InputError(std::string("--base: ") + error.what());
+  }
+  return board;
+}
+
+// Both boards are built, and bad scenarios or --set specs refused, before either boot runs.
+void RunDiff(const DiffCommandOptions& options, CommandContext& context) {
+  const platform::BoardDescription base = BaseBoard(options.base);
+  platform::BoardDescription changed = base;
+  if (!options.changes.scenario.empty()) platform::ApplyScenarioFile(changed, options.changes.scenario);
+  for (const auto& spec : options.changes.sets) platform::ApplySetSpec(changed, spec);
+
+  const platform::ModuleImage module = LinkedModuleImage();
+  const platform::BootReport baseReport = platform::Boot(base, module);
+  const platform::BootReport changedReport = platform::Boot(changed, module);
+  const platform::ReportDiff diff = platform::DiffReports(baseReport, changedReport);
+
+  const std::string text = options.format == "json" ? platform::ReportDiffToJson(diff).dump(2) + "\n"
+                                                    : platform::ReportDiffToText(diff);
+  WriteOutput(options.output, text, context.out);
+  context.exitStatus = ExitSuccess;
+}
+
+}  // namespace
+
+void AddDiffCommand(CLI::App& app, CommandContext& context) {
+  auto options = std::make_shared<DiffCommandOptions>();
+  CLI::App* command = app.add_subcommand(
+      "diff",
+      "boot a base board and the same board with a scenario and --set changes, and print what differs "
+      "(exit status 0 whether or not the boots differ)");
+  command->add_option("--base", options->base, "TOML scenario file applied to the default board for the base boot");
+  command->add_option("--scenario", options->changes.scenario, "TOML scenario file applied on top of the base board");
+  command->add_option("--set", options->changes.sets, "change applied after the scenario (repeatable), e.g. Setup[0x2E]=2")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  command->add_option("--format", options->format, "difference format")->check(CLI::IsMember({"text", "json"}));
+  command->add_option("--output", options->output, "write the difference to this file instead of standard output");
+  command->callback([options, &context] { RunDiff(*options, context); });
+}
+
+}  // namespace peisim
