@@ -26,6 +26,8 @@ inline constexpr EFI_GUID MpReadySignalPpiGuid = MakeGuid("D570DE8C-B9C4-4FFA-AD
 inline constexpr EFI_GUID ModuleVolumeRecordGuid = MakeGuid("A564010A-1D90-4B1C-8D10-CBBAFFB25542");
 inline constexpr EFI_GUID TraceHandleHobGuid = MakeGuid("5F4CE6C1-DD52-43CC-A880-87B69460A360");
 inline constexpr EFI_GUID RecoveryFixupHobGuid = MakeGuid("524ED3CA-B250-49F5-94D9-A2BAFFC70E14");
+inline constexpr EFI_GUID SmramDescriptorHobGuid = MakeGuid("6DADF1D1-D4CC-4910-BB6E-82B1FD80FF3D");
+inline constexpr EFI_GUID ResourceWindowHobGuid = MakeGuid("FCA74E70-F94D-4160-ADD9-FB3AE598BB33");
 
 // Setup variables (vendor GUIDs).
 inline constexpr EFI_GUID SetupGuid = MakeGuid("EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9");
@@ -61,5 +63,7 @@ inline constexpr KnownGuid KnownGuids[] = {
     {ModuleVolumeRecordGuid, "ModuleVolumeRecord"},
     {TraceHandleHobGuid, "TraceHandleHob"},
     {RecoveryFixupHobGuid, "RecoveryFixupHob"},
+    {SmramDescriptorHobGuid, "SmramDescriptorHob"},
+    {ResourceWindowHobGuid, "ResourceWindowHob"},
     {SetupGuid, "SetupGuid"},
 };

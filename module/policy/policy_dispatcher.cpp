@@ -7,6 +7,7 @@
 #include "module/policy/cpu_policy_stage2.h"
 #include "module/policy/me_policy.h"
 #include "module/policy/policy_tables.h"
+#include "module/policy/trace_hub_buffer.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void UpdateSiliconPolicy(uint8_t level) {
 
   if (level != PolicyUpdateLevelNone) {
     // Statuses of the domain updates are not looked at: a failing domain never stops the ones after it.
-    // Step: UpdateTraceHubBuffer joins here.
+    (void)UpdateTraceHubBuffer();
     // Step: UpdatePchPolicy joins here.
     // Step: UpdateGraphicsPolicy joins here.
     (void)UpdateCpuPolicy();

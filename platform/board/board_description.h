@@ -74,6 +74,22 @@ struct BoardDescription {
   };
   std::map<uint32_t, BoardSetting> boardSettings;
 
+  // The SMRAM descriptor HOB that the SMM set-up publishes before this module runs (left out with
+  // the absent name "SmramDescriptorHob"). Descriptors in HOB order; claimedCount, when set, is
+  // written as the HOB's descriptor count in place of the real number (a count that claims more
+  // descriptors than the HOB holds, or fewer).
+  struct SmramDescriptor {
+    uint64_t physicalStart = 0;
+    uint64_t cpuStart = 0;
+    uint64_t size = 0;
+    uint64_t state = 0;
+  };
+  struct Smram {
+    std::vector<SmramDescriptor> descriptors;
+    std::optional<uint32_t> claimedCount;
+  };
+  Smram smram;
+
   BoardVariable* FindVariable(const std::string& name);
   const BoardVariable* FindVariable(const std::string& name) const;
   bool IsAbsent(const std::string& name) const { return absent.count(name) != 0; }

@@ -5,6 +5,7 @@
 #include "module/pi/boot_mode.h"
 #include "platform/board/default_processor.h"
 #include "platform/board/default_variable_values.h"
+#include "platform/board/end_of_pei_defaults.h"
 #include "platform/board/pcd_tokens.h"
 #include "platform/board/variable_names.h"
 
@@ -48,6 +49,7 @@ BoardDescription DefaultBoard() {
   StoreVariables(board);
   StorePcds(board);
   StoreProcessor(board);
+  StoreEndOfPeiDefaults(board);
   return board;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/firmware/pcd_database.h"
 #include "platform/firmware/pcd_ppi.h"
 #include "platform/firmware/silicon_code.h"
+#include "platform/firmware/smram_descriptors.h"
 #include "platform/firmware/trace_handle.h"
 #include "platform/firmware/variable_ppi.h"
 #include "platform/firmware/variable_store.h"
@@ -70,7 +71,7 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   coreSettings.bootMode = board.bootMode;
   PeiCore core(machine, coreSettings);
 
-  // Modules dispatched before this one: variables, dynamic settings, the trace handle.
+  // Modules dispatched before this one: variables, dynamic settings, the trace handle, SMRAM.
   VariableStore store;
   LoadVariables(store, board);
   VariablePpi variables(store);
@@ -84,6 +85,9 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
 
   TraceHandle traceHandle;
   if (!board.IsAbsent("TraceHandleHob")) (void)traceHandle.Publish(core);
+
+  // The SMM set-up has carved SMRAM out of the top of low memory and described it.
+  if (!board.IsAbsent("SmramDescriptorHob")) (void)PublishSmramDescriptors(core, board.smram);
 
   // The module.
   (void)core.CallEntryPoint(module.entryPoint);

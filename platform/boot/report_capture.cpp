@@ -10,6 +10,8 @@
 #include "platform/machine/machine.h"
 #include "platform/pei/pei_core.h"
 #include "platform/report/access_text.h"
+#include "platform/report/cache_map.h"
+#include "platform/report/policy_capture.h"
 
 namespace platform {
 namespace {
@@ -82,6 +84,8 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
   report.timeUs = capture.machine.NowNs() / 1000;
   report.stackBytes = capture.core.StackHighWaterBytes();
   report.guestErrors = capture.machine.GuestErrors().Messages();
+  report.policy = CapturePolicy(capture.silicon);
+  report.cacheMap = CaptureCacheMap(capture.machine);
   if (options.trace) report.trace = AccessLogText(capture.machine.Log());
   return report;
 }

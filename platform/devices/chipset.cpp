@@ -19,6 +19,8 @@ Chipset InstallChipset(Machine& machine, const ChipsetSettings& settings) {
     chipset.traceHubs[index] = &machine.Emplace<TraceHub>(machine, index, settings.traceHubs[index]);
   }
   if (settings.me.present) chipset.me = &machine.Emplace<ManagementEngine>(machine, settings.me.status6C);
+  if (settings.hostBridge.present)
+    chipset.hostBridge = &machine.Emplace<HostBridge>(machine, settings.hostBridge.topOfLowUsableMemory);
   chipset.pmcRegisters = &machine.Emplace<RamRegion>(machine, "PMC registers", PmcRegisterBase, PmcRegisterSize);
   return chipset;
 }

@@ -1,12 +1,14 @@
 // The chipset devices every boot needs, built from one settings record. The defaults are a board
 // as it leaves reset on the way into this module: P2SB visible with its private-register window
 // at 0xFD000000, both trace hubs visible with BAR 0 and status 0 (not in use), the ME interface
-// present with dword 0x6C = 0 (tracing not locked), the PM timer stepping 1 us per read.
+// present with dword 0x6C = 0 (tracing not locked), the PM timer stepping 1 us per read, the host
+// bridge with 2 GiB of low DRAM (TOLUD 0x80000000, locked).
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "platform/devices/host_bridge.h"
 #include "platform/devices/management_engine.h"
 #include "platform/devices/p2sb_bridge.h"
 #include "platform/devices/pm_timer.h"
@@ -32,6 +34,10 @@ struct ChipsetSettings {
     uint64_t readStepNs = PmTimer::DefaultReadStepNs;
     uint32_t initialCount = 0;
   } pmTimer;
+  struct Host {
+    bool present = true;
+    uint32_t topOfLowUsableMemory = HostBridge::DefaultTopOfLowUsableMemory;
+  } hostBridge;
 };
 
 // Models installed on the machine; a device that the settings leave absent is null.
@@ -41,6 +47,7 @@ struct Chipset {
   P2sbBridge* p2sb = nullptr;
   std::array<TraceHub*, 2> traceHubs{};
   ManagementEngine* me = nullptr;
+  HostBridge* hostBridge = nullptr;
   // The PMC's memory-mapped registers. Only their values matter so far (straps and what earlier
   // firmware programmed, read by the policy update), so the window is plain storage.
   RamRegion* pmcRegisters = nullptr;

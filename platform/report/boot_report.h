@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "module/pi/efi_types.h"
+#include "platform/report/cache_map.h"
+#include "platform/report/policy_report.h"
 
 namespace platform {
 
@@ -67,6 +69,8 @@ struct BootReport {
   uint64_t timeUs = 0;
   uint32_t stackBytes = 0;
   std::vector<std::string> guestErrors;        // accesses a real device would not have accepted
+  PolicyReport policy;                         // both policy tables at the end of the boot
+  std::vector<CacheMapRange> cacheMap;         // effective memory types; empty when no MTRR was written
   std::optional<std::vector<std::string>> trace;  // the access log, when asked for
 };
 

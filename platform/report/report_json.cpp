@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "platform/report/cache_map_json.h"
+#include "platform/report/policy_json.h"
+
 namespace platform {
 namespace {
 
@@ -76,6 +79,9 @@ nlohmann::ordered_json ReportToJson(const BootReport& report) {
   out["timeUs"] = report.timeUs;
   out["stackBytes"] = report.stackBytes;
   out["guestErrors"] = report.guestErrors;
+  out["policy"] = PolicyToJson(report.policy);
+  out["changes"] = PolicyChangesToJson(report.policy.changes);
+  out["cacheMap"] = CacheMapToJson(report.cacheMap);
   if (report.trace) out["trace"] = *report.trace;
   return out;
 }

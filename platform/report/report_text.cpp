@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "platform/report/cache_map_text.h"
+#include "platform/report/policy_text.h"
+
 namespace platform {
 namespace {
 
@@ -79,6 +82,9 @@ std::string ReportToText(const BootReport& report) {
   Section(out, "MSR writes");
   if (report.msrWrites.empty()) Line(out, "  (none)");
   for (const auto& write : report.msrWrites) Line(out, "  0x{:X} = 0x{:016X}", write.index, write.value);
+
+  out += CacheMapToText(report.cacheMap);
+  out += PolicyToText(report.policy);
 
   if (!report.guestErrors.empty()) {
     Section(out, "Accesses a real device would not accept");

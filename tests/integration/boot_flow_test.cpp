@@ -101,7 +101,8 @@ TEST(BootFlow, UnreadableSetupStillRunsEveryLaterStep) {
   for (const char* spec : {"missing:Setup", "size:Setup=4000"}) {
     const BootReport report = BootWith({spec});
     EXPECT_EQ(report.postCodes, (std::vector<uint32_t>{0x9600, 0x967F})) << spec;
-    EXPECT_EQ(report.hobs.size(), 1u) << spec;
+    ASSERT_FALSE(report.hobs.empty()) << spec;
+    EXPECT_EQ(report.hobs.front().name, "ModuleVolumeRecord") << spec;
     // The policy update needs Setup; without it the callback reports Not Found.
     EXPECT_EQ(CallbackStatus(report, "PolicyUpdateCallback"), "Not Found") << spec;
     EXPECT_EQ(CallbackStatus(report, "MpServicesCallback"), "(not run)") << spec;
