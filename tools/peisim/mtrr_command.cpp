@@ -15,6 +15,7 @@
 #include "module/cache/compute_variable_mtrrs.h"
 #include "module/cache/mtrr_registers.h"
 #include "platform/machine/machine.h"
+#include "platform/report/cache_map.h"
 #include "platform/report/boot_report.h"
 
 namespace peisim {
@@ -233,78 +234,15 @@ void PrepareProcessor(platform::Machine& machine, unsigned width, unsigned vcnt)
   machine.SetMsr(MtrrDefaultTypeMsr, 0);
 }
 
-struct MapEntry {
-  uint64_t base;
-  uint64_t end;
-  std::optional<uint32_t> type;  // nullopt where overlapping MTRRs leave it undefined
-};
-
-std::optional<uint32_t> Precedence(const std::vector<uint32_t>& matching, uint32_t defaultType) {
-  if (matching.empty()) return defaultType;
-  if (std::count(matching.begin(), matching.end(), CacheUncacheable) != 0) return CacheUncacheable;
-  if (std::all_of(matching.begin(), matching.end(), [&](uint32_t t) { return t == matching.front(); })) {
-    return matching.front();
-  }
-  if (std::all_of(matching.begin(), matching.end(),
-                  [](uint32_t t) { return t == CacheWriteThrough || t == CacheWriteBack; })) {
-    return CacheWriteThrough;
-  }
-  return std::nullopt;
-}
-
-void AppendMapEntry(std::vector<MapEntry>& map, uint64_t base, uint64_t end, std::optional<uint32_t> type) {
-  if (!map.empty() && map.back().end == base && map.back().type == type) {
-    map.back().end = end;
-  } else {
-    map.push_back({base, end, type});
-  }
-}
-
-// What the processor makes of the image: the fixed ranges below 1 MiB when they are enabled, the
-// variable pairs by precedence elsewhere, and everything UC while MTRRs are disabled.
-std::vector<MapEntry> DecodeImage(const MtrrImage& image, unsigned width, UINTN pairs) {
-  const uint64_t top = uint64_t{1} << width;
-  std::vector<MapEntry> map;
-  if ((image.DefaultType & MtrrDefaultEnable) == 0) {
-    map.push_back({0, top, CacheUncacheable});
-    return map;
-  }
-  const auto defaultType = static_cast<uint32_t>(image.DefaultType & MtrrDefaultTypeMask);
-  const bool fixed = (image.DefaultType & MtrrDefaultFixedEnable) != 0 && top >= FixedRangeLimit;
-  if (fixed) {
-    for (UINTN i = 0; i < FixedMtrrCount; ++i) {
-      for (UINTN unit = 0; unit < FixedMtrrUnits; ++unit) {
-        const uint64_t base = FixedMtrrTable[i].FirstAddress + unit * FixedMtrrTable[i].UnitSize;
-        AppendMapEntry(map, base, base + FixedMtrrTable[i].UnitSize,
-                       static_cast<uint32_t>((image.Fixed[i] >> (8 * unit)) & 0xFF));
-      }
-    }
-  }
-
-  const uint64_t validAddress = (top - 1) & ~uint64_t{0xFFF};
-  std::vector<CacheRange> spans;
-  for (UINTN i = 0; i < pairs; ++i) {
-    const VariableMtrrPair& p = image.Variable[i];
-    if ((p.Mask & MtrrVariableValid) == 0) continue;
-    const uint64_t length = ((top - 1) & ~(p.Mask & validAddress)) + 1;
-    spans.push_back({p.Base & validAddress, length, static_cast<CacheType>(p.Base & MtrrVariableTypeMask)});
-  }
-  const uint64_t start = fixed ? FixedRangeLimit : 0;
-  std::vector<uint64_t> points{start, top};
-  for (const CacheRange& s : spans) {
-    points.push_back(std::clamp(s.Base, start, top));
-    points.push_back(std::clamp(s.Base + s.Length, start, top));
-  }
-  std::sort(points.begin(), points.end());
-  points.erase(std::unique(points.begin(), points.end()), points.end());
-  for (size_t i = 0; i + 1 < points.size(); ++i) {
-    std::vector<uint32_t> matching;
-    for (const CacheRange& s : spans) {
-      if (s.Base <= points[i] && points[i] < s.Base + s.Length) matching.push_back(s.Type);
-    }
-    AppendMapEntry(map, points[i], points[i + 1], Precedence(matching, defaultType));
-  }
-  return map;
+// What the processor makes of the image, decoded by the same rules as a boot's cache map.
+std::vector<platform::CacheMapRange> DecodeImage(const MtrrImage& image, unsigned width, UINTN pairs) {
+  platform::MtrrRegisterState registers;
+  registers.width = width;
+  registers.capability = MtrrCapabilityFixedRanges | pairs;
+  registers.defaultType = image.DefaultType;
+  for (UINTN i = 0; i < FixedMtrrCount; ++i) registers.fixed[i] = image.Fixed[i];
+  for (UINTN i = 0; i < pairs; ++i) registers.variable.push_back({image.Variable[i].Base, image.Variable[i].Mask});
+  return platform::DecodeCacheMap(registers);
 }
 
 struct RequestResult {
@@ -340,7 +278,7 @@ void RunImage(const MtrrCommandOptions& options, CommandContext& context) {
   }
 
   const UINTN pairs = std::min<UINTN>(options.vcnt, MaxVariableMtrrs);
-  const std::vector<MapEntry> map = DecodeImage(image, options.width, pairs);
+  const std::vector<platform::CacheMapRange> map = DecodeImage(image, options.width, pairs);
   const uint64_t validAddress = ((uint64_t{1} << options.width) - 1) & ~uint64_t{0xFFF};
   std::vector<CacheRange> mtrrs;
   for (UINTN i = 0; i < pairs; ++i) {
@@ -372,10 +310,8 @@ void RunImage(const MtrrCommandOptions& options, CommandContext& context) {
     }
     out["defaultType"] = Hex(image.DefaultType);
     out["map"] = json::array();
-    for (const MapEntry& e : map) {
-      out["map"].push_back(
-          {{"base", Hex(e.base)}, {"end", Hex(e.end)}, {"type", e.type ? TypeText(*e.type) : "undefined"}});
-    }
+    for (const platform::CacheMapRange& e : map)
+      out["map"].push_back({{"base", Hex(e.base)}, {"end", Hex(e.end)}, {"type", platform::CacheTypeName(e.type)}});
     context.out << out.dump(2) << "\n";
   } else {
     std::ostream& o = context.out;
@@ -407,9 +343,8 @@ void RunImage(const MtrrCommandOptions& options, CommandContext& context) {
                      (image.DefaultType & MtrrDefaultFixedEnable) != 0 ? "on" : "off",
                      (image.DefaultType & MtrrDefaultEnable) != 0 ? "on" : "off");
     o << "memory map:\n";
-    for (const MapEntry& e : map) {
-      o << fmt::format("  [{}, {}) {}\n", Hex(e.base), Hex(e.end), e.type ? TypeText(*e.type) : "undefined");
-    }
+    for (const platform::CacheMapRange& e : map)
+      o << fmt::format("  [{}, {}) {}\n", Hex(e.base), Hex(e.end), platform::CacheTypeName(e.type));
   }
   const bool allSucceeded =
       std::none_of(results.begin(), results.end(), [](const RequestResult& r) { return EFI_ERROR(r.status); });
