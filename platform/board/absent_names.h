@@ -15,6 +15,7 @@ struct AbsentName {
 
 inline constexpr AbsentName KnownAbsentNames[] = {
     {"TraceHandleHob", "the trace handle HOB: debug text has nowhere to go"},
+    {"SmramDescriptorHob", "the SMRAM descriptors: no SMRAM range is made uncacheable"},
     {"HookHostPpi", "the hook host: PlatformHook is never picked up or called"},
     {"EFI_PEI_READ_ONLY_VARIABLE2_PPI", "the variable service: no variable can be read"},
     {"PCD_PPI", "the dynamic-setting service by token number"},

@@ -1,5 +1,7 @@
 #include "platform/report/report_diff_json.h"
 
+#include "platform/report/cache_map_json.h"
+
 #include <fmt/format.h>
 
 #include <type_traits>
@@ -117,6 +119,9 @@ nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
   out["debug"] = ListToJson(diff.debugLines);
   out["guestErrors"] = ListToJson(diff.guestErrors);
   out["timeUs"] = NumberToJson(diff.timeUs);
+  out["cacheMap"] = diff.cacheMap ? json{{"before", CacheMapToJson(diff.cacheMap->before)},
+                                         {"after", CacheMapToJson(diff.cacheMap->after)}}
+                                  : json(nullptr);
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <type_traits>
 
 #include "module/pi/pei_services_table.h"
@@ -127,6 +128,23 @@ void PolicySection(std::string& out, const std::vector<PolicyBlockDifference>& b
   }
 }
 
+// The ranges of each map that the other map does not have exactly, in address order.
+void CacheMapSection(std::string& out, const std::vector<CacheMapRange>& before,
+                     const std::vector<CacheMapRange>& after) {
+  Section(out, "Cache map");
+  const auto missingFrom = [](const std::vector<CacheMapRange>& map, const CacheMapRange& range) {
+    return std::find(map.begin(), map.end(), range) == map.end();
+  };
+  if (before.empty()) Line(out, "  - (MTRRs not written)");
+  for (const CacheMapRange& range : before)
+    if (missingFrom(after, range))
+      Line(out, "  - [0x{:010X}, 0x{:010X})  {}", range.base, range.end, CacheTypeName(range.type));
+  if (after.empty()) Line(out, "  + (MTRRs not written)");
+  for (const CacheMapRange& range : after)
+    if (missingFrom(before, range))
+      Line(out, "  + [0x{:010X}, 0x{:010X})  {}", range.base, range.end, CacheTypeName(range.type));
+}
+
 }  // namespace
 
 std::string ReportDiffToText(const ReportDiff& diff) {
@@ -146,6 +164,7 @@ std::string ReportDiffToText(const ReportDiff& diff) {
   ListSection(out, "POST codes (port 0x80)", diff.postCodes);
   ListSection(out, "Debug output", diff.debugLines);
   ListSection(out, "Accesses a real device would not accept", diff.guestErrors);
+  if (diff.cacheMap) CacheMapSection(out, diff.cacheMap->before, diff.cacheMap->after);
   if (diff.timeUs) {
     Section(out, "Boot");
     Line(out, "  ~ virtual time {} us -> {} us", diff.timeUs->before, diff.timeUs->after);

@@ -106,6 +106,18 @@ TEST(DiffCommand, OverrideWordFollowsItsSwitch) {
   }
 }
 
+TEST(DiffCommand, CacheMapOfAResumeBootIsReportedAsGone) {
+  // An S3 resume leaves the processor's MTRRs as they were: no cache map is written.
+  const json diff = DiffJson({"--set", "boot-mode=0x11"});
+  ASSERT_TRUE(diff["cacheMap"].is_object());
+  EXPECT_FALSE(diff["cacheMap"]["before"].empty());
+  EXPECT_TRUE(diff["cacheMap"]["after"].empty());
+  EXPECT_TRUE(DiffJson({"--set", "Me[0x10]=1"})["cacheMap"].is_null());
+
+  const PeisimRun text = Peisim({"diff", "--set", "boot-mode=0x11"});
+  EXPECT_NE(text.out.find("+ (MTRRs not written)"), std::string::npos) << text.out;
+}
+
 TEST(DiffCommand, IdenticalBoardsGiveAnEmptyDifference) {
   const TempDir dir;
   const std::string base = dir.Write("base.toml", "[variables]\n\"Me[0x10]\" = 1\n");
