@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "module/pi/efi_types.h"
-#include "module/policy/config_block.h"
+#include "module/pi/policy_table.h"
 
 namespace platform {
 

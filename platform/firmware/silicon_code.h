@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "module/pi/policy_ppis.h"
-#include "module/policy/config_block.h"
+#include "module/pi/policy_table.h"
 #include "platform/board/board_description.h"
 #include "platform/firmware/policy_defaults.h"
 #include "platform/pei/pei_core.h"
