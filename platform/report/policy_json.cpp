@@ -3,18 +3,10 @@
 #include <fmt/format.h>
 
 #include "platform/report/boot_report.h"
+#include "platform/report/report_format.h"
 
 namespace platform {
 namespace {
-
-std::string Hex(uint64_t value) { return fmt::format("0x{:X}", value); }
-
-std::string HexBytes(const std::vector<uint8_t>& bytes) {
-  std::string text;
-  text.reserve(bytes.size() * 2);
-  for (uint8_t byte : bytes) fmt::format_to(std::back_inserter(text), "{:02x}", byte);
-  return text;
-}
 
 nlohmann::ordered_json TableToJson(const std::vector<PolicyBlockReport>& blocks) {
   nlohmann::ordered_json table = nlohmann::ordered_json::object();

@@ -1,6 +1,7 @@
 #include "platform/report/report_diff_json.h"
 
 #include "platform/report/cache_map_json.h"
+#include "platform/report/report_format.h"
 
 #include <fmt/format.h>
 
@@ -10,15 +11,6 @@ namespace platform {
 namespace {
 
 using json = nlohmann::ordered_json;
-
-std::string Hex(uint64_t value) { return fmt::format("0x{:X}", value); }
-
-std::string HexBytes(const std::vector<uint8_t>& bytes) {
-  std::string text;
-  text.reserve(bytes.size() * 2);
-  for (uint8_t byte : bytes) fmt::format_to(std::back_inserter(text), "{:02x}", byte);
-  return text;
-}
 
 // ---- One item, with the keys and number formats of the boot report ----
 json ToJson(const HobReport& hob) {

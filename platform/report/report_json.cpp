@@ -4,21 +4,9 @@
 
 #include "platform/report/cache_map_json.h"
 #include "platform/report/policy_json.h"
+#include "platform/report/report_format.h"
 
 namespace platform {
-namespace {
-
-std::string Hex(uint64_t value) { return fmt::format("0x{:X}", value); }
-
-std::string HexBytes(const std::vector<uint8_t>& bytes) {
-  std::string text;
-  text.reserve(bytes.size() * 2);
-  for (uint8_t byte : bytes) fmt::format_to(std::back_inserter(text), "{:02x}", byte);
-  return text;
-}
-
-}  // namespace
-
 nlohmann::ordered_json ReportToJson(const BootReport& report) {
   using json = nlohmann::ordered_json;
   json out;

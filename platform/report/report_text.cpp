@@ -4,17 +4,10 @@
 
 #include "platform/report/cache_map_text.h"
 #include "platform/report/policy_text.h"
+#include "platform/report/report_format.h"
 
 namespace platform {
 namespace {
-
-template <typename... Args>
-void Line(std::string& out, fmt::format_string<Args...> format, Args&&... args) {
-  fmt::format_to(std::back_inserter(out), format, std::forward<Args>(args)...);
-  out += '\n';
-}
-
-void Section(std::string& out, const char* title) { fmt::format_to(std::back_inserter(out), "\n{}\n", title); }
 
 std::string HexDump(const std::vector<uint8_t>& bytes, const char* indent) {
   std::string text;

@@ -6,20 +6,9 @@
 #include <sstream>
 
 #include "tools/peisim/application.h"
+#include "tools/peisim_run.h"
 
 namespace {
-
-struct PeisimRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-PeisimRun Peisim(const std::vector<std::string>& arguments) {
-  std::ostringstream out, err;
-  const int status = peisim::RunApplication(arguments, out, err);
-  return {status, out.str(), err.str()};
-}
 
 TEST(BootCommand, JsonReportHasTheAgreedKeys) {
   const PeisimRun run = Peisim({"boot", "--format", "json"});

@@ -13,23 +13,12 @@
 #include "platform/report/report_diff_json.h"
 #include "platform/report/report_diff_text.h"
 #include "tools/peisim/application.h"
+#include "tools/peisim_run.h"
 
 namespace {
 
 using nlohmann::json;
 using platform::DiffChange;
-
-struct PeisimRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-PeisimRun Peisim(const std::vector<std::string>& arguments) {
-  std::ostringstream out, err;
-  const int status = peisim::RunApplication(arguments, out, err);
-  return {status, out.str(), err.str()};
-}
 
 json DiffJson(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "diff");

@@ -1,0 +1,27 @@
+// Small pieces of text that every printer of reports and report comparisons shares.
+#pragma once
+
+#include <fmt/format.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// 0x-prefixed upper-case hexadecimal, as reports give addresses, MSR values and offsets.
+std::string Hex(uint64_t value);
+// Lower-case hexadecimal of every byte, as reports give HOB data and policy blocks.
+std::string HexBytes(const std::vector<uint8_t>& bytes);
+
+// One line of a text report.
+template <typename... Args>
+void Line(std::string& out, fmt::format_string<Args...> format, Args&&... args) {
+  fmt::format_to(std::back_inserter(out), format, std::forward<Args>(args)...);
+  out += '\n';
+}
+
+// A titled section of a text report, set apart by an empty line.
+void Section(std::string& out, const char* title);
+
+}  // namespace platform
