@@ -62,6 +62,7 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   Machine machine;
   ActiveMachineScope active(machine);
   machine.Log().SetCapacity(options.traceCapacity);
+  machine.Log().ReserveCapacity();
   PowerOn(machine, board);
   const Chipset chipset = InstallChipset(machine, board.chipset);
   PresetRegisters(machine, board);

@@ -62,6 +62,9 @@ class AccessLog {
   size_t Capacity() const { return capacity_; }
   // A smaller capacity keeps the oldest entries that still fit and counts the rest as dropped.
   void SetCapacity(size_t capacity);
+  // Takes the storage for a full log at once, so that recording never allocates while the guest
+  // runs (on the module's stack, whose depth a boot reports).
+  void ReserveCapacity() { entries_.reserve(capacity_); }
 
   // While disabled, accesses are neither recorded nor counted (long waits that a test does not
   // want to see).

@@ -193,7 +193,7 @@ const char* DiffChangeName(DiffChange change) {
 bool ReportDiff::Empty() const {
   return blocks.empty() && statuses.empty() && hobs.empty() && ppis.empty() && notifications.empty() &&
          pcdWrites.empty() && msrWrites.empty() && !hook && postCodes.empty() && debugLines.empty() &&
-         guestErrors.empty() && !timeUs && !cacheMap;
+         guestErrors.empty() && !timeUs && !stackBytes && !cacheMap;
 }
 
 ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
@@ -211,6 +211,7 @@ ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
   diff.debugLines = DiffLists(base.debugLines, other.debugLines);
   diff.guestErrors = DiffLists(base.guestErrors, other.guestErrors);
   diff.timeUs = DiffNumbers(base.timeUs, other.timeUs);
+  diff.stackBytes = DiffNumbers(base.stackBytes, other.stackBytes);
   diff.cacheMap = DiffNumbers(base.cacheMap, other.cacheMap);
   return diff;
 }

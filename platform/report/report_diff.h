@@ -74,9 +74,7 @@ struct ReportDiff {
   std::optional<ValueDifference<uint64_t>> timeUs;
   // The whole effective memory-type map of each boot, when they differ anywhere.
   std::optional<ValueDifference<std::vector<CacheMapRange>>> cacheMap;
-  // The deepest stack use is not compared: the module's stack also carries the host code behind
-  // the services and hardware accesses it calls (the C library's allocator among them), whose
-  // depth depends on the host process's state, so two boots of one board can differ in it.
+  std::optional<ValueDifference<uint32_t>> stackBytes;
 
   bool Empty() const;
 };

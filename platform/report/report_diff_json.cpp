@@ -111,6 +111,7 @@ nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
   out["debug"] = ListToJson(diff.debugLines);
   out["guestErrors"] = ListToJson(diff.guestErrors);
   out["timeUs"] = NumberToJson(diff.timeUs);
+  out["stackBytes"] = NumberToJson(diff.stackBytes);
   out["cacheMap"] = diff.cacheMap ? json{{"before", CacheMapToJson(diff.cacheMap->before)},
                                          {"after", CacheMapToJson(diff.cacheMap->after)}}
                                   : json(nullptr);

@@ -158,10 +158,10 @@ std::string ReportDiffToText(const ReportDiff& diff) {
   ListSection(out, "Debug output", diff.debugLines);
   ListSection(out, "Accesses a real device would not accept", diff.guestErrors);
   if (diff.cacheMap) CacheMapSection(out, diff.cacheMap->before, diff.cacheMap->after);
-  if (diff.timeUs) {
-    Section(out, "Boot");
-    Line(out, "  ~ virtual time {} us -> {} us", diff.timeUs->before, diff.timeUs->after);
-  }
+  if (diff.timeUs || diff.stackBytes) Section(out, "Boot");
+  if (diff.timeUs) Line(out, "  ~ virtual time {} us -> {} us", diff.timeUs->before, diff.timeUs->after);
+  if (diff.stackBytes)
+    Line(out, "  ~ deepest stack use {} bytes -> {} bytes", diff.stackBytes->before, diff.stackBytes->after);
   return out.substr(1);
 }
 

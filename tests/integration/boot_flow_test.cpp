@@ -126,3 +126,12 @@ TEST(BootFlow, ReportsStackUseAndTrace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BootFlowRepeat, StackUseIsTheSameInEveryBootOfOneBoard) {
+  const uint32_t first = BootWith({}).stackBytes;
+  for (int boot = 0; boot < 3; ++boot) EXPECT_EQ(BootWith({}).stackBytes, first) << boot;
+}
+
+}  // namespace
