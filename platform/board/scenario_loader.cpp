@@ -11,7 +11,7 @@
 
 #include "platform/board/input_error.h"
 #include "platform/board/number_text.h"
-#include "platform/board/set_spec.h"
+#include "platform/board/set_option.h"
 
 namespace platform {
 
@@ -93,13 +93,13 @@ constexpr std::string_view TopLevelKeys =
     "mmio16, mmio32";
 
 struct Change {
-  std::string spec;
+  std::string change;
   toml::source_position at;
 };
 
 class ChangeList {
  public:
-  void Add(std::string spec, const toml::node& node) { changes_.push_back({std::move(spec), node.source().begin}); }
+  void Add(std::string change, const toml::node& node) { changes_.push_back({std::move(change), node.source().begin}); }
 
   void CollectScenario(const toml::table& root) {
     for (auto&& [key, node] : root) Collect(key, node);
@@ -214,7 +214,7 @@ void ApplyScenarioText(BoardDescription& board, std::string_view text, const std
   BoardDescription changed = board;
   for (const Change& change : changes) {
     try {
-      ApplyBoardChange(changed, change.spec);
+      ApplyBoardChange(changed, change.change);
     } catch (const InputError& error) {
       throw InputError(fmt::format("{}: {}", Location(sourceName, change.at), error.what()));
     }

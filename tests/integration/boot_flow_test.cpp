@@ -98,14 +98,14 @@ TEST(BootFlow, WithoutHookHostNothingIsCalledAndTheRestOfTheBootGoesOn) {
 }
 
 TEST(BootFlow, UnreadableSetupStillRunsEveryLaterStep) {
-  for (const char* spec : {"missing:Setup", "size:Setup=4000"}) {
-    const BootReport report = BootWith({spec});
-    EXPECT_EQ(report.postCodes, (std::vector<uint32_t>{0x9600, 0x967F})) << spec;
-    ASSERT_FALSE(report.hobs.empty()) << spec;
-    EXPECT_EQ(report.hobs.front().name, "ModuleVolumeRecord") << spec;
+  for (const char* change : {"missing:Setup", "size:Setup=4000"}) {
+    const BootReport report = BootWith({change});
+    EXPECT_EQ(report.postCodes, (std::vector<uint32_t>{0x9600, 0x967F})) << change;
+    ASSERT_FALSE(report.hobs.empty()) << change;
+    EXPECT_EQ(report.hobs.front().name, "ModuleVolumeRecord") << change;
     // The policy update needs Setup; without it the callback reports Not Found.
-    EXPECT_EQ(CallbackStatus(report, "PolicyUpdateCallback"), "Not Found") << spec;
-    EXPECT_EQ(CallbackStatus(report, "MpServicesCallback"), "(not run)") << spec;
+    EXPECT_EQ(CallbackStatus(report, "PolicyUpdateCallback"), "Not Found") << change;
+    EXPECT_EQ(CallbackStatus(report, "MpServicesCallback"), "(not run)") << change;
   }
 }
 

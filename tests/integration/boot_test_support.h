@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "platform/board/default_board.h"
-#include "platform/board/set_spec.h"
+#include "platform/board/set_option.h"
 #include "platform/boot/boot_runner.h"
 #include "tools/peisim/module_map.h"
 
 inline platform::BootReport BootWith(const std::vector<std::string>& sets, bool trace = false) {
   platform::BoardDescription board = platform::DefaultBoard();
-  for (const auto& spec : sets) platform::ApplySetSpec(board, spec);
+  for (const auto& change : sets) platform::ApplySetOption(board, change);
   platform::BootOptions options;
   options.trace = trace;
   return platform::Boot(board, peisim::LinkedModuleImage(), options);

@@ -44,7 +44,7 @@ std::vector<uint8_t> FromHex(const std::string& text) {
 
 json PeisimBootJson(const std::vector<std::string>& sets) {
   std::vector<std::string> arguments = {"boot", "--format", "json"};
-  for (const auto& spec : sets) arguments.insert(arguments.end(), {"--set", spec});
+  for (const auto& change : sets) arguments.insert(arguments.end(), {"--set", change});
   std::ostringstream out, err;
   EXPECT_EQ(peisim::RunApplication(arguments, out, err), 0) << err.str();
   return json::parse(out.str());

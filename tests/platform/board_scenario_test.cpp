@@ -9,7 +9,7 @@
 #include "platform/board/default_board.h"
 #include "platform/board/input_error.h"
 #include "platform/board/scenario_loader.h"
-#include "platform/board/set_spec.h"
+#include "platform/board/set_option.h"
 #include "tests/platform/board_test_support.h"
 
 namespace platform {
@@ -23,7 +23,7 @@ const fs::path SourceTree = fs::path(__FILE__).parent_path().parent_path().paren
 
 BoardDescription WithSets(std::initializer_list<const char*> specs) {
   BoardDescription board = DefaultBoard();
-  for (const char* spec : specs) ApplySetSpec(board, spec);
+  for (const char* change : specs) ApplySetOption(board, change);
   return board;
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/board/default_board.h"
 #include "platform/board/scenario_loader.h"
-#include "platform/board/set_spec.h"
+#include "platform/board/set_option.h"
 
 namespace peisim {
 
@@ -16,7 +16,7 @@ void AddBoardOptions(CLI::App& command, BoardOptions& options) {
 platform::BoardDescription BuildBoard(const BoardOptions& options) {
   platform::BoardDescription board = platform::DefaultBoard();
   if (!options.scenario.empty()) platform::ApplyScenarioFile(board, options.scenario);
-  for (const auto& spec : options.sets) platform::ApplySetSpec(board, spec);
+  for (const auto& change : options.sets) platform::ApplySetOption(board, change);
   return board;
 }
 

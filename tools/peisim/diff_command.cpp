@@ -4,7 +4,7 @@
 
 #include "platform/board/default_board.h"
 #include "platform/board/scenario_loader.h"
-#include "platform/board/set_spec.h"
+#include "platform/board/set_option.h"
 #include "platform/boot/boot_runner.h"
 #include "platform/report/report_diff.h"
 #include "platform/report/report_diff_json.h"
@@ -39,7 +39,7 @@ void RunDiff(const DiffCommandOptions& options, CommandContext& context) {
   const platform::BoardDescription base = BaseBoard(options.base);
   platform::BoardDescription changed = base;
   if (!options.changes.scenario.empty()) platform::ApplyScenarioFile(changed, options.changes.scenario);
-  for (const auto& spec : options.changes.sets) platform::ApplySetSpec(changed, spec);
+  for (const auto& change : options.changes.sets) platform::ApplySetOption(changed, change);
 
   const platform::ModuleImage module = LinkedModuleImage();
   const platform::BootReport baseReport = platform::Boot(base, module);

@@ -121,16 +121,16 @@ uint32_t ParseType(const std::string& text, const std::string& what, bool anyCod
 }
 
 // BASE+LENGTH:TYPE
-CacheRange ParseSpec(const std::string& spec, const char* kind) {
-  const std::string what = std::string(kind) + " '" + spec + "'";
-  const size_t colon = spec.rfind(':');
-  const size_t plus = spec.find('+');
+CacheRange ParseSpec(const std::string& change, const char* kind) {
+  const std::string what = std::string(kind) + " '" + change + "'";
+  const size_t colon = change.rfind(':');
+  const size_t plus = change.find('+');
   if (colon == std::string::npos || plus == std::string::npos || plus > colon) {
     throw platform::InputError(what + ": expected BASE+LENGTH:TYPE");
   }
-  const uint64_t base = ParseNumber(spec.substr(0, plus), what + " base");
-  const uint64_t length = ParseNumber(spec.substr(plus + 1, colon - plus - 1), what + " length");
-  const uint32_t type = ParseType(spec.substr(colon + 1), what + " type", true);
+  const uint64_t base = ParseNumber(change.substr(0, plus), what + " base");
+  const uint64_t length = ParseNumber(change.substr(plus + 1, colon - plus - 1), what + " length");
+  const uint32_t type = ParseType(change.substr(colon + 1), what + " type", true);
   return CacheRange{base, length, static_cast<CacheType>(type)};
 }
 
@@ -149,10 +149,10 @@ std::string RangeText(const CacheRange& r) {
 std::vector<CacheRange> ParseCoveringRanges(const std::vector<std::string>& specs, unsigned width) {
   struct Parsed {
     CacheRange range;
-    std::string spec;
+    std::string change;
   };
   std::vector<Parsed> parsed;
-  for (const std::string& spec : specs) parsed.push_back({ParseSpec(spec, "range"), spec});
+  for (const std::string& change : specs) parsed.push_back({ParseSpec(change, "range"), change});
   std::stable_sort(parsed.begin(), parsed.end(),
                    [](const Parsed& a, const Parsed& b) { return a.range.Base < b.range.Base; });
   const uint64_t top = uint64_t{1} << width;
@@ -160,13 +160,13 @@ std::vector<CacheRange> ParseCoveringRanges(const std::vector<std::string>& spec
   std::vector<CacheRange> ranges;
   for (const Parsed& p : parsed) {
     const CacheRange& r = p.range;
-    if (r.Length == 0) throw platform::InputError("range '" + p.spec + "' is empty");
+    if (r.Length == 0) throw platform::InputError("range '" + p.change + "' is empty");
     if (r.Base > expected) {
-      throw platform::InputError("range '" + p.spec + "' leaves a gap at [" + Hex(expected) + ", " + Hex(r.Base) + ")");
+      throw platform::InputError("range '" + p.change + "' leaves a gap at [" + Hex(expected) + ", " + Hex(r.Base) + ")");
     }
-    if (r.Base < expected) throw platform::InputError("range '" + p.spec + "' overlaps the range before it");
+    if (r.Base < expected) throw platform::InputError("range '" + p.change + "' overlaps the range before it");
     if (r.Length > top - r.Base) {
-      throw platform::InputError("range '" + p.spec + "' reaches past 2^" + std::to_string(width) + " (--width)");
+      throw platform::InputError("range '" + p.change + "' reaches past 2^" + std::to_string(width) + " (--width)");
     }
     ranges.push_back(r);
     expected = r.Base + r.Length;
@@ -254,7 +254,7 @@ struct RequestResult {
 void RunImage(const MtrrCommandOptions& options, CommandContext& context) {
   const auto defaultType = static_cast<CacheType>(ParseType(options.defaultType, "--default", false));
   std::vector<CacheRange> requests;
-  for (const std::string& spec : options.specs) requests.push_back(ParseSpec(spec, "request"));
+  for (const std::string& change : options.specs) requests.push_back(ParseSpec(change, "request"));
 
   platform::Machine machine;
   PrepareProcessor(machine, options.width, options.vcnt);

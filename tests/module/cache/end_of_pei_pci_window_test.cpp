@@ -77,18 +77,18 @@ TEST(UpdatePciWindowPcds, StopsAtTheVariableServiceOrTheSaSetupRead) {
     EXPECT_TRUE(platform.PcdWrites().empty());
     EXPECT_TRUE(platform.Machine().Log().Entries().empty());
   }
-  for (const char* spec : {"missing", "too large"}) {
-    SCOPED_TRACE(spec);
+  for (const char* change : {"missing", "too large"}) {
+    SCOPED_TRACE(change);
     platform::BoardDescription board = platform::DefaultBoard();
     SetSaSetupByte(board, 0x86, 1);
     auto& variables = board.variables;
-    if (std::string(spec) == "missing") {
+    if (std::string(change) == "missing") {
       std::erase_if(variables, [](const platform::BoardVariable& v) { return v.name == "SaSetup"; });
     } else {
       board.FindVariable("SaSetup")->bytes.resize(2000);
     }
     EndOfPeiPlatform platform(board);
-    const EFI_STATUS expected = std::string(spec) == "missing" ? EFI_NOT_FOUND : EFI_BUFFER_TOO_SMALL;
+    const EFI_STATUS expected = std::string(change) == "missing" ? EFI_NOT_FOUND : EFI_BUFFER_TOO_SMALL;
     EXPECT_EQ(platform.Run([] { return UpdatePciWindowPcds(); }), expected);
     // The 32-bit window was written before the read and stays written; nothing above 4 GiB.
     EXPECT_EQ(platform.PcdWrites(), LowWindow(0x80000000, 0xC0000000));

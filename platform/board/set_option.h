@@ -24,10 +24,10 @@ inline constexpr uint64_t MaxPcdBytes = 0x10000;
 
 // Applies a --set option. Throws InputError `--set "SPEC": what is wrong`; the board is unchanged
 // then.
-void ApplySetSpec(BoardDescription& board, const std::string& spec);
+void ApplySetOption(BoardDescription& board, const std::string& change);
 
 // The same change without the option name: throws InputError `"SPEC": what is wrong`, for
 // callers that put their own location in front (the scenario loader).
-void ApplyBoardChange(BoardDescription& board, std::string_view spec);
+void ApplyBoardChange(BoardDescription& board, std::string_view change);
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/board/set_spec.h"
+#include "platform/board/set_option.h"
 
 #include <fmt/format.h>
 
@@ -17,7 +17,7 @@ namespace {
 constexpr auto npos = std::string_view::npos;
 
 // Why a change cannot be made; the public entry points turn it into an InputError that quotes the
-// spec. Every form checks everything before it touches the board, so a refused change leaves the
+// change. Every form checks everything before it touches the board, so a refused change leaves the
 // board as it was.
 struct SpecProblem {
   std::string reason;
@@ -63,7 +63,7 @@ Assignment SplitAssignment(std::string_view text, std::string_view form) {
   return parts;
 }
 
-// The stored name a spec means: a catalogue or short name, or a variable that this board holds
+// The stored name a change means: a catalogue or short name, or a variable that this board holds
 // under a name of its own. `catalogue` is null for the latter.
 struct VariableTarget {
   std::string name;
@@ -250,15 +250,15 @@ std::string KnownForms() {
   return text;
 }
 
-void Apply(BoardDescription& board, std::string_view spec) {
-  spec = Trim(spec);
-  if (spec.empty()) Refuse("empty setting");
+void Apply(BoardDescription& board, std::string_view change) {
+  change = Trim(change);
+  if (change.empty()) Refuse("empty setting");
   for (const auto& form : PrefixedForms)
-    if (spec.starts_with(form.name)) return form.apply(board, spec.substr(form.name.size()));
-  const auto colon = spec.find(':');
-  if (colon != npos && colon < spec.find('[') && colon < spec.find('='))
-    Refuse(fmt::format("unknown kind '{}' (known: {})", spec.substr(0, colon + 1), KnownForms()));
-  const Assignment parts = SplitAssignment(spec, "NAME[OFF]=V or another form");
+    if (change.starts_with(form.name)) return form.apply(board, change.substr(form.name.size()));
+  const auto colon = change.find(':');
+  if (colon != npos && colon < change.find('[') && colon < change.find('='))
+    Refuse(fmt::format("unknown kind '{}' (known: {})", change.substr(0, colon + 1), KnownForms()));
+  const Assignment parts = SplitAssignment(change, "NAME[OFF]=V or another form");
   for (const auto& form : SettingForms)
     if (parts.target == form.name) return form.apply(board, parts.value);
   if (parts.target.find('[') == npos)
@@ -268,19 +268,19 @@ void Apply(BoardDescription& board, std::string_view spec) {
 
 }  // namespace
 
-void ApplyBoardChange(BoardDescription& board, std::string_view spec) {
+void ApplyBoardChange(BoardDescription& board, std::string_view change) {
   try {
-    Apply(board, spec);
+    Apply(board, change);
   } catch (const SpecProblem& problem) {
-    throw InputError(fmt::format("\"{}\": {}", spec, problem.reason));
+    throw InputError(fmt::format("\"{}\": {}", change, problem.reason));
   }
 }
 
-void ApplySetSpec(BoardDescription& board, const std::string& spec) {
+void ApplySetOption(BoardDescription& board, const std::string& change) {
   try {
-    Apply(board, spec);
+    Apply(board, change);
   } catch (const SpecProblem& problem) {
-    throw InputError(fmt::format("--set \"{}\": {}", spec, problem.reason));
+    throw InputError(fmt::format("--set \"{}\": {}", change, problem.reason));
   }
 }
 

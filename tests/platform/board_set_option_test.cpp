@@ -9,7 +9,7 @@
 #include "module/pi/guids.h"
 #include "platform/board/default_board.h"
 #include "platform/board/input_error.h"
-#include "platform/board/set_spec.h"
+#include "platform/board/set_option.h"
 #include "tests/platform/board_test_support.h"
 
 namespace platform {
@@ -18,7 +18,7 @@ namespace {
 using board_test::ExpectSameBoard;
 
 struct VariableWriteCase {
-  const char* spec;
+  const char* change;
   const char* variable;
   size_t offset;
   std::vector<uint8_t> bytes;  // what the variable holds from offset on afterwards
@@ -42,19 +42,19 @@ const VariableWriteCase VariableWriteCases[] = {
     {"  Cpu [ 0x1B ] = 1 ", "CpuSetup", 0x1B, {1}},
 };
 
-TEST(BoardSetSpec, VariableWritesStoreLittleEndianAtTheirOffset) {
+TEST(BoardSetOption, VariableWritesStoreLittleEndianAtTheirOffset) {
   for (const auto& c : VariableWriteCases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.change);
     BoardDescription board = DefaultBoard();
     std::vector<uint8_t> expected = board.FindVariable(c.variable)->bytes;
     std::copy(c.bytes.begin(), c.bytes.end(), expected.begin() + static_cast<ptrdiff_t>(c.offset));
-    ApplySetSpec(board, c.spec);
+    ApplySetOption(board, c.change);
     EXPECT_EQ(board.FindVariable(c.variable)->bytes, expected);
   }
 }
 
 struct FormCase {
-  const char* spec;
+  const char* change;
   std::function<void(const BoardDescription&)> check;
 };
 
@@ -123,39 +123,39 @@ const FormCase FormCases[] = {
     {" pcd:205 = 1 ", [](const BoardDescription& b) { EXPECT_EQ(b.pcds.at(205), 1u); }},
 };
 
-TEST(BoardSetSpec, EveryFormChangesWhatItNames) {
+TEST(BoardSetOption, EveryFormChangesWhatItNames) {
   for (const auto& c : FormCases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.change);
     BoardDescription board = DefaultBoard();
-    ApplySetSpec(board, c.spec);
+    ApplySetOption(board, c.change);
     c.check(board);
   }
 }
 
-TEST(BoardSetSpec, AVariableStoredAgainComesBackZeroFilledUnderItsVendorGuid) {
+TEST(BoardSetOption, AVariableStoredAgainComesBackZeroFilledUnderItsVendorGuid) {
   BoardDescription board = DefaultBoard();
-  ApplySetSpec(board, "missing:MeSetup");
-  ApplySetSpec(board, "size:Me=5");
+  ApplySetOption(board, "missing:MeSetup");
+  ApplySetOption(board, "size:Me=5");
   const BoardVariable* me = board.FindVariable("MeSetup");
   ASSERT_NE(me, nullptr);
   EXPECT_EQ(me->bytes, std::vector<uint8_t>(5, 0));
   EXPECT_EQ(std::memcmp(&me->vendor, &MeSetupGuid, sizeof(EFI_GUID)), 0);
-  ApplySetSpec(board, "Me[4]=7");
+  ApplySetOption(board, "Me[4]=7");
   EXPECT_EQ(me->bytes[4], 7);
-  EXPECT_THROW(ApplySetSpec(board, "Me[5]=1"), InputError);
+  EXPECT_THROW(ApplySetOption(board, "Me[5]=1"), InputError);
 }
 
-TEST(BoardSetSpec, TheLastOfAValueAndATableForATokenWins) {
+TEST(BoardSetOption, TheLastOfAValueAndATableForATokenWins) {
   BoardDescription board = DefaultBoard();
-  ApplySetSpec(board, "pcd-bytes:79=0100000000");
-  ApplySetSpec(board, "pcd:79=0");
+  ApplySetOption(board, "pcd-bytes:79=0100000000");
+  ApplySetOption(board, "pcd:79=0");
   EXPECT_EQ(board.pcdBuffers.count(79), 0u);
   EXPECT_EQ(board.pcds.at(79), 0u);
 }
 
 struct RefusalCase {
-  const char* spec;
-  const char* reason;  // part of the message after the quoted spec
+  const char* change;
+  const char* reason;  // part of the message after the quoted change
 };
 
 const RefusalCase RefusalCases[] = {
@@ -217,28 +217,28 @@ const RefusalCase RefusalCases[] = {
     {"verbose=1", "unknown setting 'verbose'"},
 };
 
-TEST(BoardSetSpec, RefusalsQuoteTheSpecSayWhyAndChangeNothing) {
+TEST(BoardSetOption, RefusalsQuoteTheSettingSayWhyAndChangeNothing) {
   const BoardDescription original = DefaultBoard();
   for (const auto& c : RefusalCases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.change);
     BoardDescription board = original;
     try {
-      ApplySetSpec(board, c.spec);
+      ApplySetOption(board, c.change);
       ADD_FAILURE() << "accepted";
     } catch (const InputError& error) {
       const std::string message = error.what();
-      EXPECT_EQ(message.rfind(std::string("--set \"") + c.spec + "\": ", 0), 0u) << message;
+      EXPECT_EQ(message.rfind(std::string("--set \"") + c.change + "\": ", 0), 0u) << message;
       EXPECT_NE(message.find(c.reason), std::string::npos) << message;
     }
     ExpectSameBoard(board, original);
   }
 }
 
-TEST(BoardSetSpec, AWriteToAMissingVariableSaysHowToStoreItAgain) {
+TEST(BoardSetOption, AWriteToAMissingVariableSaysHowToStoreItAgain) {
   BoardDescription board = DefaultBoard();
-  ApplySetSpec(board, "missing:Setup");
+  ApplySetOption(board, "missing:Setup");
   try {
-    ApplySetSpec(board, "Setup[0x2E]=1");
+    ApplySetOption(board, "Setup[0x2E]=1");
     FAIL() << "accepted";
   } catch (const InputError& error) {
     EXPECT_NE(std::string(error.what()).find("\"Setup\" is missing on this board (size:Setup=N"), std::string::npos)
@@ -246,7 +246,7 @@ TEST(BoardSetSpec, AWriteToAMissingVariableSaysHowToStoreItAgain) {
   }
 }
 
-TEST(BoardSetSpec, ApplyBoardChangeQuotesTheSpecWithoutTheOptionName) {
+TEST(BoardSetOption, ApplyBoardChangeQuotesTheSpecWithoutTheOptionName) {
   BoardDescription board = DefaultBoard();
   try {
     ApplyBoardChange(board, "pcd:205=256");
@@ -258,31 +258,31 @@ TEST(BoardSetSpec, ApplyBoardChangeQuotesTheSpecWithoutTheOptionName) {
 
 // Any text at all is either applied or refused with an InputError: mutations of valid specs and
 // strings of the notation's own characters.
-TEST(BoardSetSpec, NoInputCrashesOrEscapesAsAnotherError) {
+TEST(BoardSetOption, NoInputCrashesOrEscapesAsAnotherError) {
   const std::string alphabet = "Setup.wd[]0x12FfE:=-pcdmsrizeabnt_ \t9";
   std::vector<std::string> seeds;
-  for (const auto& c : VariableWriteCases) seeds.emplace_back(c.spec);
-  for (const auto& c : FormCases) seeds.emplace_back(c.spec);
-  for (const auto& c : RefusalCases) seeds.emplace_back(c.spec);
+  for (const auto& c : VariableWriteCases) seeds.emplace_back(c.change);
+  for (const auto& c : FormCases) seeds.emplace_back(c.change);
+  for (const auto& c : RefusalCases) seeds.emplace_back(c.change);
   std::mt19937 random(2024);
   auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
   for (int round = 0; round < 20000; ++round) {
-    std::string spec = seeds[pick(seeds.size())];
+    std::string change = seeds[pick(seeds.size())];
     const size_t edits = 1 + pick(4);
     for (size_t e = 0; e < edits; ++e) {
-      const size_t at = spec.empty() ? 0 : pick(spec.size() + 1);
+      const size_t at = change.empty() ? 0 : pick(change.size() + 1);
       switch (pick(3)) {
-        case 0: spec.insert(at, 1, alphabet[pick(alphabet.size())]); break;
-        case 1: if (at < spec.size()) spec.erase(at, 1); break;
-        default: if (at < spec.size()) spec[at] = static_cast<char>(pick(256)); break;
+        case 0: change.insert(at, 1, alphabet[pick(alphabet.size())]); break;
+        case 1: if (at < change.size()) change.erase(at, 1); break;
+        default: if (at < change.size()) change[at] = static_cast<char>(pick(256)); break;
       }
     }
     BoardDescription board = DefaultBoard();
     try {
-      ApplySetSpec(board, spec);
+      ApplySetOption(board, change);
     } catch (const InputError&) {
     } catch (const std::exception& other) {
-      FAIL() << "spec \"" << spec << "\" threw " << other.what();
+      FAIL() << "change \"" << change << "\" threw " << other.what();
     }
   }
 }
