@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "module/pi/efi_types.h"
+#include "module/pi/firmware_volume.h"
 #include "platform/devices/chipset.h"
 
 namespace platform {
@@ -18,6 +19,30 @@ struct BoardVariable {
   std::string name;  // as stored, e.g. "Setup", "NV_SIO0_LD0"
   EFI_GUID vendor{};
   std::vector<uint8_t> bytes;
+};
+
+// One section of a firmware file: plain bytes under a section type, or (type
+// EFI_SECTION_GUID_DEFINED) bytes that only the handler of definitionGuid can interpret, behind a
+// GUID-defined section header.
+struct BoardSection {
+  uint8_t type = EFI_SECTION_RAW;
+  EFI_GUID definitionGuid{};  // GUID-defined sections only
+  uint16_t guidedAttributes = EFI_GUIDED_SECTION_PROCESSING_REQUIRED;  // GUID-defined sections only
+  std::vector<uint8_t> bytes;
+};
+
+struct BoardFile {
+  EFI_GUID name{};
+  uint8_t type = EFI_FV_FILETYPE_FREEFORM;
+  std::vector<BoardSection> sections;  // in file order
+};
+
+// A firmware volume of the flash: its files in volume order and its size in bytes (a whole number
+// of 4 KiB blocks; 0 for the fewest blocks that hold the files). Space after the last file is
+// erased flash, room for files that a later build adds.
+struct BoardVolume {
+  std::vector<BoardFile> files;
+  uint32_t size = 0;
 };
 
 struct CpuidLeaf {
@@ -89,6 +114,11 @@ struct BoardDescription {
     std::optional<uint32_t> claimedCount;
   };
   Smram smram;
+
+  // Firmware volumes the PEI core knows, in the order FfsFindNextVolume reports them, and the
+  // index of the one the core dispatched this module from.
+  std::vector<BoardVolume> volumes;
+  uint32_t moduleVolume = 0;
 
   BoardVariable* FindVariable(const std::string& name);
   const BoardVariable* FindVariable(const std::string& name) const;

@@ -5,6 +5,7 @@
 #include "module/pi/boot_mode.h"
 #include "platform/board/default_processor.h"
 #include "platform/board/default_variable_values.h"
+#include "platform/board/default_volumes.h"
 #include "platform/board/end_of_pei_defaults.h"
 #include "platform/board/pcd_tokens.h"
 #include "platform/board/variable_names.h"
@@ -50,6 +51,7 @@ BoardDescription DefaultBoard() {
   StorePcds(board);
   StoreProcessor(board);
   StoreEndOfPeiDefaults(board);
+  StoreDefaultVolumes(board);
   return board;
 }
 

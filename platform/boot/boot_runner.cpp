@@ -2,21 +2,25 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "module/pi/guids.h"
 #include "platform/boot/report_capture.h"
 #include "platform/devices/chipset.h"
 #include "platform/firmware/board_queries_ppi.h"
+#include "platform/firmware/firmware_volume_image.h"
 #include "platform/firmware/hook_host.h"
 #include "platform/firmware/mp_services.h"
 #include "platform/firmware/pcd_database.h"
 #include "platform/firmware/pcd_ppi.h"
+#include "platform/firmware/pci_cfg_ppi.h"
 #include "platform/firmware/silicon_code.h"
 #include "platform/firmware/smram_descriptors.h"
 #include "platform/firmware/trace_handle.h"
 #include "platform/firmware/variable_ppi.h"
 #include "platform/firmware/variable_store.h"
+#include "platform/firmware/volume_services.h"
 #include "platform/machine/machine.h"
 #include "platform/pei/pei_core.h"
 
@@ -68,9 +72,16 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   PresetRegisters(machine, board);
 
   // PEI core start: temporary RAM, services, HOB list.
+  // The flash volumes are built first: the core keeps a record for each one it knows.
+  const std::vector<FirmwareVolumeImage> volumes = BuildVolumeImages(board.volumes);
   PeiCoreSettings coreSettings;
   coreSettings.bootMode = board.bootMode;
+  coreSettings.volumeRecordCount =
+      std::max<uint32_t>(coreSettings.volumeRecordCount, static_cast<uint32_t>(volumes.size()));
   PeiCore core(machine, coreSettings);
+  (void)PublishVolumes(core, volumes, board.moduleVolume);  // every volume has a record
+  PciCfgPpi pciCfg(machine);
+  pciCfg.Install(core);
 
   // Modules dispatched before this one: variables, dynamic settings, the trace handle, SMRAM.
   VariableStore store;

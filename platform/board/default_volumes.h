@@ -1,0 +1,18 @@
+// The default board's flash: one firmware volume that holds this module's own file, with erased
+// room behind it for the files a board adds (data files, the logo).
+#pragma once
+
+#include "platform/board/board_description.h"
+
+namespace platform {
+
+// Name of the module's own PEIM file in the default volume.
+inline constexpr EFI_GUID DefaultModuleFileGuid = MakeGuid("B7D3A1E4-5C62-4F08-9E1A-3D7C5B2F8A61");
+
+// Size of the default volume: 64 blocks of 4 KiB.
+inline constexpr uint32_t DefaultVolumeSize = 0x40000;
+
+// Sets board.volumes to the default volume and board.moduleVolume to it.
+void StoreDefaultVolumes(BoardDescription& board);
+
+}  // namespace platform

@@ -1,0 +1,300 @@
+#include "platform/firmware/firmware_volume_image.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "platform/board/input_error.h"
+#include "platform/pei/ppi_database.h"
+#include "platform/report/boot_report.h"
+
+namespace platform {
+namespace {
+
+constexpr uint32_t AlignUp(uint32_t value, uint32_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+constexpr uint64_t AlignUp64(uint64_t value, uint64_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+
+// One run of equal blocks and the all-zero entry that ends the map.
+constexpr uint16_t BuiltHeaderLength = offsetof(EFI_FIRMWARE_VOLUME_HEADER, BlockMap) + 2 * sizeof(EFI_FV_BLOCK_MAP_ENTRY);
+
+// What a flash part of this board reports: readable, writable, lockable, memory-mapped, erasing
+// to ones, files aligned to 8 bytes.
+constexpr uint32_t BuiltAttributes = EFI_FVB2_READ_DISABLED_CAP | EFI_FVB2_READ_ENABLED_CAP | EFI_FVB2_READ_STATUS |
+                                     EFI_FVB2_WRITE_DISABLED_CAP | EFI_FVB2_WRITE_ENABLED_CAP | EFI_FVB2_WRITE_STATUS |
+                                     EFI_FVB2_LOCK_CAP | EFI_FVB2_LOCK_STATUS | EFI_FVB2_STICKY_WRITE |
+                                     EFI_FVB2_MEMORY_MAPPED | EFI_FVB2_ERASE_POLARITY | EFI_FVB2_READ_LOCK_CAP |
+                                     EFI_FVB2_READ_LOCK_STATUS | EFI_FVB2_WRITE_LOCK_CAP | EFI_FVB2_WRITE_LOCK_STATUS |
+                                     EFI_FVB2_ALIGNMENT_8;
+
+constexpr uint8_t ErasedByte = 0xFF;
+
+// Header constructed, header valid, data valid: a file the build finished writing.
+constexpr uint8_t WrittenState = EFI_FILE_HEADER_CONSTRUCTION | EFI_FILE_HEADER_VALID | EFI_FILE_DATA_VALID;
+
+uint8_t Sum8(std::span<const uint8_t> bytes) {
+  uint8_t sum = 0;
+  for (uint8_t b : bytes) sum = static_cast<uint8_t>(sum + b);
+  return sum;
+}
+
+uint16_t Sum16(const uint8_t* bytes, size_t length) {
+  uint16_t sum = 0;
+  for (size_t i = 0; i + 1 < length; i += 2) sum = static_cast<uint16_t>(sum + (bytes[i] | (bytes[i + 1] << 8)));
+  return sum;
+}
+
+void Put24(uint8_t (&field)[3], uint32_t value) {
+  field[0] = static_cast<uint8_t>(value);
+  field[1] = static_cast<uint8_t>(value >> 8);
+  field[2] = static_cast<uint8_t>(value >> 16);
+}
+
+template <typename T>
+void Append(std::vector<uint8_t>& out, const T& value) {
+  const auto* p = reinterpret_cast<const uint8_t*>(&value);
+  out.insert(out.end(), p, p + sizeof(T));
+}
+
+std::string FileText(const BoardFile& file) { return GuidText(file.name); }
+
+// The file's bytes after its header: each section on a 4-byte boundary of the file (the header is
+// 24 bytes, so a boundary of the body is one of the file).
+std::vector<uint8_t> SectionBytes(const BoardFile& file) {
+  std::vector<uint8_t> body;
+  for (const BoardSection& section : file.sections) {
+    body.resize(AlignUp(static_cast<uint32_t>(body.size()), FfsSectionAlignment), 0);
+    const bool guided = section.type == EFI_SECTION_GUID_DEFINED;
+    const size_t headerSize = guided ? sizeof(EFI_GUID_DEFINED_SECTION) : sizeof(EFI_COMMON_SECTION_HEADER);
+    const size_t size = headerSize + section.bytes.size();
+    if (size >= FfsMaxSize)
+      throw InputError(fmt::format("firmware file {}: a section of {} bytes does not fit a 24-bit size", FileText(file), size));
+    EFI_COMMON_SECTION_HEADER common{};
+    Put24(common.Size, static_cast<uint32_t>(size));
+    common.Type = section.type;
+    if (guided) {
+      EFI_GUID_DEFINED_SECTION header{};
+      header.CommonHeader = common;
+      header.SectionDefinitionGuid = section.definitionGuid;
+      header.DataOffset = sizeof(EFI_GUID_DEFINED_SECTION);
+      header.Attributes = section.guidedAttributes;
+      Append(body, header);
+    } else {
+      Append(body, common);
+    }
+    body.insert(body.end(), section.bytes.begin(), section.bytes.end());
+    if (body.size() + sizeof(EFI_FFS_FILE_HEADER) > FfsMaxSize)
+      throw InputError(fmt::format("firmware file {} grows past the 24-bit file size", FileText(file)));
+  }
+  return body;
+}
+
+EFI_FFS_FILE_HEADER FileHeader(const BoardFile& file, std::span<const uint8_t> body) {
+  EFI_FFS_FILE_HEADER header{};
+  header.Name = file.name;
+  header.Type = file.type;
+  header.Attributes = FFS_ATTRIB_CHECKSUM;
+  Put24(header.Size, static_cast<uint32_t>(sizeof(EFI_FFS_FILE_HEADER) + body.size()));
+  // Both checksums are formed with State and the file checksum at 0, as a reader checks them.
+  header.IntegrityCheck.Checksum.Header = static_cast<uint8_t>(
+      -Sum8({reinterpret_cast<const uint8_t*>(&header), sizeof(header)}));
+  header.IntegrityCheck.Checksum.File = static_cast<uint8_t>(-Sum8(body));
+  header.State = static_cast<uint8_t>(~WrittenState);
+  return header;
+}
+
+}  // namespace
+
+void FirmwareVolumeImage::Free::operator()(uint8_t* p) const { std::free(p); }
+
+FirmwareVolumeImage FirmwareVolumeImage::Build(const BoardVolume& volume) {
+  // Lay out the files first, so that the size of the volume can follow from them.
+  struct PlacedFile {
+    uint32_t offset;
+    EFI_FFS_FILE_HEADER header;
+    std::vector<uint8_t> body;
+  };
+  std::vector<PlacedFile> placed;
+  uint64_t end = BuiltHeaderLength;
+  for (size_t i = 0; i < volume.files.size(); ++i) {
+    const BoardFile& file = volume.files[i];
+    for (size_t j = 0; j < i; ++j)
+      if (SameGuid(volume.files[j].name, file.name))
+        throw InputError(fmt::format("firmware volume: file {} is listed twice", FileText(file)));
+    std::vector<uint8_t> body = SectionBytes(file);
+    const uint64_t offset = AlignUp64(end, FfsFileAlignment);
+    const EFI_FFS_FILE_HEADER header = FileHeader(file, body);
+    end = offset + sizeof(EFI_FFS_FILE_HEADER) + body.size();
+    placed.push_back({static_cast<uint32_t>(offset), header, std::move(body)});
+  }
+
+  uint64_t size = volume.size;
+  if (size == 0) size = AlignUp64(end, VolumeBlockSize);
+  if (size % VolumeBlockSize != 0)
+    throw InputError(fmt::format("firmware volume: size {:#x} is not a whole number of {:#x}-byte blocks", size,
+                                 VolumeBlockSize));
+  if (end > size)
+    throw InputError(fmt::format("firmware volume: its files take {:#x} bytes, more than its size {:#x}", end, size));
+
+  auto* raw = static_cast<uint8_t*>(std::aligned_alloc(VolumeBlockSize, size));
+  if (raw == nullptr) throw std::bad_alloc();
+  std::unique_ptr<uint8_t[], Free> bytes(raw);
+  std::memset(raw, ErasedByte, size);
+
+  EFI_FIRMWARE_VOLUME_HEADER header{};
+  header.FileSystemGuid = EFI_FIRMWARE_FILE_SYSTEM2_GUID;
+  header.FvLength = size;
+  header.Signature = EFI_FVH_SIGNATURE;
+  header.Attributes = BuiltAttributes;
+  header.HeaderLength = BuiltHeaderLength;
+  header.Revision = EFI_FVH_REVISION;
+  header.BlockMap[0] = {static_cast<uint32_t>(size / VolumeBlockSize), VolumeBlockSize};
+  std::memcpy(raw, &header, sizeof(header));
+  std::memset(raw + sizeof(header), 0, BuiltHeaderLength - sizeof(header));  // the map's terminator
+  const uint16_t checksum = static_cast<uint16_t>(-Sum16(raw, BuiltHeaderLength));
+  std::memcpy(raw + offsetof(EFI_FIRMWARE_VOLUME_HEADER, Checksum), &checksum, sizeof(checksum));
+
+  for (const PlacedFile& file : placed) {
+    std::memcpy(raw + file.offset, &file.header, sizeof(file.header));
+    if (!file.body.empty()) std::memcpy(raw + file.offset + sizeof(file.header), file.body.data(), file.body.size());
+  }
+  return FirmwareVolumeImage(std::move(bytes), static_cast<uint32_t>(size));
+}
+
+std::vector<FirmwareVolumeImage> BuildVolumeImages(const std::vector<BoardVolume>& volumes) {
+  std::vector<FirmwareVolumeImage> images;
+  images.reserve(volumes.size());
+  for (size_t i = 0; i < volumes.size(); ++i) {
+    try {
+      images.push_back(FirmwareVolumeImage::Build(volumes[i]));
+    } catch (const InputError& error) {
+      throw InputError(fmt::format("volume {}: {}", i, error.what()));
+    }
+  }
+  return images;
+}
+
+// ---- The walk ----
+
+std::optional<FirmwareVolumeReader> FirmwareVolumeReader::Open(std::span<const uint8_t> bytes) {
+  constexpr size_t MapOffset = offsetof(EFI_FIRMWARE_VOLUME_HEADER, BlockMap);
+  if (bytes.size() < MapOffset + 2 * sizeof(EFI_FV_BLOCK_MAP_ENTRY)) return std::nullopt;
+  EFI_FIRMWARE_VOLUME_HEADER header;
+  std::memcpy(&header, bytes.data(), sizeof(header));
+  if (header.Signature != EFI_FVH_SIGNATURE || header.Revision < EFI_FVH_REVISION) return std::nullopt;
+  if (header.HeaderLength % 2 != 0 || header.HeaderLength < MapOffset + 2 * sizeof(EFI_FV_BLOCK_MAP_ENTRY) ||
+      header.HeaderLength > bytes.size())
+    return std::nullopt;
+  if (Sum16(bytes.data(), header.HeaderLength) != 0) return std::nullopt;
+  if (header.FvLength < header.HeaderLength || header.FvLength > bytes.size()) return std::nullopt;
+  if (!SameGuid(header.FileSystemGuid, EFI_FIRMWARE_FILE_SYSTEM2_GUID) &&
+      !SameGuid(header.FileSystemGuid, EFI_FIRMWARE_FILE_SYSTEM3_GUID))
+    return std::nullopt;
+
+  // The block map must end inside the header and describe exactly the volume's length.
+  uint64_t mapped = 0;
+  bool terminated = false;
+  for (size_t at = MapOffset; at + sizeof(EFI_FV_BLOCK_MAP_ENTRY) <= header.HeaderLength; at += sizeof(EFI_FV_BLOCK_MAP_ENTRY)) {
+    EFI_FV_BLOCK_MAP_ENTRY entry;
+    std::memcpy(&entry, bytes.data() + at, sizeof(entry));
+    if (entry.NumBlocks == 0 && entry.Length == 0) {
+      terminated = true;
+      break;
+    }
+    mapped += uint64_t{entry.NumBlocks} * entry.Length;
+  }
+  if (!terminated || mapped != header.FvLength) return std::nullopt;
+  return FirmwareVolumeReader(bytes.first(static_cast<size_t>(header.FvLength)));
+}
+
+std::optional<FirmwareVolumeReader> FirmwareVolumeReader::OpenAt(const void* header) {
+  if (header == nullptr) return std::nullopt;
+  EFI_FIRMWARE_VOLUME_HEADER fields;
+  std::memcpy(&fields, header, sizeof(fields));
+  if (fields.Signature != EFI_FVH_SIGNATURE) return std::nullopt;
+  const uint64_t room = uint64_t{1} << 32;
+  if (fields.FvLength == 0 || fields.FvLength > room - reinterpret_cast<uintptr_t>(header)) return std::nullopt;
+  return Open({static_cast<const uint8_t*>(header), static_cast<size_t>(fields.FvLength)});
+}
+
+uint32_t FirmwareVolumeReader::FirstFileOffset() const {
+  const EFI_FIRMWARE_VOLUME_HEADER* header = Header();
+  uint64_t offset = header->HeaderLength;
+  // An extension header (volume name and its size at +16) sits before the first file.
+  if (header->ExtHeaderOffset != 0 && header->ExtHeaderOffset + 20u <= bytes_.size()) {
+    uint32_t extSize;
+    std::memcpy(&extSize, bytes_.data() + header->ExtHeaderOffset + 16, sizeof(extSize));
+    offset = std::max<uint64_t>(offset, uint64_t{header->ExtHeaderOffset} + extSize);
+  }
+  return static_cast<uint32_t>(std::min<uint64_t>(AlignUp64(offset, FfsFileAlignment), bytes_.size()));
+}
+
+std::optional<VolumeFile> FirmwareVolumeReader::FileFrom(uint64_t offset) const {
+  const uint8_t erased = ErasePolarity() ? 0xFF : 0x00;
+  const bool largeFilesAllowed = SameGuid(Header()->FileSystemGuid, EFI_FIRMWARE_FILE_SYSTEM3_GUID);
+  // Each step moves at least one 8-byte slot on, which bounds the walk by the volume's length.
+  while (offset % FfsFileAlignment == 0 && offset + sizeof(EFI_FFS_FILE_HEADER) <= bytes_.size()) {
+    const uint8_t* at = bytes_.data() + offset;
+    bool blank = true;
+    for (size_t i = 0; i < sizeof(EFI_FFS_FILE_HEADER) && blank; ++i) blank = at[i] == erased;
+    if (blank) return std::nullopt;
+
+    EFI_FFS_FILE_HEADER header;
+    std::memcpy(&header, at, sizeof(header));
+    const uint8_t state = static_cast<uint8_t>((ErasePolarity() ? ~header.State : header.State) & 0x3F);
+    // The state is the last step that reached flash: its highest bit.
+    const uint8_t step = state == 0 ? 0 : static_cast<uint8_t>(1u << (7 - std::countl_zero(state)));
+    if (step == 0 || step == EFI_FILE_HEADER_CONSTRUCTION || step == EFI_FILE_HEADER_INVALID) {
+      // The size was never made valid: try the next slot after the header.
+      offset = AlignUp64(offset + sizeof(EFI_FFS_FILE_HEADER), FfsFileAlignment);
+      continue;
+    }
+
+    const bool large = (header.Attributes & FFS_ATTRIB_LARGE_FILE) != 0;
+    if (large && !largeFilesAllowed) return std::nullopt;
+    const uint32_t headerSize = large ? sizeof(EFI_FFS_FILE_HEADER2) : sizeof(EFI_FFS_FILE_HEADER);
+    if (offset + headerSize > bytes_.size()) return std::nullopt;
+    uint64_t size = FfsSize24(header.Size);
+    if (large) std::memcpy(&size, at + sizeof(EFI_FFS_FILE_HEADER), sizeof(size));
+    if (size < headerSize || size > bytes_.size() - offset) return std::nullopt;
+
+    std::vector<uint8_t> checked(at, at + headerSize);
+    checked[offsetof(EFI_FFS_FILE_HEADER, State)] = 0;
+    checked[offsetof(EFI_FFS_FILE_HEADER, IntegrityCheck) + 1] = 0;
+    if (Sum8(checked) != 0) return std::nullopt;
+
+    const std::span<const uint8_t> data(at + headerSize, static_cast<size_t>(size - headerSize));
+    const uint8_t fileChecksum = header.IntegrityCheck.Checksum.File;
+    const bool dataIntact = (header.Attributes & FFS_ATTRIB_CHECKSUM) != 0
+                                ? static_cast<uint8_t>(Sum8(data) + fileChecksum) == 0
+                                : fileChecksum == FFS_FIXED_CHECKSUM;
+    const bool valid = step == EFI_FILE_DATA_VALID || step == EFI_FILE_MARKED_FOR_UPDATE;
+    if (valid && dataIntact)
+      return VolumeFile{reinterpret_cast<const EFI_FFS_FILE_HEADER*>(at), headerSize, static_cast<uint32_t>(size), data};
+    offset = AlignUp64(offset + size, FfsFileAlignment);
+  }
+  return std::nullopt;
+}
+
+std::optional<VolumeFile> FirmwareVolumeReader::NextFile(const VolumeFile& after) const {
+  const uint64_t offset = reinterpret_cast<const uint8_t*>(after.header) - bytes_.data();
+  return FileFrom(AlignUp64(offset + after.size, FfsFileAlignment));
+}
+
+std::optional<VolumeFile> FirmwareVolumeReader::FileAt(const void* header) const {
+  for (auto file = FirstFile(); file; file = NextFile(*file))
+    if (file->header == header) return file;
+  return std::nullopt;
+}
+
+std::vector<VolumeFile> FirmwareVolumeReader::Files() const {
+  std::vector<VolumeFile> files;
+  for (auto file = FirstFile(); file; file = NextFile(*file)) files.push_back(*file);
+  return files;
+}
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+// Firmware volumes as the flash holds them, built in host memory from a board's volume
+// descriptions, and the walk over the files of a volume that the PEI core's file services use.
+//
+// Built by the PI rules, so that an independent parser accepts the image: "_FVH" header of the
+// FFS2 file system with one block map run of 4 KiB blocks and a zero-sum header checksum; erase
+// polarity 1, so free space and the gaps before 8-byte-aligned files are 0xFF and the file state
+// byte holds the complement of HEADER_CONSTRUCTION | HEADER_VALID | DATA_VALID; each file has a
+// header checksum and, with FFS_ATTRIB_CHECKSUM, a data checksum; sections start 4-byte aligned
+// within their file, the bytes between them are 0 and count in the file's size and checksum.
+// Left out: the volume extension header (and so a volume name), pad files, large files and
+// sections of 16 MiB or more, compression sections made here (a board gives their bytes).
+//
+// The walk accepts FFS2 and FFS3 volumes of either erase polarity. Chosen where the rules leave
+// room: a file whose header checksum fails, or whose size runs past the volume, ends the walk (its
+// size cannot be trusted); a deleted file, one whose data never became valid, and one whose data
+// checksum fails are stepped over; erased space where a header would start ends the walk.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "module/pi/firmware_volume.h"
+#include "platform/board/board_description.h"
+
+namespace platform {
+
+inline constexpr uint32_t VolumeBlockSize = 0x1000;
+
+class FirmwareVolumeImage {
+ public:
+  // Throws InputError for a volume the board cannot have: a file or section too large for its
+  // 24-bit size, two files of one name, files that do not fit the stated size, a size that is not
+  // a whole number of blocks.
+  static FirmwareVolumeImage Build(const BoardVolume& volume);
+
+  const uint8_t* Data() const { return bytes_.get(); }
+  uint32_t Size() const { return size_; }
+  std::span<const uint8_t> Bytes() const { return {bytes_.get(), size_}; }
+  const EFI_FIRMWARE_VOLUME_HEADER* Header() const {
+    return reinterpret_cast<const EFI_FIRMWARE_VOLUME_HEADER*>(bytes_.get());
+  }
+  // What the PEI core hands out for this volume: the address of its header.
+  EFI_PEI_FV_HANDLE Handle() const { return const_cast<uint8_t*>(bytes_.get()); }
+
+ private:
+  struct Free {
+    void operator()(uint8_t* p) const;
+  };
+  FirmwareVolumeImage(std::unique_ptr<uint8_t[], Free> bytes, uint32_t size) : bytes_(std::move(bytes)), size_(size) {}
+
+  std::unique_ptr<uint8_t[], Free> bytes_;
+  uint32_t size_ = 0;
+};
+
+// Every volume of a board, in board order.
+std::vector<FirmwareVolumeImage> BuildVolumeImages(const std::vector<BoardVolume>& volumes);
+
+// One file found by the walk.
+struct VolumeFile {
+  const EFI_FFS_FILE_HEADER* header = nullptr;  // the file handle
+  uint32_t headerSize = 0;                      // 24, or 32 for a large file
+  uint32_t size = 0;                            // header included
+  std::span<const uint8_t> data;                // what follows the header
+};
+
+class FirmwareVolumeReader {
+ public:
+  // The volume whose header starts the bytes; none when they hold no volume of a file system the
+  // walk knows (signature, revision, header length, checksum, length, file system GUID).
+  static std::optional<FirmwareVolumeReader> Open(std::span<const uint8_t> bytes);
+  // The same for a volume in host memory whose length only its header tells.
+  static std::optional<FirmwareVolumeReader> OpenAt(const void* header);
+
+  const EFI_FIRMWARE_VOLUME_HEADER* Header() const {
+    return reinterpret_cast<const EFI_FIRMWARE_VOLUME_HEADER*>(bytes_.data());
+  }
+  bool ErasePolarity() const { return (Header()->Attributes & EFI_FVB2_ERASE_POLARITY) != 0; }
+
+  // The first valid file, or the first valid one after `after` (a file this walk returned).
+  std::optional<VolumeFile> FirstFile() const { return FileFrom(FirstFileOffset()); }
+  std::optional<VolumeFile> NextFile(const VolumeFile& after) const;
+  // The file whose header is at that address, if the walk reaches it.
+  std::optional<VolumeFile> FileAt(const void* header) const;
+  std::vector<VolumeFile> Files() const;
+
+ private:
+  explicit FirmwareVolumeReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  uint32_t FirstFileOffset() const;
+  std::optional<VolumeFile> FileFrom(uint64_t offset) const;
+
+  std::span<const uint8_t> bytes_;
+};
+
+}  // namespace platform
