@@ -59,6 +59,17 @@ void LoadPcds(PcdDatabase& pcds, const BoardDescription& board) {
   for (const auto& [token, bytes] : board.pcdBuffers) pcds.SetBuffer(token, bytes);
 }
 
+// The file the core dispatches the module from: the first PEIM of the module's volume, or none
+// when the board has no such volume.
+EFI_PEI_FILE_HANDLE ModuleFileHandle(const std::vector<FirmwareVolumeImage>& volumes, uint32_t moduleVolume) {
+  if (moduleVolume >= volumes.size()) return nullptr;
+  const auto reader = FirmwareVolumeReader::Open(volumes[moduleVolume].Bytes());
+  if (!reader) return nullptr;
+  for (const VolumeFile& file : reader->Files())
+    if (file.header->Type == EFI_FV_FILETYPE_PEIM) return const_cast<EFI_FFS_FILE_HEADER*>(file.header);
+  return nullptr;
+}
+
 }  // namespace
 
 BootReport Boot(const BoardDescription& board, const ModuleImage& module, const BootOptions& options) {
@@ -102,7 +113,7 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   if (!board.IsAbsent("SmramDescriptorHob")) (void)PublishSmramDescriptors(core, board.smram);
 
   // The module.
-  (void)core.CallEntryPoint(module.entryPoint);
+  (void)core.CallEntryPoint(module.entryPoint, ModuleFileHandle(volumes, board.moduleVolume));
   core.Dispatch();
 
   // Board data modules the policy update asks.

@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "integration/boot_test_support.h"
+#include "module/pi/firmware_volume.h"
 #include "module/pi/guids.h"
+#include "platform/board/default_volumes.h"
 
 namespace {
 
@@ -132,6 +134,29 @@ namespace {
 TEST(BootFlowRepeat, StackUseIsTheSameInEveryBootOfOneBoard) {
   const uint32_t first = BootWith({}).stackBytes;
   for (int boot = 0; boot < 3; ++boot) EXPECT_EQ(BootWith({}).stackBytes, first) << boot;
+}
+
+}  // namespace
+
+namespace {
+
+// Test-only entry point: keeps what the PEI core hands it.
+EFI_PEI_FILE_HANDLE enteredWithFile = nullptr;
+EFI_STATUS EFIAPI RecordingEntry(EFI_PEI_FILE_HANDLE file, PeiServicesPtr) {
+  const auto* header = static_cast<const EFI_FFS_FILE_HEADER*>(file);
+  // The temporary RAM and the volumes are gone once the boot returns: look now.
+  enteredWithFile = header != nullptr && header->Type == EFI_FV_FILETYPE_PEIM &&
+                            std::memcmp(&header->Name, &platform::DefaultModuleFileGuid, sizeof(EFI_GUID)) == 0
+                        ? file
+                        : nullptr;
+  return EFI_SUCCESS;
+}
+
+TEST(BootFlowEntry, TheEntryPointIsGivenTheModulesOwnFile) {
+  platform::ModuleImage image;
+  image.entryPoint = &RecordingEntry;
+  (void)platform::Boot(platform::DefaultBoard(), image);
+  EXPECT_NE(enteredWithFile, nullptr);
 }
 
 }  // namespace
