@@ -16,20 +16,6 @@ char Mark(DiffChange change) {
   return change == DiffChange::Removed ? '-' : change == DiffChange::Added ? '+' : '~';
 }
 
-std::string Named(const std::string& name, const EFI_GUID& guid) {
-  return name.empty() ? GuidText(guid) : fmt::format("{} ({})", name, GuidText(guid));
-}
-
-std::string HexDump(const std::vector<uint8_t>& bytes, const char* indent) {
-  std::string text;
-  for (size_t i = 0; i < bytes.size(); i += 16) {
-    fmt::format_to(std::back_inserter(text), "{}{:04X}:", indent, i);
-    for (size_t j = i; j < bytes.size() && j < i + 16; ++j) fmt::format_to(std::back_inserter(text), " {:02X}", bytes[j]);
-    text += '\n';
-  }
-  return text;
-}
-
 // ---- One item as the boot report's text names it ----
 std::string Describe(const HobReport& hob) {
   return hob.guid ? fmt::format("type {} length {} {}", hob.type, hob.length, Named(hob.name, *hob.guid))
