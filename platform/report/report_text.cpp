@@ -7,10 +7,6 @@
 #include "platform/report/report_format.h"
 
 namespace platform {
-namespace {
-
-}  // namespace
-
 std::string ReportToText(const BootReport& report) {
   std::string out;
 
