@@ -7,6 +7,7 @@
 #include "platform/report/report_format.h"
 
 namespace platform {
+
 std::string ReportToText(const BootReport& report) {
   std::string out;
 
