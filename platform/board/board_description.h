@@ -81,6 +81,17 @@ struct BoardDescription {
   // Status that the policy gate (the first member of PolicyTriggerPpi) returns.
   EFI_STATUS triggerStatus = 0;
 
+  // Fields of the silicon code's policy blocks as an earlier policy phase left them before this
+  // module's update (the pre-memory blocks that the end-of-PEI set-up reads, for instance), applied
+  // in order over the silicon defaults. Offsets count from the block start, inside its data.
+  struct PolicyPreset {
+    std::string block;  // catalogue name, e.g. "DebugEnableBlock"
+    uint32_t offset = 0;
+    unsigned width = 1;  // 1, 2 or 4 bytes, little-endian
+    uint32_t value = 0;
+  };
+  std::vector<PolicyPreset> policyPresets;
+
   // What the BoardListPpi stand-in answers, whatever list of board numbers it is asked about: the
   // status of the query and, unless that status is an error, the 32-bit result it writes.
   struct BoardListAnswer {

@@ -4,11 +4,13 @@
 
 #include <vector>
 
+#include "module/pi/policy_table.h"
 #include "platform/board/absent_names.h"
 #include "platform/board/input_error.h"
 #include "platform/board/number_text.h"
 #include "platform/board/pcd_tokens.h"
 #include "platform/board/variable_names.h"
+#include "platform/firmware/policy_defaults.h"
 
 namespace platform {
 
@@ -222,6 +224,39 @@ void ApplyAbsent(BoardDescription& board, std::string_view rest) {
   board.absent.insert(std::string(name));
 }
 
+// policy:BLOCK[OFF]=V, policy:BLOCK.w[OFF]=V, policy:BLOCK.d[OFF]=V: a field of a silicon policy
+// block as an earlier policy phase left it. Only data bytes (from 0x1C) can be set: the header
+// holds the block's GUID and size, which the lookup relies on.
+void ApplyPolicy(BoardDescription& board, std::string_view rest) {
+  constexpr std::string_view Form = "policy:BLOCK[OFF]=V, policy:BLOCK.w[OFF]=V or policy:BLOCK.d[OFF]=V";
+  const Assignment parts = SplitAssignment(rest, Form);
+  const std::string_view target = parts.target;
+  const auto open = target.find('[');
+  if (open == npos || target.back() != ']') Refuse(fmt::format("expected {}", Form));
+  std::string_view name = Trim(target.substr(0, open));
+  unsigned width = 1;
+  if (name.ends_with(".w")) width = 2;
+  if (name.ends_with(".d")) width = 4;
+  if (width != 1) name.remove_suffix(2);
+
+  const ConfigBlockInfo* info = nullptr;
+  for (const ConfigBlockInfo& entry : ConfigBlockCatalogue)
+    if (name == entry.Name) info = &entry;
+  if (info == nullptr) Refuse(fmt::format("unknown policy block '{}'", name));
+  const BlockDefault* block = FindBlockDefault(*info->Guid);
+  const uint64_t size = block != nullptr ? block->size : 0;
+  const uint64_t offset = Number(Trim(target.substr(open + 1, target.size() - open - 2)), "offset", UINT64_MAX);
+  if (offset < ConfigBlockDataOffset)
+    Refuse(fmt::format("offset {} lies in the block header; data starts at {}", HexText(offset),
+                       HexText(ConfigBlockDataOffset)));
+  if (offset > size || size - offset < width)
+    Refuse(fmt::format("offset {} ({} byte{}) lies outside {}, which is {} bytes", HexText(offset), width,
+                       width == 1 ? "" : "s", info->Name, size));
+  const uint64_t value = FieldValue(parts.value, width);
+  board.policyPresets.push_back({std::string(info->Name), static_cast<uint32_t>(offset), width,
+                                 static_cast<uint32_t>(value)});
+}
+
 void ApplyBootMode(BoardDescription& board, std::string_view value) {
   board.bootMode = static_cast<EFI_BOOT_MODE>(Number(value, "boot mode", UINT32_MAX));
 }
@@ -238,7 +273,7 @@ struct NamedForm {
 constexpr NamedForm PrefixedForms[] = {
     {"missing:", ApplyMissing}, {"size:", ApplySize},     {"pcd:", ApplyPcd},       {"pcd-bytes:", ApplyPcdBytes},
     {"msr:", ApplyMsr},         {"cpuid:", ApplyCpuid},   {"mmio8:", ApplyMmio8},   {"mmio16:", ApplyMmio16},
-    {"mmio32:", ApplyMmio32},   {"absent:", ApplyAbsent},
+    {"mmio32:", ApplyMmio32},   {"absent:", ApplyAbsent}, {"policy:", ApplyPolicy},
 };
 
 constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode}, {"trigger-status", ApplyTriggerStatus}};

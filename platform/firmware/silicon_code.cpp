@@ -40,6 +40,7 @@ SiliconCodeSettings SiliconCodeSettings::FromBoard(const BoardDescription& board
   settings.installPreMemPolicyPpi = !board.IsAbsent("PreMemPolicyPpi");
   settings.installPostMemPolicyPpi = !board.IsAbsent("PostMemPolicyPpi");
   settings.installPolicyTriggerPpi = !board.IsAbsent("PolicyTriggerPpi");
+  settings.presets = board.policyPresets;
   return settings;
 }
 
@@ -82,6 +83,12 @@ EFI_STATUS SiliconCode::BuildTable(PolicyStage stage, BuiltTable& table) {
     table.blocks.push_back({info, offset, static_cast<uint32_t>(image.bytes.size())});
     offset += static_cast<uint32_t>(image.bytes.size());
   }
+  // The board's presets were checked against the catalogue and the block sizes when it was made;
+  // one that still does not fit is left out rather than written past its block.
+  for (const BoardDescription::PolicyPreset& preset : settings_.presets)
+    for (const BuiltBlock& block : table.blocks)
+      if (block.info != nullptr && preset.block == block.info->Name && preset.offset + preset.width <= block.size)
+        PutLe(base + block.offset + preset.offset, preset.width, preset.value);
   return EFI_SUCCESS;
 }
 

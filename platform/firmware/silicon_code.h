@@ -27,9 +27,11 @@ struct SiliconCodeSettings {
   bool installPreMemPolicyPpi = true;
   bool installPostMemPolicyPpi = true;
   bool installPolicyTriggerPpi = true;
+  // Fields set over the defaults when the tables are built.
+  std::vector<BoardDescription::PolicyPreset> presets;
 
-  // The board's triggerStatus and its absent names PreMemPolicyPpi, PostMemPolicyPpi and
-  // PolicyTriggerPpi.
+  // The board's triggerStatus, policy presets and its absent names PreMemPolicyPpi,
+  // PostMemPolicyPpi and PolicyTriggerPpi.
   static SiliconCodeSettings FromBoard(const BoardDescription& board);
 };
 

@@ -8,6 +8,7 @@
 
 #include "integration/boot_test_support.h"
 #include "module/pi/guids.h"
+#include "platform/board/scenario_loader.h"
 #include "platform/report/cache_map.h"
 #include "platform/report/report_json.h"
 #include "platform/report/report_text.h"
@@ -188,6 +189,35 @@ TEST(EndOfPeiBoot, TheTraceHubBufferIsReservedOnANormalBootAndRememberedOnS3) {
   std::vector<std::string> resume = wantsBuffer;
   resume.insert(resume.end(), {"boot-mode=0x11", "TraceHubData.d[0]=0x4C000000"});
   EXPECT_EQ(TraceBufferField(BootWith(resume)), 0x4C000000u);
+}
+
+// A debug build: the policy update reserves the trace-hub buffer and records its base, and the
+// pre-memory blocks make the end-of-PEI set-up cover exactly that buffer with an uncacheable range.
+TEST(EndOfPeiBoot, TraceHubBufferOfADebugBuildIsUncacheable) {
+  platform::BoardDescription board = platform::DefaultBoard();
+  platform::ApplyScenarioFile(board, "scenarios/trace-hub-buffer.toml");
+  const platform::BootReport report = platform::Boot(board, peisim::LinkedModuleImage());
+
+  const auto* siOption = report.policy.FindBlock(PolicyStage::PostMem, "SiOptionBlock");
+  ASSERT_NE(siOption, nullptr);
+  uint32_t base = 0;
+  std::memcpy(&base, siOption->bytes.data() + 0x2C, 4);
+  ASSERT_NE(base, 0u);
+  ASSERT_EQ(base % 0x100000, 0u);
+
+  const auto uncacheable = std::find_if(report.cacheMap.begin(), report.cacheMap.end(), [&](const auto& range) {
+    return range.base == base;
+  });
+  ASSERT_NE(uncacheable, report.cacheMap.end());
+  EXPECT_EQ(uncacheable->end, base + 0x100000u);
+  EXPECT_EQ(uncacheable->type, 0u);
+
+  // Without the pre-memory settings the buffer is still reserved but stays write-back.
+  platform::BoardDescription setupOnly = board;
+  setupOnly.policyPresets.clear();
+  const platform::BootReport plain = platform::Boot(setupOnly, peisim::LinkedModuleImage());
+  EXPECT_TRUE(std::none_of(plain.cacheMap.begin(), plain.cacheMap.end(),
+                           [&](const auto& range) { return range.base == base; }));
 }
 
 }  // namespace

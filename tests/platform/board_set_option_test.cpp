@@ -153,6 +153,19 @@ TEST(BoardSetOption, TheLastOfAValueAndATableForATokenWins) {
   EXPECT_EQ(board.pcds.at(79), 0u);
 }
 
+TEST(BoardSetOption, PolicyPresetsKeepTheirOrderAndWidth) {
+  BoardDescription board = DefaultBoard();
+  ApplySetOption(board, "policy:DebugEnableBlock[0x1C]=1");
+  ApplySetOption(board, "policy:SiOptionBlock.d[0x2C]=0x7A000000");
+  ApplySetOption(board, "policy:TraceHub0Block.w[0x1D]=0x0102");
+  ASSERT_EQ(board.policyPresets.size(), 3u);
+  EXPECT_EQ(board.policyPresets[0].block, "DebugEnableBlock");
+  EXPECT_EQ(board.policyPresets[1].offset, 0x2Cu);
+  EXPECT_EQ(board.policyPresets[1].width, 4u);
+  EXPECT_EQ(board.policyPresets[1].value, 0x7A000000u);
+  EXPECT_EQ(board.policyPresets[2].width, 2u);
+}
+
 struct RefusalCase {
   const char* change;
   const char* reason;  // part of the message after the quoted change
@@ -209,6 +222,11 @@ const RefusalCase RefusalCases[] = {
     {"mmio32:0xFE010002=1", "not aligned to the register width of 4 bytes"},
     {"mmio8:0xFE001024=0x100", "does not fit in a byte"},
     {"mmio32:0x100000000=1", "address 0x100000000 is larger"},
+    {"policy:NoSuchBlock[0x1C]=1", "unknown policy block 'NoSuchBlock'"},
+    {"policy:DebugEnableBlock[0x08]=1", "lies in the block header"},
+    {"policy:DebugEnableBlock[0x1C]=0x100", "does not fit in a byte"},
+    {"policy:MeOptionBlock.d[0xFFFF]=1", "lies outside MeOptionBlock"},
+    {"policy:MeOptionBlock=1", "expected policy:BLOCK[OFF]=V"},
     {"boot-mode=0x100000000", "boot mode 0x100000000 is larger"},
     {"trigger-status=abc", "status 'abc' is not a number"},
     {"absent:Nobody", "unknown stand-in 'Nobody' (known: TraceHandleHob"},
