@@ -257,6 +257,28 @@ void ApplyPolicy(BoardDescription& board, std::string_view rest) {
                                  static_cast<uint32_t>(value)});
 }
 
+// board-setting:N=HEX: the bytes the BoardSettingPpi stand-in answers for setting N;
+// board-setting-status:N=V: the status it answers with (a warning still delivers the bytes).
+void ApplyBoardSetting(BoardDescription& board, std::string_view rest) {
+  const Assignment parts = SplitAssignment(rest, "board-setting:N=HEX");
+  const auto number = static_cast<uint32_t>(Number(parts.target, "setting number", UINT32_MAX));
+  board.boardSettings[number].bytes = HexBytes(parts.value);
+}
+
+void ApplyBoardSettingStatus(BoardDescription& board, std::string_view rest) {
+  const Assignment parts = SplitAssignment(rest, "board-setting-status:N=V");
+  const auto number = static_cast<uint32_t>(Number(parts.target, "setting number", UINT32_MAX));
+  board.boardSettings[number].status = static_cast<EFI_STATUS>(Number(parts.value, "status", UINT32_MAX));
+}
+
+void ApplyBoardListResult(BoardDescription& board, std::string_view value) {
+  board.boardList.result = static_cast<uint32_t>(Number(value, "result", UINT32_MAX));
+}
+
+void ApplyBoardListStatus(BoardDescription& board, std::string_view value) {
+  board.boardList.status = static_cast<EFI_STATUS>(Number(value, "status", UINT32_MAX));
+}
+
 void ApplyBootMode(BoardDescription& board, std::string_view value) {
   board.bootMode = static_cast<EFI_BOOT_MODE>(Number(value, "boot mode", UINT32_MAX));
 }
@@ -274,9 +296,13 @@ constexpr NamedForm PrefixedForms[] = {
     {"missing:", ApplyMissing}, {"size:", ApplySize},     {"pcd:", ApplyPcd},       {"pcd-bytes:", ApplyPcdBytes},
     {"msr:", ApplyMsr},         {"cpuid:", ApplyCpuid},   {"mmio8:", ApplyMmio8},   {"mmio16:", ApplyMmio16},
     {"mmio32:", ApplyMmio32},   {"absent:", ApplyAbsent}, {"policy:", ApplyPolicy},
+    {"board-setting:", ApplyBoardSetting}, {"board-setting-status:", ApplyBoardSettingStatus},
 };
 
-constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode}, {"trigger-status", ApplyTriggerStatus}};
+constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},
+                                      {"trigger-status", ApplyTriggerStatus},
+                                      {"board-list-result", ApplyBoardListResult},
+                                      {"board-list-status", ApplyBoardListStatus}};
 
 std::string KnownForms() {
   std::string text = "NAME[OFF]=, NAME.w[OFF]=, NAME.d[OFF]=";

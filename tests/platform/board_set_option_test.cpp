@@ -166,6 +166,19 @@ TEST(BoardSetOption, PolicyPresetsKeepTheirOrderAndWidth) {
   EXPECT_EQ(board.policyPresets[2].width, 2u);
 }
 
+TEST(BoardSetOption, BoardQueryAnswers) {
+  BoardDescription board = DefaultBoard();
+  ApplySetOption(board, "board-setting:0x743=5a");
+  ApplySetOption(board, "board-setting-status:0x743=0x3");
+  ApplySetOption(board, "board-list-result=7");
+  ApplySetOption(board, "board-list-status=0x8000000E");
+  ASSERT_EQ(board.boardSettings.count(0x743), 1u);
+  EXPECT_EQ(board.boardSettings.at(0x743).bytes, std::vector<uint8_t>{0x5A});
+  EXPECT_EQ(board.boardSettings.at(0x743).status, 3u);
+  EXPECT_EQ(board.boardList.result, 7u);
+  EXPECT_EQ(board.boardList.status, 0x8000000Eu);
+}
+
 struct RefusalCase {
   const char* change;
   const char* reason;  // part of the message after the quoted change
@@ -223,6 +236,9 @@ const RefusalCase RefusalCases[] = {
     {"mmio8:0xFE001024=0x100", "does not fit in a byte"},
     {"mmio32:0x100000000=1", "address 0x100000000 is larger"},
     {"policy:NoSuchBlock[0x1C]=1", "unknown policy block 'NoSuchBlock'"},
+    {"board-setting:0x743=5", "odd number of hex digits"},
+    {"board-setting:x=5a", "setting number 'x'"},
+    {"board-list-result=0x100000000", "result 0x100000000 is larger"},
     {"policy:DebugEnableBlock[0x08]=1", "lies in the block header"},
     {"policy:DebugEnableBlock[0x1C]=0x100", "does not fit in a byte"},
     {"policy:MeOptionBlock.d[0xFFFF]=1", "lies outside MeOptionBlock"},
