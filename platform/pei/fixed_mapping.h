@@ -7,9 +7,11 @@
 
 namespace platform {
 
-// Where the PEI core's temporary RAM and its permanent memory go when the host has them free.
-inline constexpr uintptr_t PreferredTemporaryRamBase = 0x3E000000;
-inline constexpr uintptr_t PreferredPermanentMemoryBase = 0x40000000;
+// Where the PEI core's temporary RAM and its permanent memory go when the host has them free:
+// above the range an IA-32 AddressSanitizer build keeps for its shadow (0x20000000 to 0x3FFFFFFF)
+// and below where executables and shared libraries are loaded.
+inline constexpr uintptr_t PreferredTemporaryRamBase = 0x41000000;
+inline constexpr uintptr_t PreferredPermanentMemoryBase = 0x42000000;
 
 // Anonymous read-write pages of size bytes at the preferred address, or elsewhere when that range
 // is taken (for instance by a second core alive at the same time). Throws std::bad_alloc when the
