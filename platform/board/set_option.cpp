@@ -279,6 +279,48 @@ void ApplyBoardListStatus(BoardDescription& board, std::string_view value) {
   board.boardList.status = static_cast<EFI_STATUS>(Number(value, "status", UINT32_MAX));
 }
 
+// device:NAME=visible|hidden|absent and device:NAME.FIELD=V: the chipset devices as the board
+// leaves them at reset, so that hidden or absent functions and their status registers can be booted.
+DevicePresence Presence(std::string_view text) {
+  if (text == "visible") return DevicePresence::Visible;
+  if (text == "hidden") return DevicePresence::Hidden;
+  if (text == "absent") return DevicePresence::Absent;
+  Refuse(fmt::format("device state '{}' is not visible, hidden or absent", text));
+}
+
+void ApplyDevice(BoardDescription& board, std::string_view rest) {
+  constexpr std::string_view Form =
+      "device:NAME=visible|hidden|absent or device:NAME.FIELD=V (trace-hub0, trace-hub1: .bar .status; "
+      "p2sb; me: .status6c)";
+  const Assignment parts = SplitAssignment(rest, Form);
+  const auto dot = parts.target.find('.');
+  const std::string_view device = parts.target.substr(0, dot);
+  const std::string_view field = dot == npos ? std::string_view{} : parts.target.substr(dot + 1);
+  ChipsetSettings& chipset = board.chipset;
+
+  if (device == "trace-hub0" || device == "trace-hub1") {
+    TraceHubSettings& hub = chipset.traceHubs[device == "trace-hub0" ? 0 : 1];
+    if (field.empty()) hub.presence = Presence(parts.value);
+    else if (field == "bar") hub.bar = static_cast<uint32_t>(FieldValue(parts.value, 4));
+    else if (field == "status") hub.status = static_cast<uint32_t>(FieldValue(parts.value, 4));
+    else Refuse(fmt::format("{} has no field '{}' (known: bar, status)", device, field));
+  } else if (device == "p2sb") {
+    if (!field.empty()) Refuse(fmt::format("p2sb has no field '{}'", field));
+    chipset.p2sb.presence = Presence(parts.value);
+  } else if (device == "me") {
+    if (field.empty()) {
+      if (Presence(parts.value) == DevicePresence::Hidden) Refuse("the ME interface is visible or absent");
+      chipset.me.present = Presence(parts.value) == DevicePresence::Visible;
+    } else if (field == "status6c") {
+      chipset.me.status6C = static_cast<uint32_t>(FieldValue(parts.value, 4));
+    } else {
+      Refuse(fmt::format("me has no field '{}' (known: status6c)", field));
+    }
+  } else {
+    Refuse(fmt::format("unknown device '{}' (expected {})", device, Form));
+  }
+}
+
 void ApplyBootMode(BoardDescription& board, std::string_view value) {
   board.bootMode = static_cast<EFI_BOOT_MODE>(Number(value, "boot mode", UINT32_MAX));
 }
@@ -297,6 +339,7 @@ constexpr NamedForm PrefixedForms[] = {
     {"msr:", ApplyMsr},         {"cpuid:", ApplyCpuid},   {"mmio8:", ApplyMmio8},   {"mmio16:", ApplyMmio16},
     {"mmio32:", ApplyMmio32},   {"absent:", ApplyAbsent}, {"policy:", ApplyPolicy},
     {"board-setting:", ApplyBoardSetting}, {"board-setting-status:", ApplyBoardSettingStatus},
+    {"device:", ApplyDevice},
 };
 
 constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},

@@ -6,6 +6,7 @@
 //   mmio8:ADDR=V  mmio16:ADDR=V  mmio32:ADDR=V  a device register preset
 //   policy:BLOCK[OFF]=V  policy:BLOCK.w[OFF]=V  policy:BLOCK.d[OFF]=V   a policy block field preset
 //   board-setting:N=HEX  board-setting-status:N=V  board-list-result=V  board-list-status=V
+//   device:NAME=visible|hidden|absent  device:NAME.FIELD=V   chipset devices at reset
 //   boot-mode=V  trigger-status=V  absent:NAME
 // NAME is a catalogue variable name or a short name of the mapping tables (Setup, Pch, Sa, Cpu,
 // Me, Si). Numbers are decimal or 0x-hex.

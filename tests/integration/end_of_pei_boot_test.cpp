@@ -220,4 +220,26 @@ TEST(EndOfPeiBoot, TraceHubBufferOfADebugBuildIsUncacheable) {
                            [&](const auto& range) { return range.base == base; }));
 }
 
+// While the ME holds tracing, only trace hub 0's first buffer is the host's: the second one no
+// longer counts towards the buffer that is reserved and made uncacheable.
+TEST(EndOfPeiBoot, MeLockLeavesOnlyTheFirstTraceBuffer) {
+  const auto uncacheableLength = [](const std::vector<std::string>& sets) -> uint64_t {
+    platform::BoardDescription board = platform::DefaultBoard();
+    platform::ApplyScenarioFile(board, "scenarios/trace-hub-buffer.toml");
+    for (const auto& change : sets) platform::ApplySetOption(board, change);
+    const platform::BootReport report = platform::Boot(board, peisim::LinkedModuleImage());
+    const auto* siOption = report.policy.FindBlock(PolicyStage::PostMem, "SiOptionBlock");
+    uint32_t base = 0;
+    std::memcpy(&base, siOption->bytes.data() + 0x2C, 4);
+    for (const auto& range : report.cacheMap)
+      if (range.base == base && range.type == 0u) return range.end - range.base;
+    return 0;
+  };
+  const std::vector<std::string> twoBuffers = {"Sa[0x8D]=2", "policy:TraceHub0Block[0x1E]=2"};
+  EXPECT_EQ(uncacheableLength(twoBuffers), 0x1000000u);  // 1 MiB + 8 MiB, rounded up
+  std::vector<std::string> locked = twoBuffers;
+  locked.push_back("device:me.status6c=2");
+  EXPECT_EQ(uncacheableLength(locked), 0x100000u);
+}
+
 }  // namespace

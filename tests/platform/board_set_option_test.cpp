@@ -179,6 +179,22 @@ TEST(BoardSetOption, BoardQueryAnswers) {
   EXPECT_EQ(board.boardList.status, 0x8000000Eu);
 }
 
+TEST(BoardSetOption, ChipsetDevicesAtReset) {
+  BoardDescription board = DefaultBoard();
+  ApplySetOption(board, "device:trace-hub0=hidden");
+  ApplySetOption(board, "device:trace-hub1.status=0x01000000");
+  ApplySetOption(board, "device:trace-hub1.bar=0xFE100000");
+  ApplySetOption(board, "device:p2sb=absent");
+  ApplySetOption(board, "device:me.status6c=2");
+  EXPECT_EQ(board.chipset.traceHubs[0].presence, DevicePresence::Hidden);
+  EXPECT_EQ(board.chipset.traceHubs[1].status, 0x01000000u);
+  EXPECT_EQ(board.chipset.traceHubs[1].bar, 0xFE100000u);
+  EXPECT_EQ(board.chipset.p2sb.presence, DevicePresence::Absent);
+  EXPECT_EQ(board.chipset.me.status6C, 2u);
+  ApplySetOption(board, "device:me=absent");
+  EXPECT_FALSE(board.chipset.me.present);
+}
+
 struct RefusalCase {
   const char* change;
   const char* reason;  // part of the message after the quoted change
@@ -237,6 +253,10 @@ const RefusalCase RefusalCases[] = {
     {"mmio32:0x100000000=1", "address 0x100000000 is larger"},
     {"policy:NoSuchBlock[0x1C]=1", "unknown policy block 'NoSuchBlock'"},
     {"board-setting:0x743=5", "odd number of hex digits"},
+    {"device:trace-hub2=hidden", "unknown device 'trace-hub2'"},
+    {"device:trace-hub0=gone", "is not visible, hidden or absent"},
+    {"device:me=hidden", "visible or absent"},
+    {"device:trace-hub0.colour=1", "has no field 'colour'"},
     {"board-setting:x=5a", "setting number 'x'"},
     {"board-list-result=0x100000000", "result 0x100000000 is larger"},
     {"policy:DebugEnableBlock[0x08]=1", "lies in the block header"},
