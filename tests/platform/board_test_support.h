@@ -37,6 +37,30 @@ inline void ExpectSameBoard(const BoardDescription& actual, const BoardDescripti
     EXPECT_EQ(actual.mmio.at(address).value, reg.value);
   }
   EXPECT_EQ(actual.absent, expected.absent);
+
+  ASSERT_EQ(actual.policyPresets.size(), expected.policyPresets.size());
+  for (size_t i = 0; i < actual.policyPresets.size(); ++i) {
+    const auto& a = actual.policyPresets[i];
+    const auto& e = expected.policyPresets[i];
+    EXPECT_TRUE(a.block == e.block && a.offset == e.offset && a.width == e.width && a.value == e.value)
+        << "policy preset " << i;
+  }
+  EXPECT_EQ(actual.boardList.status, expected.boardList.status);
+  EXPECT_EQ(actual.boardList.result, expected.boardList.result);
+  ASSERT_EQ(actual.boardSettings.size(), expected.boardSettings.size());
+  for (const auto& [number, setting] : expected.boardSettings) {
+    ASSERT_TRUE(actual.boardSettings.count(number)) << "board setting " << number;
+    EXPECT_EQ(actual.boardSettings.at(number).bytes, setting.bytes);
+    EXPECT_EQ(actual.boardSettings.at(number).status, setting.status);
+  }
+  for (size_t hub = 0; hub < expected.chipset.traceHubs.size(); ++hub) {
+    EXPECT_EQ(actual.chipset.traceHubs[hub].presence, expected.chipset.traceHubs[hub].presence) << hub;
+    EXPECT_EQ(actual.chipset.traceHubs[hub].bar, expected.chipset.traceHubs[hub].bar) << hub;
+    EXPECT_EQ(actual.chipset.traceHubs[hub].status, expected.chipset.traceHubs[hub].status) << hub;
+  }
+  EXPECT_EQ(actual.chipset.p2sb.presence, expected.chipset.p2sb.presence);
+  EXPECT_EQ(actual.chipset.me.present, expected.chipset.me.present);
+  EXPECT_EQ(actual.chipset.me.status6C, expected.chipset.me.status6C);
 }
 
 }  // namespace platform::board_test
