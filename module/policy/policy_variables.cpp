@@ -1,9 +1,7 @@
 #include "module/policy/policy_variables.h"
 
-#include "module/core/boot_flow.h"
 #include "module/core/pei_services.h"
 
-static_assert(SetupSize == SetupVariableSize, "every reader of Setup asks for the same size");
 
 EFI_STATUS ReadPolicyVariable(PolicyVariable variable, uint8_t* buffer) {
   const PolicyVariableInfo& info = PolicyVariables[static_cast<UINTN>(variable)];

@@ -15,7 +15,7 @@ struct ParsedNumber {
 
 [[nodiscard]] ParsedNumber ParseNumber(std::string_view text);
 
-// "0x2E": how messages and generated specs write offsets and addresses.
+// "0x2E": how messages and generated changes write offsets and addresses.
 std::string HexText(uint64_t value);
 
 }  // namespace platform

@@ -21,11 +21,11 @@ constexpr auto npos = std::string_view::npos;
 // Why a change cannot be made; the public entry points turn it into an InputError that quotes the
 // change. Every form checks everything before it touches the board, so a refused change leaves the
 // board as it was.
-struct SpecProblem {
+struct RefusedChange {
   std::string reason;
 };
 
-[[noreturn]] void Refuse(std::string reason) { throw SpecProblem{std::move(reason)}; }
+[[noreturn]] void Refuse(std::string reason) { throw RefusedChange{std::move(reason)}; }
 
 std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
@@ -375,7 +375,7 @@ void Apply(BoardDescription& board, std::string_view change) {
 void ApplyBoardChange(BoardDescription& board, std::string_view change) {
   try {
     Apply(board, change);
-  } catch (const SpecProblem& problem) {
+  } catch (const RefusedChange& problem) {
     throw InputError(fmt::format("\"{}\": {}", change, problem.reason));
   }
 }
@@ -383,7 +383,7 @@ void ApplyBoardChange(BoardDescription& board, std::string_view change) {
 void ApplySetOption(BoardDescription& board, const std::string& change) {
   try {
     Apply(board, change);
-  } catch (const SpecProblem& problem) {
+  } catch (const RefusedChange& problem) {
     throw InputError(fmt::format("--set \"{}\": {}", change, problem.reason));
   }
 }

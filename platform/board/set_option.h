@@ -25,11 +25,11 @@ inline constexpr uint64_t MaxVariableSize = 0x10000;
 // Largest byte string a pointer token may be given.
 inline constexpr uint64_t MaxPcdBytes = 0x10000;
 
-// Applies a --set option. Throws InputError `--set "SPEC": what is wrong`; the board is unchanged
+// Applies a --set option. Throws InputError `--set "CHANGE": what is wrong`; the board is unchanged
 // then.
 void ApplySetOption(BoardDescription& board, const std::string& change);
 
-// The same change without the option name: throws InputError `"SPEC": what is wrong`, for
+// The same change without the option name: throws InputError `"CHANGE": what is wrong`, for
 // callers that put their own location in front (the scenario loader).
 void ApplyBoardChange(BoardDescription& board, std::string_view change);
 

@@ -219,7 +219,7 @@ TEST(MtrrCommand, BadInputIsRefusedWithTheCauseNamed) {
       {{"--scratch", "16K", "0+4K:UC"}, "--scratch"},
       {{"--calc", "--vcnt", "8", "0+0x8000000000:WB"}, "--vcnt"},
       {{"--format", "xml", "0+4K:UC"}, "--format"},
-      {{}, "specs"},
+      {{}, "requests"},
   };
   for (const auto& c : cases) {
     const CommandRun run = Mtrr(c.arguments);

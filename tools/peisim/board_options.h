@@ -1,4 +1,4 @@
-// The options that describe which board to boot: a scenario file and --set specs on top of the
+// The options that describe which board to boot: a scenario file and --set changes on top of the
 // embedded default board. Shared by every command that boots.
 #pragma once
 

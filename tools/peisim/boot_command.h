@@ -4,7 +4,7 @@
 
 namespace peisim {
 
-// peisim boot [--scenario FILE] [--set SPEC]... [--format text|json] [--trace] [--output FILE]
+// peisim boot [--scenario FILE] [--set CHANGE]... [--format text|json] [--trace] [--output FILE]
 void AddBootCommand(CLI::App& app, CommandContext& context);
 
 }  // namespace peisim

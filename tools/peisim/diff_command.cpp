@@ -34,7 +34,7 @@ platform::BoardDescription BaseBoard(const std::string& baseScenario) {
   return board;
 }
 
-// Both boards are built, and bad scenarios or --set specs refused, before either boot runs.
+// Both boards are built, and bad scenarios or --set changes refused, before either boot runs.
 void RunDiff(const DiffCommandOptions& options, CommandContext& context) {
   const platform::BoardDescription base = BaseBoard(options.base);
   platform::BoardDescription changed = base;

@@ -4,7 +4,7 @@
 
 namespace peisim {
 
-// peisim diff [--base FILE] [--scenario FILE] [--set SPEC]... [--format text|json] [--output FILE]
+// peisim diff [--base FILE] [--scenario FILE] [--set CHANGE]... [--format text|json] [--output FILE]
 //
 // Boots the base board (the default board, changed by the --base scenario when one is given), then
 // the same base board with the --scenario file and each --set applied on top, and prints what the

@@ -1,7 +1,8 @@
 #include "tools/peisim/module_map.h"
 
-#include "module/core/boot_flow.h"
-#include "module/core/callbacks.h"
+#include "module/core/entry/boot_flow.h"
+#include "module/core/entry/callbacks.h"
+#include "module/policy/mp_services_notify.h"
 
 namespace peisim {
 namespace {

@@ -31,7 +31,7 @@ struct MtrrCommandOptions {
   uint64_t scratch = CacheRequestScratchSize;
   uint64_t capacity = 64;
   std::string format = "text";
-  std::vector<std::string> specs;
+  std::vector<std::string> requests;
 };
 
 // ---- Input ----
@@ -121,7 +121,7 @@ uint32_t ParseType(const std::string& text, const std::string& what, bool anyCod
 }
 
 // BASE+LENGTH:TYPE
-CacheRange ParseSpec(const std::string& change, const char* kind) {
+CacheRange ParseRequest(const std::string& change, const char* kind) {
   const std::string what = std::string(kind) + " '" + change + "'";
   const size_t colon = change.rfind(':');
   const size_t plus = change.find('+');
@@ -146,13 +146,13 @@ std::string RangeText(const CacheRange& r) {
 
 // ---- The calculation form ----
 
-std::vector<CacheRange> ParseCoveringRanges(const std::vector<std::string>& specs, unsigned width) {
+std::vector<CacheRange> ParseCoveringRanges(const std::vector<std::string>& texts, unsigned width) {
   struct Parsed {
     CacheRange range;
     std::string change;
   };
   std::vector<Parsed> parsed;
-  for (const std::string& change : specs) parsed.push_back({ParseSpec(change, "range"), change});
+  for (const std::string& change : texts) parsed.push_back({ParseRequest(change, "range"), change});
   std::stable_sort(parsed.begin(), parsed.end(),
                    [](const Parsed& a, const Parsed& b) { return a.range.Base < b.range.Base; });
   const uint64_t top = uint64_t{1} << width;
@@ -194,7 +194,7 @@ UINTN ScratchNeed(const std::vector<CacheRange>& ranges, CacheType defaultType, 
 
 void RunCalc(const MtrrCommandOptions& options, CommandContext& context) {
   const auto defaultType = static_cast<CacheType>(ParseType(options.defaultType, "--default", false));
-  std::vector<CacheRange> ranges = ParseCoveringRanges(options.specs, options.width);
+  std::vector<CacheRange> ranges = ParseCoveringRanges(options.requests, options.width);
   const uint64_t topAlignment = uint64_t{1} << (options.width - 1);
 
   const UINTN needed = ScratchNeed(ranges, defaultType, topAlignment);
@@ -254,7 +254,7 @@ struct RequestResult {
 void RunImage(const MtrrCommandOptions& options, CommandContext& context) {
   const auto defaultType = static_cast<CacheType>(ParseType(options.defaultType, "--default", false));
   std::vector<CacheRange> requests;
-  for (const std::string& change : options.specs) requests.push_back(ParseSpec(change, "request"));
+  for (const std::string& change : options.requests) requests.push_back(ParseRequest(change, "request"));
 
   platform::Machine machine;
   PrepareProcessor(machine, options.width, options.vcnt);
@@ -387,7 +387,7 @@ void AddMtrrCommand(CLI::App& app, CommandContext& context) {
           "room for this many MTRRs (default 64)")
       ->needs(calc);
   command->add_option("--format", options->format, "output format")->check(CLI::IsMember({"text", "json"}));
-  command->add_option("specs", options->specs, "BASE+LENGTH:TYPE requests (or ranges with --calc)")->required();
+  command->add_option("requests", options->requests, "BASE+LENGTH:TYPE requests (or ranges with --calc)")->required();
   command->callback([options, &context] {
     if (options->calc) {
       RunCalc(*options, context);

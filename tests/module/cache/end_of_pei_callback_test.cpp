@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "end_of_pei_platform.h"
-#include "module/core/callbacks.h"
+#include "module/core/entry/callbacks.h"
 #include "module/pi/guids.h"
 #include "platform/board/default_board.h"
 

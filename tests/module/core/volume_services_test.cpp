@@ -6,13 +6,13 @@
 #include <cstring>
 #include <vector>
 
-#include "module/core/boot_flow.h"
+#include "module/core/entry/boot_flow.h"
 #include "module/core/pei_services.h"
 #include "platform/board/default_board.h"
 #include "platform/board/default_volumes.h"
 #include "platform/firmware/firmware_volume_image.h"
 #include "platform/firmware/volume_services.h"
-#include "tests/module/core/callback_fixture.h"
+#include "tests/module/core/entry/callback_fixture.h"
 
 namespace {
 

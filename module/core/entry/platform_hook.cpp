@@ -1,4 +1,4 @@
-#include "module/core/callbacks.h"
+#include "module/core/entry/callbacks.h"
 #include "module/core/pei_services.h"
 #include "module/pi/guids.h"
 

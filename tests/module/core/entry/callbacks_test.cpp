@@ -1,9 +1,10 @@
 #include <cstring>
 
-#include "module/core/boot_flow.h"
-#include "module/core/callbacks.h"
+#include "module/core/entry/boot_flow.h"
+#include "module/core/entry/callbacks.h"
+#include "module/policy/mp_services_notify.h"
 #include "module/pi/boot_mode.h"
-#include "tests/module/core/callback_fixture.h"
+#include "tests/module/core/entry/callback_fixture.h"
 
 namespace {
 

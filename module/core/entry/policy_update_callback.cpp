@@ -1,5 +1,6 @@
-#include "module/core/boot_flow.h"
-#include "module/core/callbacks.h"
+#include "module/core/entry/boot_flow.h"
+#include "module/policy/policy_variables.h"
+#include "module/core/entry/callbacks.h"
 #include "module/core/pei_services.h"
 #include "module/pi/guids.h"
 #include "module/policy/policy_dispatcher.h"
@@ -10,7 +11,7 @@ EFI_STATUS EFIAPI PolicyUpdateCallback(PeiServicesPtr, const EFI_PEI_NOTIFY_DESC
   (void)LocatePpi(&ReadOnlyVariable2PpiGuid, &variables);
   if (variables == nullptr) return EFI_NOT_FOUND;
 
-  uint8_t setup[SetupVariableSize] = {};
+  uint8_t setup[SetupSize] = {};
   UINTN size = sizeof(setup);
   if (EFI_ERROR(GetVariable(u"Setup", &SetupGuid, &size, setup))) return EFI_NOT_FOUND;
 

@@ -1,4 +1,4 @@
-// --set specs: every form applied to the default board, every kind of refusal, and the promise
+// --set changes: every form applied to the default board, every kind of refusal, and the promise
 // that no input crashes or leaves a half-made change behind.
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "platform/board/default_board.h"
 #include "platform/board/input_error.h"
 #include "platform/board/set_option.h"
-#include "tests/platform/board_test_support.h"
+#include "tests/platform/board/board_test_support.h"
 
 namespace platform {
 namespace {
@@ -300,7 +300,7 @@ TEST(BoardSetOption, AWriteToAMissingVariableSaysHowToStoreItAgain) {
   }
 }
 
-TEST(BoardSetOption, ApplyBoardChangeQuotesTheSpecWithoutTheOptionName) {
+TEST(BoardSetOption, ApplyBoardChangeQuotesTheChangeWithoutTheOptionName) {
   BoardDescription board = DefaultBoard();
   try {
     ApplyBoardChange(board, "pcd:205=256");
@@ -310,7 +310,7 @@ TEST(BoardSetOption, ApplyBoardChangeQuotesTheSpecWithoutTheOptionName) {
   }
 }
 
-// Any text at all is either applied or refused with an InputError: mutations of valid specs and
+// Any text at all is either applied or refused with an InputError: mutations of valid changes and
 // strings of the notation's own characters.
 TEST(BoardSetOption, NoInputCrashesOrEscapesAsAnotherError) {
   const std::string alphabet = "Setup.wd[]0x12FfE:=-pcdmsrizeabnt_ \t9";

@@ -1,6 +1,7 @@
-#include "module/core/boot_flow.h"
+#include "module/core/entry/boot_flow.h"
+#include "module/policy/policy_variables.h"
 
-#include "module/core/notify_table.h"
+#include "module/core/entry/notify_table.h"
 #include "module/core/pei_services.h"
 #include "module/debug/post_code.h"
 
@@ -27,7 +28,7 @@ EFI_STATUS BootFlow(PeiServicesPtr servicesLocation) {
   PostCode(PostCodeBootFlowStart);
 
   // Zero-filled so that a Setup shorter than the bytes tested below reads as 0, not as stack.
-  uint8_t setup[SetupVariableSize] = {};
+  uint8_t setup[SetupSize] = {};
   UINTN size = sizeof(setup);
   const EFI_STATUS setupStatus = GetVariable(u"Setup", &SetupGuid, &size, setup);
   if (EFI_ERROR(setupStatus) || setup[SetupCrashLogCaptureOffset] == 1) {
@@ -38,9 +39,9 @@ EFI_STATUS BootFlow(PeiServicesPtr servicesLocation) {
 
   PublishModuleVolumeRecord(servicesLocation);
 
-  (void)NotifyPpi(&NotifyTable[NotifyPolicyTrigger]);
-  (void)NotifyPpi(&NotifyTable[NotifyHookHost]);
-  const EFI_STATUS endOfPeiStatus = NotifyPpi(&NotifyTable[NotifyEndOfPei]);
+  (void)NotifyPpi(NotifyTable[NotifyPolicyTrigger]);
+  (void)NotifyPpi(NotifyTable[NotifyHookHost]);
+  const EFI_STATUS endOfPeiStatus = NotifyPpi(NotifyTable[NotifyEndOfPei]);
 
   PostCode(PostCodeBootFlowEnd);
   return endOfPeiStatus;

@@ -10,7 +10,7 @@
 #include "platform/board/input_error.h"
 #include "platform/board/scenario_loader.h"
 #include "platform/board/set_option.h"
-#include "tests/platform/board_test_support.h"
+#include "tests/platform/board/board_test_support.h"
 
 namespace platform {
 namespace {
@@ -19,11 +19,11 @@ using board_test::ExpectSameBoard;
 
 namespace fs = std::filesystem;
 
-const fs::path SourceTree = fs::path(__FILE__).parent_path().parent_path().parent_path();
+const fs::path SourceTree = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
 
-BoardDescription WithSets(std::initializer_list<const char*> specs) {
+BoardDescription WithSets(std::initializer_list<const char*> changes) {
   BoardDescription board = DefaultBoard();
-  for (const char* change : specs) ApplySetOption(board, change);
+  for (const char* change : changes) ApplySetOption(board, change);
   return board;
 }
 

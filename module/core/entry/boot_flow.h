@@ -3,7 +3,6 @@
 
 #include "module/pi/pei_services_table.h"
 
-inline constexpr UINTN SetupVariableSize = 3600;
 inline constexpr UINTN SetupPolicyUpdateLevelOffset = 0x2E;
 inline constexpr UINTN SetupCrashLogCaptureOffset = 0x6FA;
 
