@@ -7,7 +7,7 @@
 #include "module/cache/mtrr_update.h"
 #include "module/cache/mtrr_write.h"
 #include "module/cache/smram_extent.h"
-#include "module/cache/trace_hub_memory_size.h"
+#include "module/policy/trace_hub_memory_size.h"
 #include "module/core/hw_access.h"
 #include "module/core/pei_services.h"
 #include "module/pi/boot_mode.h"

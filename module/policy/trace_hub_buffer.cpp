@@ -1,6 +1,6 @@
 #include "module/policy/trace_hub_buffer.h"
 
-#include "module/cache/trace_hub_memory_size.h"
+#include "module/policy/trace_hub_memory_size.h"
 #include "module/core/pei_services.h"
 #include "module/pi/boot_mode.h"
 #include "module/pi/guids.h"

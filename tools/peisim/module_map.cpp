@@ -2,7 +2,6 @@
 
 #include "module/core/entry/boot_flow.h"
 #include "module/core/entry/callbacks.h"
-#include "module/policy/mp_services_notify.h"
 
 namespace peisim {
 namespace {

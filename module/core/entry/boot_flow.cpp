@@ -39,9 +39,9 @@ EFI_STATUS BootFlow(PeiServicesPtr servicesLocation) {
 
   PublishModuleVolumeRecord(servicesLocation);
 
-  (void)NotifyPpi(NotifyTable[NotifyPolicyTrigger]);
-  (void)NotifyPpi(NotifyTable[NotifyHookHost]);
-  const EFI_STATUS endOfPeiStatus = NotifyPpi(NotifyTable[NotifyEndOfPei]);
+  (void)NotifyPpi(&NotifyTable[NotifyPolicyTrigger]);
+  (void)NotifyPpi(&NotifyTable[NotifyHookHost]);
+  const EFI_STATUS endOfPeiStatus = NotifyPpi(&NotifyTable[NotifyEndOfPei]);
 
   PostCode(PostCodeBootFlowEnd);
   return endOfPeiStatus;

@@ -7,6 +7,7 @@
 EFI_STATUS EFIAPI PolicyUpdateCallback(PeiServicesPtr services, const EFI_PEI_NOTIFY_DESCRIPTOR* notify, void* ppi);
 EFI_STATUS EFIAPI HookInstallCallback(PeiServicesPtr services, const EFI_PEI_NOTIFY_DESCRIPTOR* notify, void* ppi);
 EFI_STATUS EFIAPI EndOfPeiCallback(PeiServicesPtr services, const EFI_PEI_NOTIFY_DESCRIPTOR* notify, void* ppi);
+EFI_STATUS EFIAPI MpServicesCallback(PeiServicesPtr services, const EFI_PEI_NOTIFY_DESCRIPTOR* notify, void* ppi);
 EFI_STATUS EFIAPI RecoveryHobCallback(PeiServicesPtr services, const EFI_PEI_NOTIFY_DESCRIPTOR* notify, void* ppi);
 
 EFI_STATUS EFIAPI PlatformHook(uint32_t* value);

@@ -3,7 +3,7 @@
 #include "module/core/entry/callbacks.h"
 #include "module/core/pei_services.h"
 #include "module/pi/guids.h"
-#include "module/policy/policy_dispatcher.h"
+#include "module/core/entry/policy_dispatcher.h"
 
 // Runs when the silicon code installs PolicyTriggerPpi: memory is up and the policy tables exist.
 EFI_STATUS EFIAPI PolicyUpdateCallback(PeiServicesPtr, const EFI_PEI_NOTIFY_DESCRIPTOR*, void*) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "end_of_pei_platform.h"
-#include "module/cache/trace_hub_memory_size.h"
+#include "module/policy/trace_hub_memory_size.h"
 #include "platform/board/default_board.h"
 
 namespace {

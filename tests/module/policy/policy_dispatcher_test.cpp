@@ -11,7 +11,7 @@
 #include "module/core/entry/notify_table.h"
 #include "module/pi/guids.h"
 #include "module/pi/policy_ppis.h"
-#include "module/policy/policy_dispatcher.h"
+#include "module/core/entry/policy_dispatcher.h"
 #include "platform/machine/machine.h"
 #include "policy_fixture.h"
 
@@ -124,7 +124,7 @@ TEST_F(RecordingServices, LevelZeroRegistersTheMpServicesNotificationOnly) {
   EXPECT_EQ(LocatedNames(), (std::vector<std::string>{"PolicyTriggerPpi", "PostMemPolicyPpi"}));
   ASSERT_EQ(world_.notified.size(), 1u);
   const EFI_PEI_NOTIFY_DESCRIPTOR* notify = world_.notified[0];
-  EXPECT_EQ(notify, &MpServicesNotify);
+  EXPECT_EQ(notify, &NotifyTable[NotifyMpServices]);
   EXPECT_EQ(notify->Flags, 0x80000040u);
   EXPECT_TRUE(SameGuid(*notify->Guid, MpServicesPpiGuid));
   EXPECT_EQ(notify->Notify, &MpServicesCallback);

@@ -1,6 +1,6 @@
-#include "module/policy/policy_dispatcher.h"
+#include "module/core/entry/policy_dispatcher.h"
 
-#include "module/policy/mp_services_notify.h"
+#include "module/core/entry/notify_table.h"
 #include "module/core/pei_services.h"
 #include "module/pi/policy_ppis.h"
 #include "module/policy/cpu_policy.h"
@@ -45,5 +45,5 @@ void UpdateSiliconPolicy(uint8_t level) {
 
   // The MP-services callback announces that the processors are ready; its registration status
   // changes nothing here.
-  (void)NotifyPpi(&MpServicesNotify);
+  (void)NotifyPpi(&NotifyTable[NotifyMpServices]);
 }

@@ -1,4 +1,4 @@
-#include "module/cache/trace_hub_memory_size.h"
+#include "module/policy/trace_hub_memory_size.h"
 
 #include <bit>
 

@@ -1,4 +1,4 @@
-#include "module/policy/mp_services_notify.h"
+#include "module/core/entry/callbacks.h"
 #include "module/core/pei_services.h"
 #include "module/pi/guids.h"
 
