@@ -79,52 +79,66 @@ struct ConfigBlockInfo {
   const char* Name;
   const EFI_GUID* Guid;
   PolicyStage Table;  // the table the block is looked up in
+  uint16_t Size;      // header included, as the silicon code creates and records it
 };
 
+// Sizes: each block reaches at least one byte past the highest field any policy step writes or reads
+// in it (rounded up to whole dwords); the comments name that field where it is not the last dword.
 inline constexpr ConfigBlockInfo ConfigBlockCatalogue[] = {
-    {"PchRootPortBlock", &PchRootPortBlockGuid, PolicyStage::PostMem},
-    {"PchGeneralBlock", &PchGeneralBlockGuid, PolicyStage::PostMem},
-    {"PchSeriesPortBlock", &PchSeriesPortBlockGuid, PolicyStage::PostMem},
-    {"PchFlagSetBlock", &PchFlagSetBlockGuid, PolicyStage::PostMem},
-    {"PchPinPortBlock", &PchPinPortBlockGuid, PolicyStage::PostMem},
-    {"PchPortSummaryBlock", &PchPortSummaryBlockGuid, PolicyStage::PostMem},
-    {"PchPadSelectBlock", &PchPadSelectBlockGuid, PolicyStage::PostMem},
-    {"PchHdaBlock", &PchHdaBlockGuid, PolicyStage::PostMem},
-    {"PchLevelsBlock", &PchLevelsBlockGuid, PolicyStage::PostMem},
-    {"PchMaskValueBlock", &PchMaskValueBlockGuid, PolicyStage::PostMem},
-    {"PchStrapBlock", &PchStrapBlockGuid, PolicyStage::PostMem},
-    {"PchModeBlock", &PchModeBlockGuid, PolicyStage::PostMem},
-    {"PchEmmcBlock", &PchEmmcBlockGuid, PolicyStage::PostMem},
-    {"PchTuningBlock", &PchTuningBlockGuid, PolicyStage::PostMem},
-    {"PchPadPairBlock", &PchPadPairBlockGuid, PolicyStage::PostMem},
-    {"PchBoardMapBlock", &PchBoardMapBlockGuid, PolicyStage::PostMem},
-    {"PchSwitchBlockA", &PchSwitchBlockAGuid, PolicyStage::PostMem},
-    {"PchSwitchBlockB", &PchSwitchBlockBGuid, PolicyStage::PostMem},
-    {"PchSwitchBlockC", &PchSwitchBlockCGuid, PolicyStage::PostMem},
-    {"PchSwitchBlockD", &PchSwitchBlockDGuid, PolicyStage::PostMem},
-    {"PchSwitchBlockE", &PchSwitchBlockEGuid, PolicyStage::PostMem},
-    {"PchSwitchBlockF", &PchSwitchBlockFGuid, PolicyStage::PostMem},
-    {"PchSwitchBlockG", &PchSwitchBlockGGuid, PolicyStage::PostMem},
-    {"PchInterruptBlock", &PchInterruptBlockGuid, PolicyStage::PostMem},
-    {"PchFlashProtectBlock", &PchFlashProtectBlockGuid, PolicyStage::PostMem},
-    {"SaGraphicsBlock", &SaGraphicsBlockGuid, PolicyStage::PostMem},
-    {"SaSwitchBlock", &SaSwitchBlockGuid, PolicyStage::PostMem},
-    {"SaOptionBlock", &SaOptionBlockGuid, PolicyStage::PostMem},
-    {"CpuOptionBlock", &CpuOptionBlockGuid, PolicyStage::PostMem},
-    {"CpuPowerMgmtBlock", &CpuPowerMgmtBlockGuid, PolicyStage::PostMem},
-    {"CpuRatioBlock", &CpuRatioBlockGuid, PolicyStage::PostMem},
-    {"CpuDomainBlock", &CpuDomainBlockGuid, PolicyStage::PostMem},
-    {"CpuPowerLimitBlock", &CpuPowerLimitBlockGuid, PolicyStage::PostMem},
-    {"CpuPerThreadMemoryBlock", &CpuPerThreadMemoryBlockGuid, PolicyStage::PostMem},
-    {"CpuFeatureBlock", &CpuFeatureBlockGuid, PolicyStage::PostMem},
-    {"MeOptionBlock", &MeOptionBlockGuid, PolicyStage::PostMem},
-    {"SiOptionBlock", &SiOptionBlockGuid, PolicyStage::PostMem},
-    {"EcServiceBlock", &EcServiceBlockGuid, PolicyStage::PostMem},
-    {"PreMemFeatureBlock", &PreMemFeatureBlockGuid, PolicyStage::PreMem},
-    {"PreMemHdaBlock", &PreMemHdaBlockGuid, PolicyStage::PreMem},
-    {"DebugEnableBlock", &DebugEnableBlockGuid, PolicyStage::PreMem},
-    {"TraceHub0Block", &TraceHub0BlockGuid, PolicyStage::PreMem},
-    {"TraceHub1Block", &TraceHub1BlockGuid, PolicyStage::PreMem},
+    {"PchRootPortBlock", &PchRootPortBlockGuid, PolicyStage::PostMem, 0x4E4},  // 0x4E2: stage-2 whole-block byte
+    {"PchGeneralBlock", &PchGeneralBlockGuid, PolicyStage::PostMem, 0x34},  // 0x30: stage-2 dword
+    {"PchSeriesPortBlock", &PchSeriesPortBlockGuid, PolicyStage::PostMem, 0x4C},  // 0x48: flag dword
+    {"PchFlagSetBlock", &PchFlagSetBlockGuid, PolicyStage::PostMem, 0x2C},  // 0x28
+    {"PchPinPortBlock", &PchPinPortBlockGuid, PolicyStage::PostMem, 0x98},  // 0x94
+    {"PchPortSummaryBlock", &PchPortSummaryBlockGuid, PolicyStage::PostMem, 0x20},
+    {"PchPadSelectBlock", &PchPadSelectBlockGuid, PolicyStage::PostMem, 0xD0},  // 0xCF: entry 2 byte +0x14 of the 28-byte entries
+    {"PchHdaBlock", &PchHdaBlockGuid, PolicyStage::PostMem, 0x28},
+    {"PchLevelsBlock", &PchLevelsBlockGuid, PolicyStage::PostMem, 0x38},  // 0x34
+    {"PchMaskValueBlock", &PchMaskValueBlockGuid, PolicyStage::PostMem, 0x40},  // 0x3C
+    {"PchStrapBlock", &PchStrapBlockGuid, PolicyStage::PostMem, 0x20},
+    {"PchModeBlock", &PchModeBlockGuid, PolicyStage::PostMem, 0x20},
+    {"PchEmmcBlock", &PchEmmcBlockGuid, PolicyStage::PostMem, 0x98},  // 24 dwords 0x38..0x94
+    {"PchTuningBlock", &PchTuningBlockGuid, PolicyStage::PostMem, 0x80},  // 0x7C
+    {"PchPadPairBlock", &PchPadPairBlockGuid, PolicyStage::PostMem, 0x28},  // 0x24
+    {"PchBoardMapBlock", &PchBoardMapBlockGuid, PolicyStage::PostMem, 0x3C},  // eight 4-byte entries from 0x1C
+    {"PchSwitchBlockA", &PchSwitchBlockAGuid, PolicyStage::PostMem, 0x20},
+    {"PchSwitchBlockB", &PchSwitchBlockBGuid, PolicyStage::PostMem, 0x20},
+    {"PchSwitchBlockC", &PchSwitchBlockCGuid, PolicyStage::PostMem, 0x20},
+    {"PchSwitchBlockD", &PchSwitchBlockDGuid, PolicyStage::PostMem, 0x20},
+    {"PchSwitchBlockE", &PchSwitchBlockEGuid, PolicyStage::PostMem, 0x20},
+    {"PchSwitchBlockF", &PchSwitchBlockFGuid, PolicyStage::PostMem, 0x20},
+    {"PchSwitchBlockG", &PchSwitchBlockGGuid, PolicyStage::PostMem, 0x20},
+    {"PchInterruptBlock", &PchInterruptBlockGuid, PolicyStage::PostMem, 0x224},  // 0x220: byte after 128 entries
+    {"PchFlashProtectBlock", &PchFlashProtectBlockGuid, PolicyStage::PostMem, 0x44},
+    {"SaGraphicsBlock", &SaGraphicsBlockGuid, PolicyStage::PostMem, 0x3C},  // 0x38: logo width
+    {"SaSwitchBlock", &SaSwitchBlockGuid, PolicyStage::PostMem, 0x20},
+    {"SaOptionBlock", &SaOptionBlockGuid, PolicyStage::PostMem, 0x20},  // 0x1F
+    {"CpuOptionBlock", &CpuOptionBlockGuid, PolicyStage::PostMem, 0x2C},  // 0x28
+    {"CpuPowerMgmtBlock", &CpuPowerMgmtBlockGuid, PolicyStage::PostMem, 0x40},  // 0x3C
+    {"CpuRatioBlock", &CpuRatioBlockGuid, PolicyStage::PostMem, 0x78},  // 0x74
+    {"CpuDomainBlock", &CpuDomainBlockGuid, PolicyStage::PostMem, 0xDC},  // 0xDA
+    {"CpuPowerLimitBlock", &CpuPowerLimitBlockGuid, PolicyStage::PostMem, 0x28},  // 0x24
+    {"CpuPerThreadMemoryBlock", &CpuPerThreadMemoryBlockGuid, PolicyStage::PostMem, 0x2C},  // 0x28
+    {"CpuFeatureBlock", &CpuFeatureBlockGuid, PolicyStage::PostMem, 0x50},  // 0x4C
+    {"MeOptionBlock", &MeOptionBlockGuid, PolicyStage::PostMem, 0x20},
+    {"SiOptionBlock", &SiOptionBlockGuid, PolicyStage::PostMem, 0x30},  // 0x2C
+    {"EcServiceBlock", &EcServiceBlockGuid, PolicyStage::PostMem, 0x54},  // 0x51
+    {"PreMemFeatureBlock", &PreMemFeatureBlockGuid, PolicyStage::PreMem, 0x28},
+    {"PreMemHdaBlock", &PreMemHdaBlockGuid, PolicyStage::PreMem, 0x24},
+    {"DebugEnableBlock", &DebugEnableBlockGuid, PolicyStage::PreMem, 0x20},
+    {"TraceHub0Block", &TraceHub0BlockGuid, PolicyStage::PreMem, 0x20},
+    {"TraceHub1Block", &TraceHub1BlockGuid, PolicyStage::PreMem, 0x20},
 };
 
 inline constexpr UINTN ConfigBlockCatalogueSize = sizeof(ConfigBlockCatalogue) / sizeof(ConfigBlockCatalogue[0]);
+
+// The catalogue entry of a block, or nullptr for a GUID outside the catalogue.
+constexpr const ConfigBlockInfo* FindConfigBlockInfo(const EFI_GUID& guid) {
+  for (const ConfigBlockInfo& entry : ConfigBlockCatalogue) {
+    const EFI_GUID& known = *entry.Guid;
+    bool same = known.Data1 == guid.Data1 && known.Data2 == guid.Data2 && known.Data3 == guid.Data3;
+    for (int i = 0; same && i < 8; ++i) same = known.Data4[i] == guid.Data4[i];
+    if (same) return &entry;
+  }
+  return nullptr;
+}

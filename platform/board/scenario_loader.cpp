@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/board/input_error.h"
-#include "platform/board/number_text.h"
+#include "platform/text/number_text.h"
 #include "platform/board/set_option.h"
 
 namespace platform {
@@ -53,7 +53,7 @@ std::string NumberText(const toml::node& node, std::string_view what, bool boole
   if (const auto* integer = node.as_integer()) {
     if (integer->get() < 0) Refuse(node.source(), fmt::format("{} is negative", what));
     const auto value = static_cast<uint64_t>(integer->get());
-    return !!(integer->flags() & toml::value_flags::format_as_hexadecimal) ? HexText(value) : std::to_string(value);
+    return !!(integer->flags() & toml::value_flags::format_as_hexadecimal) ? Hex(value) : std::to_string(value);
   }
   if (const auto* text = node.as_string()) return text->get();
   if (const auto* flag = node.as_boolean(); flag != nullptr && booleanAllowed) return flag->get() ? "1" : "0";
@@ -160,7 +160,7 @@ class ChangeList {
         uint64_t at = offset.value;
         for (const toml::node& value : *values) {
           if (at < offset.value) Refuse(value.source(), "offset beyond 64 bits");
-          Add(fmt::format("{}[{}]={}", variable, HexText(at), NumberText(value, "a byte value")), value);
+          Add(fmt::format("{}[{}]={}", variable, Hex(at), NumberText(value, "a byte value")), value);
           ++at;
         }
       }

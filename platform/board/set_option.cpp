@@ -7,10 +7,9 @@
 #include "module/pi/policy_table.h"
 #include "platform/board/absent_names.h"
 #include "platform/board/input_error.h"
-#include "platform/board/number_text.h"
+#include "platform/text/number_text.h"
 #include "platform/board/pcd_tokens.h"
 #include "platform/board/variable_names.h"
-#include "platform/firmware/policy_defaults.h"
 
 namespace platform {
 
@@ -40,7 +39,7 @@ std::string WidthName(unsigned bytes) { return bytes == 1 ? "a byte" : fmt::form
 uint64_t Number(std::string_view text, std::string_view what, uint64_t max) {
   const ParsedNumber parsed = ParseNumber(text);
   if (!parsed.problem.empty()) Refuse(fmt::format("{} '{}' {}", what, text, parsed.problem));
-  if (parsed.value > max) Refuse(fmt::format("{} {} is larger than {}", what, text, HexText(max)));
+  if (parsed.value > max) Refuse(fmt::format("{} {} is larger than {}", what, text, Hex(max)));
   return parsed.value;
 }
 
@@ -97,7 +96,7 @@ void ApplyVariableWrite(BoardDescription& board, std::string_view target, std::s
                        variableName.name));
   const uint64_t size = variable->bytes.size();
   if (offset > size || size - offset < width)
-    Refuse(fmt::format("offset {} ({} byte{}) lies outside \"{}\", whose stored size is {} bytes", HexText(offset),
+    Refuse(fmt::format("offset {} ({} byte{}) lies outside \"{}\", whose stored size is {} bytes", Hex(offset),
                        width, width == 1 ? "" : "s", variableName.name, size));
   for (unsigned i = 0; i < width; ++i)
     variable->bytes[static_cast<size_t>(offset) + i] = static_cast<uint8_t>(value >> (8 * i));
@@ -208,7 +207,7 @@ void ApplyMmio(BoardDescription& board, std::string_view rest, unsigned width) {
   const Assignment parts = SplitAssignment(rest, fmt::format("mmio{}:ADDR=V", 8 * width));
   const auto address = static_cast<uint32_t>(Number(parts.target, "address", UINT32_MAX));
   if (address % width != 0)
-    Refuse(fmt::format("address {} is not aligned to the register width of {} bytes", HexText(address), width));
+    Refuse(fmt::format("address {} is not aligned to the register width of {} bytes", Hex(address), width));
   const auto value = static_cast<uint32_t>(FieldValue(parts.value, width));
   board.mmio[address] = {width, value};
 }
@@ -243,14 +242,13 @@ void ApplyPolicy(BoardDescription& board, std::string_view rest) {
   for (const ConfigBlockInfo& entry : ConfigBlockCatalogue)
     if (name == entry.Name) info = &entry;
   if (info == nullptr) Refuse(fmt::format("unknown policy block '{}'", name));
-  const BlockDefault* block = FindBlockDefault(*info->Guid);
-  const uint64_t size = block != nullptr ? block->size : 0;
+  const uint64_t size = info->Size;
   const uint64_t offset = Number(Trim(target.substr(open + 1, target.size() - open - 2)), "offset", UINT64_MAX);
   if (offset < ConfigBlockDataOffset)
-    Refuse(fmt::format("offset {} lies in the block header; data starts at {}", HexText(offset),
-                       HexText(ConfigBlockDataOffset)));
+    Refuse(fmt::format("offset {} lies in the block header; data starts at {}", Hex(offset),
+                       Hex(ConfigBlockDataOffset)));
   if (offset > size || size - offset < width)
-    Refuse(fmt::format("offset {} ({} byte{}) lies outside {}, which is {} bytes", HexText(offset), width,
+    Refuse(fmt::format("offset {} ({} byte{}) lies outside {}, which is {} bytes", Hex(offset), width,
                        width == 1 ? "" : "s", info->Name, size));
   const uint64_t value = FieldValue(parts.value, width);
   board.policyPresets.push_back({std::string(info->Name), static_cast<uint32_t>(offset), width,

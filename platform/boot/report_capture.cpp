@@ -9,9 +9,10 @@
 #include "platform/firmware/trace_handle.h"
 #include "platform/machine/machine.h"
 #include "platform/pei/pei_core.h"
-#include "platform/report/access_text.h"
+#include "platform/text/access_text.h"
 #include "platform/report/cache_map.h"
 #include "platform/report/policy_capture.h"
+#include "platform/text/guid_text.h"
 
 namespace platform {
 namespace {

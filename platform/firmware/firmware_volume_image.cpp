@@ -11,7 +11,7 @@
 
 #include "platform/board/input_error.h"
 #include "platform/pei/ppi_database.h"
-#include "platform/report/boot_report.h"
+#include "platform/text/guid_text.h"
 
 namespace platform {
 namespace {

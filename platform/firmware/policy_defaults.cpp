@@ -83,53 +83,52 @@ constexpr FieldDefault DebugEnableFields[] = {{0x1C, 1, 0x90}};
 // debug alone shows the sizing at work.
 constexpr FieldDefault TraceHubFields[] = {{0x1C, 1, 0}, {0x1D, 1, 1}, {0x1E, 1, 0}};
 
-// Sizes: each block reaches at least one byte past the highest field any policy step writes or
-// reads in it (rounded up to whole dwords); the platform tests hold them against the module's rows.
+// In catalogue order; the sizes are the catalogue's.
 constexpr BlockDefault Defaults[] = {
-    {&PchRootPortBlockGuid, 0x4E4, PchFill, RootPortFields},  // 0x4E2: stage-2 whole-block byte
-    {&PchGeneralBlockGuid, 0x34, PchFill, None},               // 0x30: stage-2 dword
-    {&PchSeriesPortBlockGuid, 0x4C, PchFill, None},            // 0x48: flag dword
-    {&PchFlagSetBlockGuid, 0x2C, PchFill, None},               // 0x28
-    {&PchPinPortBlockGuid, 0x98, PchFill, None},               // 0x94
-    {&PchPortSummaryBlockGuid, 0x20, PchFill, None},
-    {&PchPadSelectBlockGuid, 0xD0, PchFill, None},  // 0xCF: entry 2 byte +0x14 of the 28-byte entries
-    {&PchHdaBlockGuid, 0x28, PchFill, HdaFields},
-    {&PchLevelsBlockGuid, 0x38, PchFill, None},      // 0x34
-    {&PchMaskValueBlockGuid, 0x40, PchFill, None},   // 0x3C
-    {&PchStrapBlockGuid, 0x20, PchFill, None},
-    {&PchModeBlockGuid, 0x20, PchFill, None},
-    {&PchEmmcBlockGuid, 0x98, PchFill, None},        // 24 dwords 0x38..0x94
-    {&PchTuningBlockGuid, 0x80, PchFill, None},      // 0x7C
-    {&PchPadPairBlockGuid, 0x28, PchFill, None},     // 0x24
-    {&PchBoardMapBlockGuid, 0x3C, PchFill, None},    // eight 4-byte entries from 0x1C
-    {&PchSwitchBlockAGuid, 0x20, PchFill, None},
-    {&PchSwitchBlockBGuid, 0x20, PchFill, None},
-    {&PchSwitchBlockCGuid, 0x20, PchFill, None},
-    {&PchSwitchBlockDGuid, 0x20, PchFill, None},
-    {&PchSwitchBlockEGuid, 0x20, PchFill, None},
-    {&PchSwitchBlockFGuid, 0x20, PchFill, None},
-    {&PchSwitchBlockGGuid, 0x20, PchFill, None},
-    {&PchInterruptBlockGuid, 0x224, PchFill, InterruptFields},  // 0x220: byte after 128 entries
+    {&PchRootPortBlockGuid, PchFill, RootPortFields},
+    {&PchGeneralBlockGuid, PchFill, None},
+    {&PchSeriesPortBlockGuid, PchFill, None},
+    {&PchFlagSetBlockGuid, PchFill, None},
+    {&PchPinPortBlockGuid, PchFill, None},
+    {&PchPortSummaryBlockGuid, PchFill, None},
+    {&PchPadSelectBlockGuid, PchFill, None},
+    {&PchHdaBlockGuid, PchFill, HdaFields},
+    {&PchLevelsBlockGuid, PchFill, None},
+    {&PchMaskValueBlockGuid, PchFill, None},
+    {&PchStrapBlockGuid, PchFill, None},
+    {&PchModeBlockGuid, PchFill, None},
+    {&PchEmmcBlockGuid, PchFill, None},
+    {&PchTuningBlockGuid, PchFill, None},
+    {&PchPadPairBlockGuid, PchFill, None},
+    {&PchBoardMapBlockGuid, PchFill, None},
+    {&PchSwitchBlockAGuid, PchFill, None},
+    {&PchSwitchBlockBGuid, PchFill, None},
+    {&PchSwitchBlockCGuid, PchFill, None},
+    {&PchSwitchBlockDGuid, PchFill, None},
+    {&PchSwitchBlockEGuid, PchFill, None},
+    {&PchSwitchBlockFGuid, PchFill, None},
+    {&PchSwitchBlockGGuid, PchFill, None},
+    {&PchInterruptBlockGuid, PchFill, InterruptFields},
     // The fill leaves bits 0 and 1 of each range record's first dword clear: nothing is protected.
-    {&PchFlashProtectBlockGuid, 0x44, PchFill, None},
-    {&SaGraphicsBlockGuid, 0x3C, SaFill, GraphicsFields},  // 0x38: logo width
-    {&SaSwitchBlockGuid, 0x20, SaFill, None},
-    {&SaOptionBlockGuid, 0x20, SaFill, None},  // 0x1F
-    {&CpuOptionBlockGuid, 0x2C, CpuFill, CpuOptionFields},     // 0x28
-    {&CpuPowerMgmtBlockGuid, 0x40, CpuFill, None},             // 0x3C
-    {&CpuRatioBlockGuid, 0x78, CpuFill, CpuRatioFields},       // 0x74
-    {&CpuDomainBlockGuid, 0xDC, CpuFill, None},                // 0xDA
-    {&CpuPowerLimitBlockGuid, 0x28, CpuFill, None},            // 0x24
-    {&CpuPerThreadMemoryBlockGuid, 0x2C, CpuFill, PerThreadFields},  // 0x28
-    {&CpuFeatureBlockGuid, 0x50, CpuFill, None},               // 0x4C
-    {&MeOptionBlockGuid, 0x20, MeFill, None},
-    {&SiOptionBlockGuid, 0x30, SiFill, SiOptionFields},        // 0x2C
-    {&EcServiceBlockGuid, 0x54, SiFill, EcServiceFields},      // 0x51
-    {&PreMemFeatureBlockGuid, 0x28, PreMemFill, PreMemFeatureFields},
-    {&PreMemHdaBlockGuid, 0x24, PreMemFill, PreMemHdaFields},
-    {&DebugEnableBlockGuid, 0x20, PreMemFill, DebugEnableFields},
-    {&TraceHub0BlockGuid, 0x20, PreMemFill, TraceHubFields},
-    {&TraceHub1BlockGuid, 0x20, PreMemFill, TraceHubFields},
+    {&PchFlashProtectBlockGuid, PchFill, None},
+    {&SaGraphicsBlockGuid, SaFill, GraphicsFields},
+    {&SaSwitchBlockGuid, SaFill, None},
+    {&SaOptionBlockGuid, SaFill, None},
+    {&CpuOptionBlockGuid, CpuFill, CpuOptionFields},
+    {&CpuPowerMgmtBlockGuid, CpuFill, None},
+    {&CpuRatioBlockGuid, CpuFill, CpuRatioFields},
+    {&CpuDomainBlockGuid, CpuFill, None},
+    {&CpuPowerLimitBlockGuid, CpuFill, None},
+    {&CpuPerThreadMemoryBlockGuid, CpuFill, PerThreadFields},
+    {&CpuFeatureBlockGuid, CpuFill, None},
+    {&MeOptionBlockGuid, MeFill, None},
+    {&SiOptionBlockGuid, SiFill, SiOptionFields},
+    {&EcServiceBlockGuid, SiFill, EcServiceFields},
+    {&PreMemFeatureBlockGuid, PreMemFill, PreMemFeatureFields},
+    {&PreMemHdaBlockGuid, PreMemFill, PreMemHdaFields},
+    {&DebugEnableBlockGuid, PreMemFill, DebugEnableFields},
+    {&TraceHub0BlockGuid, PreMemFill, TraceHubFields},
+    {&TraceHub1BlockGuid, PreMemFill, TraceHubFields},
 };
 static_assert(std::size(Defaults) == ConfigBlockCatalogueSize, "one default per catalogue block");
 
@@ -143,9 +142,10 @@ constexpr bool SameGuid(const EFI_GUID& a, const EFI_GUID& b) {
 constexpr bool DefaultsFollowCatalogue() {
   for (size_t i = 0; i < std::size(Defaults); ++i) {
     if (!SameGuid(*Defaults[i].guid, *ConfigBlockCatalogue[i].Guid)) return false;
-    if (Defaults[i].size < ConfigBlockDataOffset) return false;
+    const uint16_t size = ConfigBlockCatalogue[i].Size;
+    if (size < ConfigBlockDataOffset) return false;
     for (const FieldDefault& field : Defaults[i].fields)
-      if (field.offset < ConfigBlockDataOffset || field.offset + field.width > Defaults[i].size) return false;
+      if (field.offset < ConfigBlockDataOffset || field.offset + field.width > size) return false;
   }
   return true;
 }
@@ -169,11 +169,11 @@ PolicyBlockImage DefaultBlockImage(const ConfigBlockInfo& block) {
   const BlockDefault* const entry = FindBlockDefault(*block.Guid);
   if (entry == nullptr) throw std::logic_error(std::string("no silicon default for ") + block.Name);
 
-  PolicyBlockImage image{block.Name, *block.Guid, block.Table, std::vector<uint8_t>(entry->size, entry->fill)};
+  PolicyBlockImage image{block.Name, *block.Guid, block.Table, std::vector<uint8_t>(block.Size, entry->fill)};
   std::vector<uint8_t>& bytes = image.bytes;
   std::fill(bytes.begin(), bytes.begin() + ConfigBlockDataOffset, 0);
   PutLe(bytes, offsetof(EFI_HOB_GENERIC_HEADER, HobType), 2, EFI_HOB_TYPE_GUID_EXTENSION);
-  PutLe(bytes, offsetof(EFI_HOB_GENERIC_HEADER, HobLength), 2, entry->size);
+  PutLe(bytes, offsetof(EFI_HOB_GENERIC_HEADER, HobLength), 2, block.Size);
   std::memcpy(&bytes[offsetof(ConfigBlock, Header.Name)], block.Guid, sizeof(EFI_GUID));
   PutLe(bytes, offsetof(ConfigBlock, SiliconHeader), 4, SiliconBlockRevision);
   for (const FieldDefault& field : entry->fields) PutLe(bytes, field.offset, field.width, field.value);

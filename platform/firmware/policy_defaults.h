@@ -1,6 +1,6 @@
-// The silicon code's default policy: for every block of the catalogue, its size and the values the
-// silicon code puts there before the board module's update runs. Kept as data so that reports can
-// diff a boot against it and tests can check every size against the module's mapping rows.
+// The silicon code's default policy: for every block of the catalogue, the values the silicon code
+// puts there before the board module's update runs (the block sizes are the catalogue's). Kept as
+// data so that reports can diff a boot against it.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +22,6 @@ struct FieldDefault {
 
 struct BlockDefault {
   const EFI_GUID* guid;
-  uint16_t size;  // header included
   uint8_t fill;   // every data byte (from 0x1C) that no field names
   std::span<const FieldDefault> fields;
 };

@@ -74,11 +74,4 @@ struct BootReport {
   std::optional<std::vector<std::string>> trace;  // the access log, when asked for
 };
 
-// "%r" text of a status: its name, or eight upper-case hexadecimal digits.
-std::string StatusName(EFI_STATUS status);
-// Registry form of a GUID, upper case.
-std::string GuidText(const EFI_GUID& guid);
-// Known name of a PPI, HOB or variable GUID, or empty.
-std::string GuidName(const EFI_GUID& guid);
-
 }  // namespace platform

@@ -183,16 +183,4 @@ std::vector<CacheMapRange> CaptureCacheMap(const Machine& machine) {
   return wrote ? DecodeCacheMap(ReadMtrrRegisters(machine)) : std::vector<CacheMapRange>{};
 }
 
-std::string CacheTypeName(std::optional<uint32_t> type) {
-  if (!type) return "undefined";
-  switch (*type) {
-    case 0: return "UC";
-    case 1: return "WC";
-    case 4: return "WT";
-    case 5: return "WP";
-    case 6: return "WB";
-    default: return fmt::format("reserved ({})", *type);
-  }
-}
-
 }  // namespace platform

@@ -56,7 +56,4 @@ bool IsMtrrMsr(uint32_t index);
 // module left the processor's map alone, as on S3 resume).
 std::vector<CacheMapRange> CaptureCacheMap(const Machine& machine);
 
-// "UC", "WC", "WT", "WP", "WB"; "reserved (N)" for another code; "undefined" for nullopt.
-std::string CacheTypeName(std::optional<uint32_t> type);
-
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/report/cache_map_text.h"
+#include "platform/text/memory_type_text.h"
 
 #include <fmt/format.h>
 

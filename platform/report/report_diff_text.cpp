@@ -8,6 +8,7 @@
 #include "module/pi/pei_services_table.h"
 #include "platform/report/policy_text.h"
 #include "platform/report/report_format.h"
+#include "platform/text/memory_type_text.h"
 
 namespace platform {
 namespace {

@@ -6,6 +6,7 @@
 #include "module/pi/firmware_volume.h"
 #include "module/pi/guids.h"
 #include "platform/board/default_volumes.h"
+#include "platform/text/guid_text.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST(BootFlow, ReportsStackUseAndTrace) {
   // Two 16-bit writes to port 0x80 are in the trace.
   int postCodeWrites = 0;
   for (const auto& line : *report.trace)
-    if (line.find("io    write 0x00000080  2") != std::string::npos) ++postCodeWrites;
+    if (line.find("io    write 0x0080  w2 ") != std::string::npos) ++postCodeWrites;
   EXPECT_EQ(postCodeWrites, 2);
 }
 

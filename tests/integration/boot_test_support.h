@@ -7,6 +7,7 @@
 #include "platform/board/default_board.h"
 #include "platform/board/set_option.h"
 #include "platform/boot/boot_runner.h"
+#include "platform/text/guid_text.h"
 #include "tools/peisim/module_map.h"
 
 inline platform::BootReport BootWith(const std::vector<std::string>& sets, bool trace = false) {

@@ -11,6 +11,7 @@
 #include "module/pi/guids.h"
 #include "platform/firmware/policy_defaults.h"
 #include "platform/report/report_json.h"
+#include "platform/text/guid_text.h"
 #include "tools/peisim/application.h"
 
 namespace {

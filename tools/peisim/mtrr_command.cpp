@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -15,8 +14,11 @@
 #include "module/cache/compute_variable_mtrrs.h"
 #include "module/cache/mtrr_registers.h"
 #include "platform/machine/machine.h"
+#include "platform/board/input_error.h"
 #include "platform/report/cache_map.h"
-#include "platform/report/boot_report.h"
+#include "platform/text/guid_text.h"
+#include "platform/text/memory_type_text.h"
+#include "platform/text/number_text.h"
 
 namespace peisim {
 namespace {
@@ -36,65 +38,18 @@ struct MtrrCommandOptions {
 
 // ---- Input ----
 
-struct TypeName {
-  const char* name;
-  uint32_t code;
-};
-constexpr TypeName TypeNames[] = {{"UC", CacheUncacheable},
-                                  {"WC", CacheWriteCombining},
-                                  {"WT", CacheWriteThrough},
-                                  {"WP", CacheWriteProtected},
-                                  {"WB", CacheWriteBack}};
+std::string Hex(uint64_t value) { return platform::Hex(value); }
 
-std::string Hex(uint64_t value) { return fmt::format("0x{:X}", value); }
-
-std::string TypeText(uint32_t type) {
-  for (const TypeName& t : TypeNames) {
-    if (t.code == type) return t.name;
-  }
-  return std::to_string(type);
-}
-
-std::optional<uint64_t> ParsePlainNumber(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-  const unsigned base = hex ? 16 : 10;
-  uint64_t value = 0;
-  for (size_t i = hex ? 2 : 0; i < text.size(); ++i) {
-    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
-    unsigned digit;
-    if (c >= '0' && c <= '9') {
-      digit = static_cast<unsigned>(c - '0');
-    } else if (hex && c >= 'a' && c <= 'f') {
-      digit = static_cast<unsigned>(c - 'a' + 10);
-    } else {
-      return std::nullopt;
-    }
-    if (value > (~uint64_t{0} - digit) / base) return std::nullopt;
-    value = value * base + digit;
-  }
-  return value;
-}
+std::string TypeText(uint32_t type) { return platform::CacheTypeName(type); }
 
 // Decimal or 0x-hex, optionally followed by K, M or G (binary multiples).
 uint64_t ParseNumber(const std::string& text, const std::string& what) {
-  std::string digits = text;
-  unsigned shift = 0;
-  if (!digits.empty()) {
-    switch (std::toupper(static_cast<unsigned char>(digits.back()))) {
-      case 'K': shift = 10; break;
-      case 'M': shift = 20; break;
-      case 'G': shift = 30; break;
-      default: break;
-    }
-    // A trailing hex digit is a digit, not a suffix; only K, M and G are never hex digits.
-    if (shift != 0) digits.pop_back();
+  const platform::ParsedNumber number = platform::ParseSizeNumber(text);
+  if (!number.problem.empty()) {
+    throw platform::InputError(what + ": '" + text + "' " + std::string(number.problem) +
+                               " (decimal or 0x-hex, K, M or G allowed)");
   }
-  const std::optional<uint64_t> value = ParsePlainNumber(digits);
-  if (!value || (shift != 0 && (*value >> (64 - shift)) != 0)) {
-    throw platform::InputError(what + ": '" + text + "' is not a number (decimal or 0x-hex, K, M or G allowed)");
-  }
-  return *value << shift;
+  return number.value;
 }
 
 uint64_t ParseBounded(const std::string& text, const std::string& what, uint64_t low, uint64_t high) {
@@ -106,22 +61,19 @@ uint64_t ParseBounded(const std::string& text, const std::string& what, uint64_t
   return value;
 }
 
+// The image form hands a request's type to the module as given, so that its refusal of a code that
+// is no memory type can be seen; the calculation and the default type take memory types only.
 uint32_t ParseType(const std::string& text, const std::string& what, bool anyCode) {
-  std::string upper = text;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  for (const TypeName& t : TypeNames) {
-    if (upper == t.name) return t.code;
-  }
-  const std::optional<uint64_t> code = ParsePlainNumber(text);
-  if (code && (anyCode ? *code <= 0xFF : IsValidCacheType(static_cast<uint32_t>(*code)))) {
-    return static_cast<uint32_t>(*code);
-  }
-  throw platform::InputError(what + ": '" + text + "' is not a memory type (UC, WC, WT, WP, WB" +
-                             (anyCode ? " or a code 0-255)" : " or their codes 0, 1, 4, 5, 6)"));
+  if (const std::optional<uint32_t> type = platform::ParseMemoryType(text)) return *type;
+  const platform::ParsedNumber code = platform::ParseNumber(text);
+  if (anyCode && code.problem.empty() && code.value <= 0xFF) return static_cast<uint32_t>(code.value);
+  throw platform::InputError(what + ": '" + text + "' is not a memory type (" +
+                             std::string(anyCode ? "UC, WC, WT, WP, WB or a code 0-255" : platform::MemoryTypeChoices) +
+                             ")");
 }
 
 // BASE+LENGTH:TYPE
-CacheRange ParseRequest(const std::string& change, const char* kind) {
+CacheRange ParseRequest(const std::string& change, const char* kind, bool anyCode) {
   const std::string what = std::string(kind) + " '" + change + "'";
   const size_t colon = change.rfind(':');
   const size_t plus = change.find('+');
@@ -130,7 +82,7 @@ CacheRange ParseRequest(const std::string& change, const char* kind) {
   }
   const uint64_t base = ParseNumber(change.substr(0, plus), what + " base");
   const uint64_t length = ParseNumber(change.substr(plus + 1, colon - plus - 1), what + " length");
-  const uint32_t type = ParseType(change.substr(colon + 1), what + " type", true);
+  const uint32_t type = ParseType(change.substr(colon + 1), what + " type", anyCode);
   return CacheRange{base, length, static_cast<CacheType>(type)};
 }
 
@@ -152,7 +104,7 @@ std::vector<CacheRange> ParseCoveringRanges(const std::vector<std::string>& text
     std::string change;
   };
   std::vector<Parsed> parsed;
-  for (const std::string& change : texts) parsed.push_back({ParseRequest(change, "range"), change});
+  for (const std::string& change : texts) parsed.push_back({ParseRequest(change, "range", false), change});
   std::stable_sort(parsed.begin(), parsed.end(),
                    [](const Parsed& a, const Parsed& b) { return a.range.Base < b.range.Base; });
   const uint64_t top = uint64_t{1} << width;
@@ -254,7 +206,7 @@ struct RequestResult {
 void RunImage(const MtrrCommandOptions& options, CommandContext& context) {
   const auto defaultType = static_cast<CacheType>(ParseType(options.defaultType, "--default", false));
   std::vector<CacheRange> requests;
-  for (const std::string& change : options.requests) requests.push_back(ParseRequest(change, "request"));
+  for (const std::string& change : options.requests) requests.push_back(ParseRequest(change, "request", true));
 
   platform::Machine machine;
   PrepareProcessor(machine, options.width, options.vcnt);

@@ -13,7 +13,7 @@
 #include "module/cache/mtrr_update.h"
 #include "module/cache/mtrr_write.h"
 #include "mtrr_machine.h"
-#include "platform/machine/access_text.h"
+#include "platform/text/access_text.h"
 
 namespace mtrr_check {
 namespace {

@@ -7,7 +7,7 @@
 #include "module/core/hw_access.h"
 #include "platform/devices/chipset.h"
 #include "platform/devices/sideband_register_file.h"
-#include "platform/machine/access_text.h"
+#include "platform/text/access_text.h"
 #include "platform/machine/machine.h"
 
 namespace {

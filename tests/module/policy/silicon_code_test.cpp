@@ -43,7 +43,7 @@ TEST(SiliconCodeTables, EveryCatalogueBlockIsFoundInItsOwnTableOnly) {
     ConfigBlock* block = nullptr;
     ASSERT_EQ(FindConfigBlock(own, info.Guid, &block), EFI_SUCCESS);
     EXPECT_EQ(reinterpret_cast<uint8_t*>(block), platform.Silicon().BlockAt(*info.Guid));
-    EXPECT_EQ(block->Header.Header.HobLength, platform::FindBlockDefault(*info.Guid)->size);
+    EXPECT_EQ(block->Header.Header.HobLength, info.Size);
     EXPECT_EQ(FindConfigBlock(other, info.Guid, &block), EFI_NOT_FOUND);
   }
 }
@@ -76,9 +76,9 @@ TEST(SiliconCodeTables, DefaultsAreNotAllZero) {
 template <UINTN N>
 void ExpectRowsFit(const char* table, const PolicyRow (&rows)[N]) {
   for (UINTN i = 0; i < N; ++i) {
-    const platform::BlockDefault* block = platform::FindBlockDefault(*rows[i].Block);
+    const ConfigBlockInfo* block = FindConfigBlockInfo(*rows[i].Block);
     ASSERT_NE(block, nullptr) << table << " row " << i << " names a block outside the catalogue";
-    EXPECT_LE(PolicyRowEnd(rows[i]), block->size) << table << " row " << i;
+    EXPECT_LE(PolicyRowEnd(rows[i]), block->Size) << table << " row " << i;
   }
 }
 

@@ -1,7 +1,7 @@
 // The access log's capacity, its off switch and its queries.
 #include <gtest/gtest.h>
 
-#include "platform/machine/access_text.h"
+#include "platform/text/access_text.h"
 #include "platform/machine/machine.h"
 
 namespace platform {

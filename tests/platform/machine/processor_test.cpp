@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "module/core/hw_access.h"
-#include "platform/machine/access_text.h"
+#include "platform/text/access_text.h"
 #include "platform/machine/machine.h"
 
 namespace platform {

@@ -123,14 +123,4 @@ TEST(CacheMap, IsReadFromTheMachineAndOnlyWhenTheBootWroteAnMtrr) {
   EXPECT_TRUE(platform::CaptureCacheMap(machine).empty());
 }
 
-TEST(CacheMap, NamesTypesByTheirShortNames) {
-  EXPECT_EQ(platform::CacheTypeName(0u), "UC");
-  EXPECT_EQ(platform::CacheTypeName(1u), "WC");
-  EXPECT_EQ(platform::CacheTypeName(4u), "WT");
-  EXPECT_EQ(platform::CacheTypeName(5u), "WP");
-  EXPECT_EQ(platform::CacheTypeName(6u), "WB");
-  EXPECT_EQ(platform::CacheTypeName(2u), "reserved (2)");
-  EXPECT_EQ(platform::CacheTypeName(std::nullopt), "undefined");
-}
-
 }  // namespace

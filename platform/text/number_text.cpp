@@ -1,4 +1,4 @@
-#include "platform/board/number_text.h"
+#include "platform/text/number_text.h"
 
 #include <fmt/format.h>
 
@@ -12,6 +12,15 @@ int DigitValue(char c, unsigned base) {
   else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
   else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
   return value < static_cast<int>(base) ? value : -1;
+}
+
+unsigned SuffixShift(char c) {
+  switch (c) {
+    case 'k': case 'K': return 10;
+    case 'm': case 'M': return 20;
+    case 'g': case 'G': return 30;
+    default: return 0;
+  }
 }
 
 }  // namespace
@@ -34,6 +43,15 @@ ParsedNumber ParseNumber(std::string_view text) {
   return {value, {}};
 }
 
-std::string HexText(uint64_t value) { return fmt::format("{:#X}", value).replace(1, 1, "x"); }
+ParsedNumber ParseSizeNumber(std::string_view text) {
+  const unsigned shift = text.empty() ? 0 : SuffixShift(text.back());
+  if (shift == 0) return ParseNumber(text);
+  const ParsedNumber number = ParseNumber(text.substr(0, text.size() - 1));
+  if (!number.problem.empty()) return number;
+  if ((number.value >> (64 - shift)) != 0) return {0, "does not fit in 64 bits"};
+  return {number.value << shift, {}};
+}
+
+std::string Hex(uint64_t value) { return fmt::format("0x{:X}", value); }
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/report/boot_report.h"
+#include "platform/text/guid_text.h"
 
 #include <fmt/format.h>
 
@@ -8,11 +8,6 @@
 #include "module/pi/status_text.h"
 
 namespace platform {
-
-std::string StatusName(EFI_STATUS status) {
-  const char* text = StatusText(status);
-  return text != nullptr ? std::string(text) : fmt::format("{:08X}", status);
-}
 
 std::string GuidText(const EFI_GUID& g) {
   return fmt::format("{:08X}-{:04X}-{:04X}-{:02X}{:02X}-{:02X}{:02X}{:02X}{:02X}{:02X}{:02X}", g.Data1, g.Data2,
@@ -24,6 +19,15 @@ std::string GuidName(const EFI_GUID& guid) {
   for (const auto& known : KnownGuids)
     if (std::memcmp(&known.Guid, &guid, sizeof(EFI_GUID)) == 0) return known.Name;
   return {};
+}
+
+std::string Named(const std::string& name, const EFI_GUID& guid) {
+  return name.empty() ? GuidText(guid) : fmt::format("{} ({})", name, GuidText(guid));
+}
+
+std::string StatusName(EFI_STATUS status) {
+  const char* text = StatusText(status);
+  return text != nullptr ? std::string(text) : fmt::format("{:08X}", status);
 }
 
 }  // namespace platform

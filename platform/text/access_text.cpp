@@ -1,4 +1,4 @@
-#include "platform/machine/access_text.h"
+#include "platform/text/access_text.h"
 
 #include <fmt/format.h>
 
@@ -35,9 +35,13 @@ std::string FormatAccess(const AccessRecord& record) {
                      Bytes(record.width), record.value, 2 * Bytes(record.width));
 }
 
-}  // namespace platform
-
-namespace platform {
+std::vector<std::string> AccessLogText(const AccessLog& log) {
+  std::vector<std::string> lines;
+  lines.reserve(log.Entries().size() + 1);
+  for (const auto& access : log.Entries()) lines.push_back(FormatAccess(access));
+  if (log.Dropped() != 0) lines.push_back(fmt::format("... {} further accesses not kept (log full)", log.Dropped()));
+  return lines;
+}
 
 void PrintTo(const AccessRecord& record, std::ostream* out) { *out << FormatAccess(record); }
 
