@@ -1,21 +1,20 @@
 #include "platform/devices/management_engine.h"
 
 #include "platform/machine/machine.h"
+#include "platform/machine/pci_standard_header.h"
 
 namespace platform {
 
 namespace {
 
-constexpr PciRegister MeConfigRegisters[] = {
-    {PciVendorIdOffset, AccessWidth::Word, ManagementEngine::VendorId, 0x0000, "VID"},
-    {PciDeviceIdOffset, AccessWidth::Word, 0x319A, 0x0000, "DID"},
-    {PciCommandOffset, AccessWidth::Word, 0x0000, 0x0006, "PCICMD"},
-    {0x06, AccessWidth::Word, 0x0010, 0x0000, "PCISTS"},
-    {0x08, AccessWidth::Dword, 0x07800000, 0x00000000, "RID_CC"},
-    {0x0C, AccessWidth::Dword, 0x00800000, 0x00000000, "HTYPE"},
-    {0x2C, AccessWidth::Dword, 0x00000000, 0x00000000, "SS"},
+constexpr PciHeaderIdentity MeIdentity = {ManagementEngine::VendorId, 0x319A, 0x07800000, PciHeaderMultiFunction,
+                                          0x0010};
+
+constexpr PciRegister MeOwnRegisters[] = {
     {ManagementEngine::StatusOffset, AccessWidth::Dword, 0x00000000, 0x00000000, "FWSTS_6C"},
 };
+
+constexpr auto MeConfigRegisters = WithStandardHeader(MeIdentity, MeOwnRegisters);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/machine/machine.h"
+#include "platform/machine/pci_standard_header.h"
 
 namespace platform {
 
@@ -12,16 +13,13 @@ constexpr uint16_t SbregBarLow = 0x10;
 constexpr uint16_t SbregBarHigh = 0x14;
 constexpr uint32_t SbregBarBaseMask = 0xFF000000;
 
-constexpr PciRegister P2sbRegisters[] = {
-    {PciVendorIdOffset, AccessWidth::Word, P2sbBridge::VendorId, 0x0000, "VID"},
-    {PciDeviceIdOffset, AccessWidth::Word, P2sbBridge::DefaultDeviceId, 0x0000, "DID"},
-    {PciCommandOffset, AccessWidth::Word, 0x0006, 0x0006, "PCICMD"},
-    {0x06, AccessWidth::Word, 0x0000, 0x0000, "PCISTS"},
-    {0x08, AccessWidth::Dword, 0x05800000, 0x00000000, "RID_CC"},
-    {0x0C, AccessWidth::Dword, 0x00000000, 0x00000000, "HTYPE"},
+// Memory decode and bus mastering are on at reset: earlier firmware placed the window.
+constexpr PciHeaderIdentity P2sbIdentity = {P2sbBridge::VendorId, P2sbBridge::DefaultDeviceId, 0x05800000, 0, 0x0000,
+                                            PciCommandMemorySpace | PciCommandBusMaster};
+
+constexpr PciRegister P2sbOwnRegisters[] = {
     {SbregBarLow, AccessWidth::Dword, P2sbBridge::DefaultWindowBase, SbregBarBaseMask, "SBREG_BAR", true},
     {SbregBarHigh, AccessWidth::Dword, 0x00000000, 0xFFFFFFFF, "SBREG_BARH"},
-    {0x2C, AccessWidth::Dword, 0x00000000, 0x00000000, "SS"},
     {P2sbBridge::SbiAddr, AccessWidth::Dword, 0x00000000, 0xFFFFFFFF, "SBIADDR"},
     {P2sbBridge::SbiData, AccessWidth::Dword, 0x00000000, 0xFFFFFFFF, "SBIDATA"},
     // Bits 1-2 report the completion; software writes the rest.
@@ -30,21 +28,27 @@ constexpr PciRegister P2sbRegisters[] = {
     {P2sbBridge::SbiExtAddr, AccessWidth::Dword, 0x00000000, 0xFFFFFFFF, "SBIEXTADDR"},
 };
 
+constexpr auto P2sbRegisters = WithStandardHeader(P2sbIdentity, P2sbOwnRegisters);
+
+constexpr PciMemoryBarLayout SbregBar = {SbregBarLow, SbregBarHigh, SbregBarBaseMask, P2sbBridge::WindowSize};
+
 }  // namespace
 
 P2sbBridge::P2sbBridge(Machine& machine, uint16_t deviceId)
-    : machine_(machine), function_("P2SB 0:31:1", P2sbRegisters) {
+    : machine_(machine),
+      function_("P2SB 0:31:1", P2sbRegisters),
+      window_(*this),
+      bar_(machine.Memory(), function_, SbregBar, window_, "PCH private-register window") {
   function_.SetResetValue(PciDeviceIdOffset, deviceId);
   function_.SetReadHook([this](uint16_t offset, AccessWidth width) { OnConfigRead(offset, width); });
   function_.SetWriteHook([this](uint16_t offset, AccessWidth width, uint32_t oldValue, uint32_t newValue) {
     OnConfigWrite(offset, width, oldValue, newValue);
   });
   machine_.Pci().Attach(Location, function_);
-  UpdateWindowDecode();
+  bar_.Update();
 }
 
 P2sbBridge::~P2sbBridge() {
-  if (windowRegion_) machine_.Memory().Unmap(*windowRegion_);
   machine_.Pci().Detach(Location);
 }
 
@@ -56,25 +60,6 @@ SidebandTarget* P2sbBridge::Target(uint8_t portId) const {
   return found == targets_.end() ? nullptr : found->second;
 }
 
-std::optional<uint32_t> P2sbBridge::WindowBase() const {
-  if (!windowRegion_) return std::nullopt;
-  return machine_.Memory().Base(*windowRegion_);
-}
-
-void P2sbBridge::UpdateWindowDecode() {
-  const uint32_t base = function_.Peek(SbregBarLow, AccessWidth::Dword) & SbregBarBaseMask;
-  const bool decodes = (function_.Peek(PciCommandOffset, AccessWidth::Word) & PciCommandMemorySpace) != 0 &&
-                       base != 0 && function_.Peek(SbregBarHigh, AccessWidth::Dword) == 0;
-  if (!decodes) {
-    if (windowRegion_) machine_.Memory().Unmap(*windowRegion_);
-    windowRegion_.reset();
-  } else if (!windowRegion_) {
-    windowRegion_ = machine_.Memory().Map(base, WindowSize, window_, "PCH private-register window");
-  } else if (machine_.Memory().Base(*windowRegion_) != base) {
-    machine_.Memory().Move(*windowRegion_, base);
-  }
-}
-
 void P2sbBridge::OnConfigRead(uint16_t offset, AccessWidth width) {
   if (!pending_ || !PciFunction::Touches(offset, width, SbiStat, AccessWidth::Word)) return;
   if (busyPollsLeft_ == 0)
@@ -84,11 +69,7 @@ void P2sbBridge::OnConfigRead(uint16_t offset, AccessWidth width) {
 }
 
 void P2sbBridge::OnConfigWrite(uint16_t offset, AccessWidth width, uint32_t oldValue, uint32_t newValue) {
-  if (PciFunction::Touches(offset, width, PciCommandOffset, AccessWidth::Word) ||
-      PciFunction::Touches(offset, width, SbregBarLow, AccessWidth::Dword) ||
-      PciFunction::Touches(offset, width, SbregBarHigh, AccessWidth::Dword)) {
-    UpdateWindowDecode();
-  }
+  bar_.OnConfigWrite(offset, width);
   // Only the write that turns the busy bit on starts a message; rewriting the register while a
   // message is in flight changes nothing.
   if (offset <= SbiStat && SbiStat < offset + Bytes(width)) {

@@ -25,9 +25,10 @@
 
 #include "platform/devices/sideband_target.h"
 #include "platform/machine/device.h"
-#include "platform/machine/memory_map.h"
+#include "platform/machine/address_space.h"
 #include "platform/machine/pci_function.h"
 #include "platform/machine/pci_location.h"
+#include "platform/machine/pci_memory_bar.h"
 
 namespace platform {
 
@@ -73,7 +74,7 @@ class P2sbBridge final : public Device {
 
   PciFunction& Function() { return function_; }
   void SetVisibility(PciVisibility visibility) { function_.SetVisibility(visibility); }
-  std::optional<uint32_t> WindowBase() const;
+  std::optional<uint32_t> WindowBase() const { return bar_.DecodeBase(); }
 
   const std::vector<SidebandMessageRecord>& Messages() const { return messages_; }
 
@@ -92,12 +93,11 @@ class P2sbBridge final : public Device {
   void OnConfigWrite(uint16_t offset, AccessWidth width, uint32_t oldValue, uint32_t newValue);
   void Start();
   void Complete();
-  void UpdateWindowDecode();
 
   Machine& machine_;
   PciFunction function_;
-  PrivateWindow window_{*this};
-  std::optional<RegionId> windowRegion_;
+  PrivateWindow window_;
+  PciMemoryBar bar_;
   std::map<uint8_t, SidebandTarget*> targets_;
   // The message in flight while a target holds the engine busy.
   bool pending_ = false;

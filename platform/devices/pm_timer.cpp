@@ -7,9 +7,9 @@
 namespace platform {
 
 PmTimer::PmTimer(Machine& machine, uint64_t readStepNs)
-    : machine_(machine), range_(machine.Io().Claim(Port, 4, *this, "ACPI PM timer")), readStepNs_(readStepNs) {}
+    : machine_(machine), range_(machine.Io().Map(Port, 4, *this, "ACPI PM timer")), readStepNs_(readStepNs) {}
 
-PmTimer::~PmTimer() { machine_.Io().Release(range_); }
+PmTimer::~PmTimer() { machine_.Io().Unmap(range_); }
 
 uint64_t PmTimer::TicksAt(uint64_t ns) {
   // Split at whole seconds so that the product cannot overflow 64 bits however long the boot.

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "platform/machine/device.h"
-#include "platform/machine/io_space.h"
+#include "platform/machine/address_space.h"
 
 namespace platform {
 
@@ -46,7 +46,7 @@ class PmTimer final : public Device, public IoHandler {
 
  private:
   Machine& machine_;
-  IoRangeId range_;
+  RegionId range_;
   uint64_t readStepNs_;
   uint32_t counterOffset_ = 0;
 };

@@ -7,9 +7,9 @@
 namespace platform {
 
 PostCodePort::PostCodePort(Machine& machine)
-    : machine_(machine), range_(machine.Io().Claim(Port, 4, *this, "POST code port")) {}
+    : machine_(machine), range_(machine.Io().Map(Port, 4, *this, "POST code port")) {}
 
-PostCodePort::~PostCodePort() { machine_.Io().Release(range_); }
+PostCodePort::~PostCodePort() { machine_.Io().Unmap(range_); }
 
 uint32_t PostCodePort::IoRead(uint16_t offset, AccessWidth /*width*/) {
   return writes_.empty() ? 0 : writes_.back().value >> (8 * offset);

@@ -13,7 +13,7 @@
 
 #include "platform/machine/access_width.h"
 #include "platform/machine/device.h"
-#include "platform/machine/io_space.h"
+#include "platform/machine/address_space.h"
 
 namespace platform {
 
@@ -43,7 +43,7 @@ class PostCodePort final : public Device, public IoHandler {
 
  private:
   Machine& machine_;
-  IoRangeId range_;
+  RegionId range_;
   std::vector<PostCodeWrite> writes_;
 };
 

@@ -21,10 +21,11 @@
 
 #include "platform/devices/device_presence.h"
 #include "platform/machine/device.h"
-#include "platform/machine/memory_map.h"
+#include "platform/machine/address_space.h"
 #include "platform/machine/mmio_register_block.h"
 #include "platform/machine/pci_function.h"
 #include "platform/machine/pci_location.h"
+#include "platform/machine/pci_memory_bar.h"
 
 namespace platform {
 
@@ -66,19 +67,17 @@ class TraceHub final : public Device, public MmioHandler {
   uint32_t Status() const { return block_.Get(StatusOffset); }
   void SetStatus(uint32_t value) { block_.Set(StatusOffset, value); }
   // Where the register block decodes through the BAR, if it does.
-  std::optional<uint32_t> BarDecodeBase() const;
+  std::optional<uint32_t> BarDecodeBase() const { return bar_.DecodeBase(); }
   bool FixedBaseDecodes() const { return fixedRegion_.has_value(); }
 
  private:
-  void UpdateBarDecode();
-
   Machine& machine_;
   unsigned index_;
   std::string name_;
   DevicePresence presence_;
   PciFunction function_;
   MmioRegisterBlock block_;
-  std::optional<RegionId> barRegion_;
+  PciMemoryBar bar_;
   std::optional<RegionId> fixedRegion_;
 };
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/machine/memory_map.h"
+#include "platform/machine/address_space.h"
 #include "platform/machine/pci_config_space.h"
 
 namespace platform {

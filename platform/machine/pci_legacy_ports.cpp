@@ -10,7 +10,7 @@ constexpr uint16_t DataOffset = PciLegacyPorts::DataPort - PciLegacyPorts::Addre
 }  // namespace
 
 PciLegacyPorts::PciLegacyPorts(IoSpace& io, PciConfigSpace& pci, GuestErrorLog& errors) : pci_(pci), errors_(errors) {
-  io.Claim(AddressPort, 8, *this, "PCI configuration ports");
+  io.Map(AddressPort, 8, *this, "PCI configuration ports");
 }
 
 bool PciLegacyPorts::Route(uint16_t offset, AccessWidth width, const char* direction, PciLocation* location,

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "platform/machine/guest_error_log.h"
-#include "platform/machine/io_space.h"
+#include "platform/machine/address_space.h"
 #include "platform/machine/pci_config_space.h"
 
 namespace platform {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/machine/device.h"
-#include "platform/machine/memory_map.h"
+#include "platform/machine/address_space.h"
 
 namespace platform {
 

@@ -49,7 +49,7 @@ TEST_F(MachineBusTest, UnclaimedCyclesFloatHighAndAreGuestErrors) {
 }
 
 TEST_F(MachineBusTest, ClaimedRangesGetOffsetsAndMaskedValues) {
-  machine.Io().Claim(0x60, 8, first, "first");
+  machine.Io().Map(0x60, 8, first, "first");
   EXPECT_EQ(machine.IoRead(0x64, AccessWidth::Byte), 0x04u);  // the tag is cut to the access width
   machine.IoWrite(0x62, AccessWidth::Word, 0xABCD);
   EXPECT_EQ(first.writes.at(2), std::make_pair(AccessWidth::Word, uint32_t{0xABCD}));
