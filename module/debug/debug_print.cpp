@@ -20,7 +20,7 @@ void DebugPrint(const char* format, ...) {
   while (length < count && text[length] != '\0') ++length;
   if (length == 0) return;
 
-  void* handle = GetTraceHandle();
+  TraceHandle* handle = GetTraceHandle();
   if (handle == nullptr) return;
   WriteTraceString(handle, text, length);
 }
