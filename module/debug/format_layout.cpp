@@ -36,12 +36,13 @@ unsigned ReversedDigits(uint64_t value, unsigned radix, bool group, char* scratc
 }
 
 template <typename Char>
-void EmitTextOf(TextSink* sink, const FormatDirective& directive, const Char* text) {
+void EmitTextOf(TextSink* sink, const FormatDirective& directive, const Char* text, bool precisionCuts) {
   // A negative precision (from "*") limits nothing, as a caller passing one means "no limit".
   const bool limited = directive.PrecisionGiven && directive.Precision >= 0;
+  const bool cut = limited && precisionCuts;
   int64_t length = 0;
   if (text != nullptr) {
-    while ((!limited || length < directive.Precision) && text[length] != 0) ++length;
+    while ((!cut || length < directive.Precision) && text[length] != 0) ++length;
   }
   const int64_t precision = limited ? directive.Precision : 0;
   const int64_t place = precision > length ? precision : length;
@@ -82,9 +83,13 @@ void EmitNumber(TextSink* sink, const FormatDirective& directive, uint64_t magni
 }
 
 void EmitText(TextSink* sink, const FormatDirective& directive, const char* text) {
-  EmitTextOf(sink, directive, text);
+  EmitTextOf(sink, directive, text, true);
 }
 
 void EmitText(TextSink* sink, const FormatDirective& directive, const char16_t* text) {
-  EmitTextOf(sink, directive, text);
+  EmitTextOf(sink, directive, text, true);
+}
+
+void EmitUncutText(TextSink* sink, const FormatDirective& directive, const char* text) {
+  EmitTextOf(sink, directive, text, false);
 }

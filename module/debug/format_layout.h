@@ -14,3 +14,8 @@ void EmitNumber(TextSink* sink, const FormatDirective& directive, uint64_t magni
 // UTF-16 texts print the low byte of each character. A null text prints nothing.
 void EmitText(TextSink* sink, const FormatDirective& directive, const char* text);
 void EmitText(TextSink* sink, const FormatDirective& directive, const char16_t* text);
+
+// A text that a precision may pad but never shortens; only the end of the buffer cuts it. Line ends
+// are laid out this way: a console that receives half a carriage-return/line-feed pair loses the
+// line break or overprints the line.
+void EmitUncutText(TextSink* sink, const FormatDirective& directive, const char* text);

@@ -70,19 +70,19 @@ const char* StatusTextOrCode(EFI_STATUS status, char* scratch) {
 }
 
 // A character that is not a directive type, either plain in the format or after a "%": line ends
-// leave as carriage return plus line feed (a pair in the format stays one pair), anything else as
-// itself. Returns where the format continues.
+// leave as carriage return plus line feed (a pair in the format stays one pair), whole whatever the
+// precision, anything else as itself. Returns where the format continues.
 const char* EmitCharacter(TextSink* sink, const FormatDirective& directive, const char* character) {
   const char* next = character + 1;
   if (*character == '\n') {
     if (*next == '\r') ++next;
-    EmitText(sink, directive, LineEndText);
+    EmitUncutText(sink, directive, LineEndText);
   } else if (*character == '\r') {
     if (*next == '\n') {
       ++next;
-      EmitText(sink, directive, LineEndText);
+      EmitUncutText(sink, directive, LineEndText);
     } else {
-      EmitText(sink, directive, CarriageReturnText);
+      EmitUncutText(sink, directive, CarriageReturnText);
     }
   } else {
     const char text[2] = {*character, '\0'};

@@ -17,11 +17,14 @@ inline constexpr UINTN FormatTextLimit = 1000000;
 // character prints itself. Behaviours callers may meet at the edges:
 // - a negative width from "*" pads nothing; a negative precision from "*" limits nothing;
 // - a precision limits the length of every text type, including the type character itself;
-// - "%c" of a NUL prints nothing, so the count always equals the length of the text;
-// - a line end after "%" is laid out with the directive's width like any other text.
+// - a line end after "%" is padded by the directive's width and precision like any other text, but
+//   never shortened by a precision: it leaves whole, or cut only by the end of the buffer;
+// - "%c" of a NUL prints nothing, but "%s"/"%S" print the low byte of every UTF-16 character, so a
+//   character such as U+0100 puts a NUL byte inside the text: the count then exceeds the length of
+//   the text as a C string reads it.
 //
 // Formats into buffer (size in characters, NUL included). Returns the number of characters written
-// before the NUL; 0 with the buffer untouched when size is 0, buffer or format is null, or a limit is
+// before the terminating NUL; 0 with the buffer untouched when size is 0, buffer or format is null, or a limit is
 // exceeded. Arguments are consumed as 32-bit words (64-bit values with "l"/"L" as two, low first).
 UINTN FormatText(char* buffer, UINTN size, const char* format, va_list args);
 

@@ -22,7 +22,7 @@ constexpr TraceSegment EndSegment{TraceSegmentEnd, 0, 0};
 
 }  // namespace
 
-void* GetTraceHandle() {
+TraceHandle* GetTraceHandle() {
   EFI_HOB_GUID_TYPE* hob = FindGuidHob(&TraceHandleHobGuid);
   if (hob == nullptr) return nullptr;
   auto* data = reinterpret_cast<uint8_t*>(hob) + GuidHobDataOffset;
@@ -34,20 +34,19 @@ void* GetTraceHandle() {
   return handle;
 }
 
-void WriteTraceString(void* handle, const char* text, UINTN length) {
-  auto* trace = static_cast<TraceHandle*>(handle);
+void WriteTraceString(TraceHandle* handle, const char* text, UINTN length) {
   TraceMessageRecord record;
   TraceSegment program[TraceProgramMaxSegments];
   UINTN segments = 0;
 
-  uint32_t headerWord = (trace->Tag & MessageTagMask) | StringMessageBits;
+  uint32_t headerWord = (handle->Tag & MessageTagMask) | StringMessageBits;
   if ((headerWord & OriginTagMask) == OriginTagMask) {
-    record.Origin = trace->Origin;
+    record.Origin = handle->Origin;
     program[segments++] = OriginSegment;
   }
   if ((headerWord & CounterTagBit) != 0) {
-    record.Counter = trace->Counter;
-    trace->Counter = trace->Counter + 1;
+    record.Counter = handle->Counter;
+    handle->Counter = handle->Counter + 1;
     program[segments++] = CounterSegment;
   }
   headerWord |= LengthPresentBit;
@@ -59,5 +58,5 @@ void WriteTraceString(void* handle, const char* text, UINTN length) {
   program[segments++] = EndSegment;
 
   record.HeaderWord = headerWord;
-  (void)trace->Header->Writer(handle, program, &record);
+  (void)handle->Header->Writer(handle, program, &record);
 }

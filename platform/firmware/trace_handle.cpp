@@ -10,17 +10,29 @@ namespace platform {
 
 namespace {
 
-constexpr uint8_t KindBytes = 1;
-constexpr uint8_t KindWords = 2;
-constexpr uint8_t KindDwords = 4;
-constexpr uint8_t KindPayload = 0x10;
-constexpr uint8_t KindEnd = 0xFF;
+constexpr uint8_t KindBytes = TraceSegmentUnits8;
+constexpr uint8_t KindWords = TraceSegmentUnits16;
+constexpr uint8_t KindDwords = TraceSegmentUnits32;
+constexpr uint8_t KindPayload = TraceSegmentPayload;
+constexpr uint8_t KindEnd = TraceSegmentEnd;
 
 constexpr uint32_t HeaderType = 0xF;
 constexpr uint32_t StringMessageType = 2;
 constexpr uint32_t HeaderCounterFollows = 1u << 7;
 constexpr uint32_t HeaderLengthFollows = 1u << 9;
 constexpr uint32_t HeaderOriginFollows = 0x00FF0000;
+
+template <typename T>
+void Store(uint8_t* bytes, T value) {
+  std::memcpy(bytes, &value, sizeof(value));
+}
+
+template <typename T>
+T Load(const uint8_t* bytes) {
+  T value;
+  std::memcpy(&value, bytes, sizeof(value));
+  return value;
+}
 
 struct Segment {
   uint8_t kind = 0;
@@ -31,34 +43,34 @@ struct Segment {
 }  // namespace
 
 TraceHandle::TraceHandle(const TraceHandleSettings& settings) : settings_(settings) {
-  builtHeader_.Signature = HeaderSignature;
-  builtHeader_.Revision = 1;
+  Store(builtHeader_.CreatorData00, HeaderSignature);
+  Store(builtHeader_.CreatorData00 + 4, HeaderRevision);
   builtHeader_.Writer = Write;
 }
 
 EFI_STATUS TraceHandle::Publish(PeiCore& core) {
   std::vector<uint8_t> data(TraceHandleHobDataSize, 0);
-  TraceHandleLayout handle{};
-  handle.Header = reinterpret_cast<uintptr_t>(&builtHeader_);
-  handle.Signature = HandleSignature;
+  ::TraceHandle handle{};
+  handle.Header = &builtHeader_;
+  Store(handle.CreatorData04, HandleSignature);
   handle.Tag = settings_.tag;
   handle.Origin = settings_.origin;
   handle.Counter = settings_.counter;
-  handle.Owner = this;
+  Store(handle.CreatorData20, this);
   handle.Active = settings_.active ? 1 : 0;
   std::memcpy(data.data(), &handle, sizeof(handle));
-  std::memcpy(data.data() + sizeof(handle), &builtHeader_, sizeof(builtHeader_));
+  std::memcpy(data.data() + TraceHandleHeaderOffset, &builtHeader_, sizeof(builtHeader_));
 
   hob_ = core.AddGuidHob(TraceHandleHobGuid, data);
   return hob_ == nullptr ? EFI_OUT_OF_RESOURCES : EFI_SUCCESS;
 }
 
-TraceHandleLayout* TraceHandle::Handle() const {
-  return hob_ == nullptr ? nullptr : reinterpret_cast<TraceHandleLayout*>(GuidHobData(hob_));
+::TraceHandle* TraceHandle::Handle() const {
+  return hob_ == nullptr ? nullptr : reinterpret_cast<::TraceHandle*>(GuidHobData(hob_));
 }
 
-TraceHeaderLayout* TraceHandle::Header() const {
-  return hob_ == nullptr ? nullptr : reinterpret_cast<TraceHeaderLayout*>(GuidHobData(hob_) + sizeof(TraceHandleLayout));
+TraceHeader* TraceHandle::Header() const {
+  return hob_ == nullptr ? nullptr : reinterpret_cast<TraceHeader*>(GuidHobData(hob_) + TraceHandleHeaderOffset);
 }
 
 uint32_t TraceHandle::Counter() const { return hob_ == nullptr ? settings_.counter : Handle()->Counter; }
@@ -74,12 +86,12 @@ std::string TraceHandle::Text() const {
   return text;
 }
 
-EFI_STATUS EFIAPI TraceHandle::Write(void* handle, const void* program, const void* record) {
-  const auto* layout = static_cast<const TraceHandleLayout*>(handle);
-  if (layout == nullptr || layout->Signature != HandleSignature || layout->Owner == nullptr)
-    return EFI_INVALID_PARAMETER;
-  return static_cast<TraceHandle*>(layout->Owner)
-      ->Accept(*layout, static_cast<const uint8_t*>(program), static_cast<const uint8_t*>(record));
+EFI_STATUS EFIAPI TraceHandle::Write(::TraceHandle* handle, const TraceSegment* program,
+                                     const TraceMessageRecord* record) {
+  if (handle == nullptr || Load<uint32_t>(handle->CreatorData04) != HandleSignature) return EFI_INVALID_PARAMETER;
+  auto* owner = Load<TraceHandle*>(handle->CreatorData20);
+  if (owner == nullptr) return EFI_INVALID_PARAMETER;
+  return owner->Accept(*handle, reinterpret_cast<const uint8_t*>(program), reinterpret_cast<const uint8_t*>(record));
 }
 
 EFI_STATUS TraceHandle::Reject(std::string reason) {
@@ -87,10 +99,11 @@ EFI_STATUS TraceHandle::Reject(std::string reason) {
   return EFI_INVALID_PARAMETER;
 }
 
-EFI_STATUS TraceHandle::Accept(const TraceHandleLayout& handle, const uint8_t* program, const uint8_t* record) {
+EFI_STATUS TraceHandle::Accept(const ::TraceHandle& handle, const uint8_t* program, const uint8_t* record) {
   if (&handle != Handle()) return Reject("a handle other than the one in TraceHandleHob");
-  if (handle.Header != reinterpret_cast<uintptr_t>(Header()))
-    return Reject(fmt::format("header address {:#010x} was not fixed up to the header in the HOB", handle.Header));
+  if (handle.Header != Header())
+    return Reject(fmt::format("header address {:#010x} was not fixed up to the header in the HOB",
+                              reinterpret_cast<uintptr_t>(handle.Header)));
   if (handle.Active == 0) return Reject("the handle is not active");
   if (program == nullptr || record == nullptr) return Reject("no segment program or message record");
 

@@ -1,7 +1,7 @@
 // The firmware module that publishes TraceHandleHob, and its writer: the way debug text leaves the
-// module. The HOB's 148 data bytes are a 96-byte handle and, behind it, a 52-byte header whose
-// word at 0x10 is the writer. The module fixes the handle's header address up, may bump the
-// counter, and calls the writer with (handle, segment program, message record).
+// module. The HOB's 148 data bytes are the handle and header that the module declares for both
+// sides, with the writer in the header's word at 0x10. The module fixes the handle's header address
+// up, may bump the counter, and calls the writer with (handle, segment program, message record).
 //
 // The writer turns each message back into its parts. It walks the segment program (kinds 1, 2
 // and 4 take that many 8-, 16- or 32-bit units from the record, 0x10 takes the payload bytes
@@ -22,40 +22,10 @@
 #include <vector>
 
 #include "module/pi/efi_types.h"
+#include "module/pi/trace_handle.h"
 #include "platform/pei/pei_core.h"
 
 namespace platform {
-
-struct TraceHandleLayout {
-  uint32_t Header;     // 0x00: address of the header
-  uint32_t Signature;  // 0x04
-  uint32_t Tag;        // 0x08: template of the message header word, bits 7-23
-  EFI_GUID Origin;     // 0x0C
-  uint32_t Counter;    // 0x1C
-  void* Owner;         // 0x20: the TraceHandle object that made the HOB
-  uint8_t Reserved[0x38];
-  uint32_t Active;     // 0x5C
-};
-static_assert(offsetof(TraceHandleLayout, Tag) == 0x08);
-static_assert(offsetof(TraceHandleLayout, Origin) == 0x0C);
-static_assert(offsetof(TraceHandleLayout, Counter) == 0x1C);
-static_assert(offsetof(TraceHandleLayout, Active) == 0x5C);
-static_assert(sizeof(TraceHandleLayout) == 0x60);
-
-using TraceWriter = EFI_STATUS(EFIAPI*)(void* handle, const void* program, const void* record);
-
-struct TraceHeaderLayout {
-  uint32_t Signature;  // 0x00
-  uint32_t Revision;   // 0x04
-  uint32_t Reserved0[2];
-  TraceWriter Writer;  // 0x10
-  uint8_t Reserved1[0x20];
-};
-static_assert(offsetof(TraceHeaderLayout, Writer) == 0x10);
-static_assert(sizeof(TraceHeaderLayout) == 0x34);
-
-inline constexpr uint32_t TraceHandleHobDataSize = sizeof(TraceHandleLayout) + sizeof(TraceHeaderLayout);
-static_assert(TraceHandleHobDataSize == 148);
 
 struct TraceHandleSettings {
   uint32_t tag = 0;
@@ -76,11 +46,13 @@ struct TraceRejection {
   std::string reason;
 };
 
+// The module that creates TraceHandleHob. Inside it, ::TraceHandle names the handle record of the
+// shared layout, TraceHandle this class.
 class TraceHandle {
  public:
   static constexpr uint32_t MaxSegments = 16;
   // Extent of the message record: the last field the module fills is the payload address at 0x30.
-  static constexpr uint32_t MessageRecordSize = 0x34;
+  static constexpr uint32_t MessageRecordSize = sizeof(TraceMessageRecord);
 
   explicit TraceHandle(const TraceHandleSettings& settings = {});
   TraceHandle(const TraceHandle&) = delete;
@@ -91,8 +63,8 @@ class TraceHandle {
 
   EFI_HOB_GUID_TYPE* Hob() const { return hob_; }
   // The handle inside the HOB, or nullptr before Publish.
-  TraceHandleLayout* Handle() const;
-  TraceHeaderLayout* Header() const;
+  ::TraceHandle* Handle() const;
+  TraceHeader* Header() const;
   uint32_t Counter() const;
   void SetActive(bool active);
 
@@ -102,16 +74,20 @@ class TraceHandle {
   std::string Text() const;
 
  private:
+  // Kept in the creator's bytes: a signature in the handle at 0x04 and in the header at 0x00, the
+  // header's revision at 0x04, and at handle offset 0x20 the address of this object, which is how
+  // the writer finds its way back from the handle it is called with.
   static constexpr uint32_t HandleSignature = 0x48435254;  // "TRCH"
   static constexpr uint32_t HeaderSignature = 0x52445248;  // "HRDR"
+  static constexpr uint32_t HeaderRevision = 1;
 
-  static EFI_STATUS EFIAPI Write(void* handle, const void* program, const void* record);
-  EFI_STATUS Accept(const TraceHandleLayout& handle, const uint8_t* program, const uint8_t* record);
+  static EFI_STATUS EFIAPI Write(::TraceHandle* handle, const TraceSegment* program, const TraceMessageRecord* record);
+  EFI_STATUS Accept(const ::TraceHandle& handle, const uint8_t* program, const uint8_t* record);
   EFI_STATUS Reject(std::string reason);
 
   TraceHandleSettings settings_;
   // The header as it was built before the handle went into the HOB.
-  TraceHeaderLayout builtHeader_{};
+  TraceHeader builtHeader_{};
   EFI_HOB_GUID_TYPE* hob_ = nullptr;
   std::vector<TraceMessage> messages_;
   std::vector<TraceRejection> rejections_;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "module/debug/debug_print.h"
+#include "module/debug/format_text.h"
 #include "module/debug/post_code.h"
 #include "platform/devices/chipset.h"
 #include "platform/firmware/trace_handle.h"
@@ -75,6 +76,35 @@ TEST_F(DebugOutputTest, EmptyTextSendsNothing) {
   DebugPrint("");
   DebugPrint("%a", "");
   EXPECT_TRUE(trace->Messages().empty());
+  EXPECT_TRUE(trace->Rejections().empty());
+}
+
+// "%s" keeps the low byte of each UTF-16 character, so U+0100 leaves a NUL byte inside the
+// formatted text; the message is the text up to that NUL, and a text that starts with one is empty.
+TEST_F(DebugOutputTest, MessageEndsAtTheFirstNulOfTheText) {
+  Publish();
+  DebugPrint("ab%sxy", u"c\u0100d");
+  DebugPrint("%s|", u"\u0100rest");
+
+  ASSERT_TRUE(trace->Rejections().empty()) << trace->Rejections().front().reason;
+  ASSERT_EQ(trace->Messages().size(), 1u);
+  EXPECT_EQ(trace->Messages()[0].length, 3);
+  EXPECT_EQ(trace->Messages()[0].payload, "abc");
+}
+
+// A refused format leaves the stack buffer as it was, here holding the previous line: nothing of it
+// may go out again.
+TEST_F(DebugOutputTest, RefusedFormatSendsNothing) {
+  Publish();
+  const std::string line(255, 'x');
+  const std::string tooLong(FormatTextLimit + 1, 'a');
+  for (const char* refused : {static_cast<const char*>(nullptr), tooLong.c_str()}) {
+    DebugPrint("%a", line.c_str());
+    DebugPrint(refused);
+  }
+
+  ASSERT_EQ(trace->Messages().size(), 2u);
+  EXPECT_EQ(trace->Text(), line + line);
   EXPECT_TRUE(trace->Rejections().empty());
 }
 

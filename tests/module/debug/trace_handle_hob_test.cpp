@@ -22,10 +22,10 @@ TEST_F(GetTraceHandleTest, NoHobNoHandle) { EXPECT_EQ(GetTraceHandle(), nullptr)
 TEST_F(GetTraceHandleTest, HandleIsTheHobDataWithHeaderFixedUp) {
   platform::TraceHandle trace;
   ASSERT_EQ(trace.Publish(core), EFI_SUCCESS);
-  ASSERT_NE(trace.Handle()->Header, reinterpret_cast<uintptr_t>(trace.Header())) << "the fix-up would prove nothing";
+  ASSERT_NE(trace.Handle()->Header, trace.Header()) << "the fix-up would prove nothing";
 
   EXPECT_EQ(GetTraceHandle(), trace.Handle());
-  EXPECT_EQ(trace.Handle()->Header, reinterpret_cast<uintptr_t>(trace.Header()));
+  EXPECT_EQ(trace.Handle()->Header, trace.Header());
   EXPECT_EQ(reinterpret_cast<uint8_t*>(trace.Header()), platform::GuidHobData(trace.Hob()) + TraceHandleHeaderOffset);
 }
 
@@ -34,7 +34,7 @@ TEST_F(GetTraceHandleTest, InactiveHandleIsFixedUpButNotReturned) {
   ASSERT_EQ(trace.Publish(core), EFI_SUCCESS);
 
   EXPECT_EQ(GetTraceHandle(), nullptr);
-  EXPECT_EQ(trace.Handle()->Header, reinterpret_cast<uintptr_t>(trace.Header()));
+  EXPECT_EQ(trace.Handle()->Header, trace.Header());
 }
 
 TEST_F(GetTraceHandleTest, FirstOfTwoHobsIsUsed) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "module/debug/trace_hub.h"
@@ -45,6 +46,7 @@ const HubCase HubCases[] = {
     {"VisibleBarZeroIdle", 0, {DevicePresence::Visible, 0, 0}, 0x0004, true, 0, FALSE},
     {"VisibleBarProgrammedInUse", 0, {DevicePresence::Visible, 0xE0000000, InUse}, 0x0004, true, 0, TRUE},
     {"VisibleDecodeAlreadyOn", 1, {DevicePresence::Visible, 0xE0000000, InUse}, 0x0006, true, 0, TRUE},
+    {"VisibleBarZeroDecodeOn", 1, {DevicePresence::Visible, 0, InUse}, 0x0006, true, 0, TRUE},
     {"VisibleStatusAllOnes", 1, {DevicePresence::Visible, 0, 0xFFFFFFFF}, 0x0004, true, 0, FALSE},
     {"VisibleStatusWithoutInUseBit", 0, {DevicePresence::Visible, 0, ~InUse}, 0x0004, true, 0, FALSE},
     {"HiddenFixedBaseInUse", 0, {DevicePresence::Hidden, 0, InUse, true}, 0x0004, true, 0, TRUE},
@@ -150,6 +152,39 @@ TEST_F(TraceHubTest, BarZeroIsPointedAtTheFixedBaseOnlyForTheStatusRead) {
   EXPECT_EQ(hub->Function().Peek(PciCommandOffset, AccessWidth::Word), 0u) << "the command register as it began";
   EXPECT_FALSE(hub->BarDecodeBase().has_value());
   EXPECT_TRUE(machine.GuestErrors().Empty()) << machine.GuestErrors().Messages().front();
+}
+
+// A hub that earlier firmware left decoding with a BAR of 0: the BAR may only move once decode is
+// off, or the register block shows up at every address the BAR passes through.
+TEST_F(TraceHubTest, DecodeGoesOffBeforeTheBarMoves) {
+  platform::ChipsetSettings settings;
+  settings.traceHubs[1] = {DevicePresence::Visible, 0, InUse};
+  Build(settings);
+  TraceHub* hub = chipset.traceHubs[1];
+  hub->Function().ConfigWrite(PciCommandOffset, AccessWidth::Word, 0x0006);
+
+  EXPECT_EQ(TraceHubActive(1), TRUE);
+
+  // Replay the command writes to know, at each BAR write, whether the block was decoding.
+  bool decoding = true;
+  bool decodeTurnedOff = false;
+  std::vector<std::pair<uint64_t, bool>> barWrites;
+  for (const AccessRecord& r : machine.Log().Entries()) {
+    if (r.kind != AccessKind::Memory || r.direction != AccessDirection::Write) continue;
+    if (r.address == Hub1Ecam + PciCommandOffset) {
+      decoding = (r.value & 0x2) != 0;
+      if (!decoding && barWrites.empty()) decodeTurnedOff = true;
+    }
+    if (r.address == Hub1Ecam + TraceHub::BarLow || r.address == Hub1Ecam + TraceHub::BarHigh)
+      barWrites.emplace_back(r.address, decoding);
+  }
+  EXPECT_TRUE(decodeTurnedOff) << "no command write turned decode off before the first BAR write";
+  ASSERT_GE(barWrites.size(), 2u);
+  for (size_t i = 0; i < 2; ++i)
+    EXPECT_FALSE(barWrites[i].second) << "BAR write " << i << " at " << std::hex << barWrites[i].first
+                                      << " while the block decodes";
+  EXPECT_EQ(hub->Function().Peek(PciCommandOffset, AccessWidth::Word), 0x0006u);
+  EXPECT_EQ(hub->Function().Peek(TraceHub::BarLow, AccessWidth::Dword), 0u);
 }
 
 TEST_F(TraceHubTest, HiddenHubIsReadOnlyAtItsFixedBase) {

@@ -10,7 +10,7 @@
 namespace {
 
 struct WriterCall {
-  void* Handle = nullptr;
+  TraceHandle* Handle = nullptr;
   std::vector<uint8_t> Program;  // descriptors up to and including the end descriptor
   TraceMessageRecord Record{};
   int Calls = 0;
@@ -18,7 +18,7 @@ struct WriterCall {
 
 WriterCall LastCall;
 
-EFI_STATUS EFIAPI RecordingWriter(void* handle, const TraceSegment* program, void* record) {
+EFI_STATUS EFIAPI RecordingWriter(TraceHandle* handle, const TraceSegment* program, const TraceMessageRecord* record) {
   ++LastCall.Calls;
   LastCall.Handle = handle;
   const auto* bytes = reinterpret_cast<const uint8_t*>(program);

@@ -17,10 +17,13 @@ constexpr EFI_GUID Origin = MakeGuid("0123ABCD-4567-89EF-0011-223344556677");
 
 // One message as the module lays it out: a record and a segment program.
 struct Message {
-  uint8_t record[TraceHandle::MessageRecordSize] = {};
-  uint8_t program[4 * 20] = {};
+  alignas(TraceMessageRecord) uint8_t record[TraceHandle::MessageRecordSize] = {};
+  alignas(TraceSegment) uint8_t program[4 * 20] = {};
   size_t descriptors = 0;
   std::string text;
+
+  const TraceSegment* Program() const { return reinterpret_cast<const TraceSegment*>(program); }
+  const TraceMessageRecord* Record() const { return reinterpret_cast<const TraceMessageRecord*>(record); }
 
   void Add(uint8_t kind, uint8_t offset, uint16_t count) {
     uint8_t* d = program + 4 * descriptors++;
@@ -63,7 +66,7 @@ class FirmwareTraceHandleTest : public ::testing::Test {
     EXPECT_EQ(trace.Publish(core), EFI_SUCCESS);
     handle = trace.Handle();
     // What the module's fix-up does before the first message.
-    handle->Header = reinterpret_cast<uintptr_t>(handle) + 0x60;
+    handle->Header = reinterpret_cast<TraceHeader*>(reinterpret_cast<uint8_t*>(handle) + 0x60);
   }
   static TraceHandleSettings Settings() {
     TraceHandleSettings settings;
@@ -74,14 +77,13 @@ class FirmwareTraceHandleTest : public ::testing::Test {
   }
   EFI_STATUS Send(Message& m) {
     m.Put<uint32_t>(0x30, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m.text.data())));
-    const auto* header = reinterpret_cast<const TraceHeaderLayout*>(static_cast<uintptr_t>(handle->Header));
-    return header->Writer(handle, m.program, m.record);
+    return handle->Header->Writer(handle, m.Program(), m.Record());
   }
 
   Machine machine;
   PeiCore core;
   TraceHandle trace;
-  TraceHandleLayout* handle = nullptr;
+  ::TraceHandle* handle = nullptr;
 };
 
 TEST_F(FirmwareTraceHandleTest, HobCarriesTheHandleAndTheHeader) {
@@ -128,33 +130,33 @@ TEST_F(FirmwareTraceHandleTest, MessagesComeBackInTheirParts) {
 
 struct Malformation {
   const char* what;
-  std::function<void(Message&, TraceHandleLayout&)> spoil;
+  std::function<void(Message&, ::TraceHandle&)> spoil;
 };
 
 TEST_F(FirmwareTraceHandleTest, MalformedMessagesAreRejectedAndRecorded) {
   const Malformation cases[] = {
-      {"unknown kind", [](Message& m, TraceHandleLayout&) { m.program[0] = 3; }},
-      {"no end", [](Message& m, TraceHandleLayout&) {
+      {"unknown kind", [](Message& m, ::TraceHandle&) { m.program[0] = 3; }},
+      {"no end", [](Message& m, ::TraceHandle&) {
          m.descriptors = 0;
          for (int i = 0; i < 17; ++i) m.Add(1, 0, 1);
        }},
-      {"read past the record", [](Message& m, TraceHandleLayout&) { m.program[4 * 0 + 1] = 0x33; }},
-      {"payload shorter than the length", [](Message& m, TraceHandleLayout&) { m.program[4 * 1 + 2] = 2; }},
-      {"no length announced", [](Message& m, TraceHandleLayout&) { m.Put<uint32_t>(0, 0x01000042); }},
-      {"origin announced but not sent", [](Message& m, TraceHandleLayout&) { m.Put<uint32_t>(0, PlainHeader | 0x00FF0000); }},
-      {"counter announced but not sent", [](Message& m, TraceHandleLayout&) { m.Put<uint32_t>(0, PlainHeader | 0x80); }},
-      {"not a string message", [](Message& m, TraceHandleLayout&) { m.Put<uint32_t>(0, PlainHeader & ~0xFu); }},
-      {"segment after the payload", [](Message& m, TraceHandleLayout&) {
+      {"read past the record", [](Message& m, ::TraceHandle&) { m.program[4 * 0 + 1] = 0x33; }},
+      {"payload shorter than the length", [](Message& m, ::TraceHandle&) { m.program[4 * 1 + 2] = 2; }},
+      {"no length announced", [](Message& m, ::TraceHandle&) { m.Put<uint32_t>(0, 0x01000042); }},
+      {"origin announced but not sent", [](Message& m, ::TraceHandle&) { m.Put<uint32_t>(0, PlainHeader | 0x00FF0000); }},
+      {"counter announced but not sent", [](Message& m, ::TraceHandle&) { m.Put<uint32_t>(0, PlainHeader | 0x80); }},
+      {"not a string message", [](Message& m, ::TraceHandle&) { m.Put<uint32_t>(0, PlainHeader & ~0xFu); }},
+      {"segment after the payload", [](Message& m, ::TraceHandle&) {
          m.descriptors = 2;
          m.Add(1, 0, 1);
          m.Add(0xFF, 0, 0);
        }},
-      {"inactive handle", [](Message&, TraceHandleLayout& h) { h.Active = 0; }},
+      {"inactive handle", [](Message&, ::TraceHandle& h) { h.Active = 0; }},
   };
   size_t rejected = 0;
   for (const auto& c : cases) {
     Message m = Message::For(PlainHeader, "text");
-    TraceHandleLayout saved = *handle;
+    ::TraceHandle saved = *handle;
     c.spoil(m, *handle);
     EXPECT_EQ(Send(m), EFI_INVALID_PARAMETER) << c.what;
     EXPECT_EQ(trace.Rejections().size(), ++rejected) << c.what;
@@ -171,13 +173,12 @@ TEST(FirmwareTraceHandle, HandleNotFixedUpStillReachesTheWriterWhichRejectsIt) {
   PeiCore core(machine);
   TraceHandle trace;
   ASSERT_EQ(trace.Publish(core), EFI_SUCCESS);
-  TraceHandleLayout* handle = trace.Handle();
-  EXPECT_NE(handle->Header, reinterpret_cast<uintptr_t>(handle) + 0x60);
+  ::TraceHandle* handle = trace.Handle();
+  EXPECT_NE(reinterpret_cast<uint8_t*>(handle->Header), reinterpret_cast<uint8_t*>(handle) + 0x60);
 
   Message m = Message::For(PlainHeader, "lost");
   m.Put<uint32_t>(0x30, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m.text.data())));
-  const auto* stale = reinterpret_cast<const TraceHeaderLayout*>(static_cast<uintptr_t>(handle->Header));
-  EXPECT_EQ(stale->Writer(handle, m.program, m.record), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(handle->Header->Writer(handle, m.Program(), m.Record()), EFI_INVALID_PARAMETER);
   ASSERT_EQ(trace.Rejections().size(), 1u);
   EXPECT_NE(trace.Rejections()[0].reason.find("fixed up"), std::string::npos);
 }
