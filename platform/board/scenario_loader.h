@@ -9,8 +9,9 @@
 
 namespace platform {
 
-// Applies the scenario in the file. Throws InputError naming the file and line of the first
-// problem (unreadable file, TOML syntax, unknown key, refused change); the board is unchanged then.
+// Applies the scenario in the file; an empty file is an empty scenario. Throws InputError naming the
+// file and line of the first problem (a file that cannot be read, or is not a regular file, with
+// its cause; TOML syntax, unknown key, refused change); the board is unchanged then.
 void ApplyScenarioFile(BoardDescription& board, const std::string& path);
 
 // The same for scenario text; `sourceName` stands for the file in messages.

@@ -5,6 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "tools/peisim/application.h"
 #include "tools/peisim_run.h"
 
@@ -53,6 +56,154 @@ TEST(BootCommand, BadInputIsRefusedWithStatusTwoAndANamedCause) {
     EXPECT_EQ(run.status, 2) << testing::PrintToString(c.arguments);
     EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
   }
+}
+
+TEST(BootCommand, TraceFlagTakesOnlyTheWordsForTrueAndFalse) {
+  const struct {
+    std::vector<std::string> flags;
+    bool traced;
+  } accepted[] = {
+      {{}, false},           {{"--trace"}, true},        {{"--trace=1"}, true},      {{"--trace=true"}, true},
+      {{"--trace=Yes"}, true}, {{"--trace=on"}, true},   {{"--trace=0"}, false},     {{"--trace=false"}, false},
+      {{"--trace=no"}, false}, {{"--trace=OFF"}, false}, {{"--trace=disable"}, false},
+  };
+  for (const auto& c : accepted) {
+    std::vector<std::string> arguments = {"boot", "--format", "json"};
+    arguments.insert(arguments.end(), c.flags.begin(), c.flags.end());
+    const PeisimRun run = Peisim(arguments);
+    ASSERT_EQ(run.status, 0) << testing::PrintToString(c.flags) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out).contains("trace"), c.traced) << testing::PrintToString(c.flags);
+  }
+  // Any other integer would be a count to CLI11, so --trace=2 read as true and --trace=-1 as false.
+  for (const char* refused : {"--trace=2", "--trace=-1", "--trace=10", "--trace=99999999999999999999", "--trace=maybe",
+                              "--trace=truely"}) {
+    const PeisimRun run = Peisim({"boot", refused});
+    EXPECT_EQ(run.status, 2) << refused;
+    EXPECT_NE(run.err.find("--trace: '" + std::string(refused).substr(8) + "' is not a flag value"), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(run.out.empty()) << refused;
+  }
+}
+
+TEST(BootCommand, AnEmptyScenarioFileBootsTheDefaultBoard) {
+  const auto dir = std::filesystem::temp_directory_path() / ("peisim-empty-scenario-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string defaultReport = Peisim({"boot", "--format", "json"}).out;
+  for (const char* text : {"", "\n", "# nothing changes\n"}) {
+    const auto scenario = dir / "empty.toml";
+    std::ofstream(scenario, std::ios::trunc) << text;
+    const PeisimRun run = Peisim({"boot", "--format", "json", "--scenario", scenario.string()});
+    EXPECT_EQ(run.status, 0) << testing::PrintToString(text) << run.err;
+    EXPECT_EQ(run.out, defaultReport) << testing::PrintToString(text);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(BootCommand, RefusalsShowTheWholeValueWithControlCharactersVisible) {
+  using namespace std::string_literals;
+  const struct {
+    std::vector<std::string> arguments;
+    std::string shown;
+  } cases[] = {
+      {{"boot", "--set", "Setup[0]=1\0junk"s}, "--set: 'Setup[0]=1\\x00junk' holds a NUL byte"},
+      {{"boot", "--set=Setup[0]=1\0junk"s}, "--set: '--set=Setup[0]=1\\x00junk' holds a NUL byte"},
+      {{"boot", "--format", "js\0on"s}, "--format: 'js\\x00on'"},
+      {{"boot", "--scenario", "board\0.toml"s}, "--scenario: 'board\\x00.toml'"},
+      {{"boot", "--set", "Nonsense\x1b[0]=1"}, "--set \"Nonsense\\x1B[0]=1\""},
+      {{"boot", "--set", "Setup[0]=\n1"}, "--set \"Setup[0]=\\x0A1\""},
+      {{"boot", "--format", "json\r"}, "json\\x0D"},
+      {{"boot", "--scenario", "/nonexistent/a\tb.toml"}, "/nonexistent/a\\x09b.toml"},
+      {{"re\nboot"}, "unknown command 're\\x0Aboot'"},
+  };
+  for (const auto& c : cases) {
+    const PeisimRun run = Peisim(c.arguments);
+    EXPECT_EQ(run.status, 2) << testing::PrintToString(c.arguments);
+    EXPECT_NE(run.err.find(c.shown), std::string::npos) << c.shown << "\n" << run.err;
+    // One line: nothing in the value can break the message apart or reach the terminal raw.
+    EXPECT_EQ(run.err.find_first_of(std::string("\0\t\r\x1b", 4)), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  }
+}
+
+// Every option of boot and diff, given what a careless script or a harness might give it: each is
+// refused with exit status 2 by a message that names the option, and nothing is printed as output.
+TEST(BootAndDiff, HostileArgumentsAreRefusedNamingTheOption) {
+  const auto dir = std::filesystem::temp_directory_path() / ("peisim-hostile-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string fifo = (dir / "fifo.toml").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge(1 << 20, 'a');
+  const struct {
+    std::vector<std::string> arguments;
+    std::string named;
+  } shared[] = {
+      {{"--scenario", ""}, "--scenario: an empty file name names no file"},
+      {{"--scenario="}, "--scenario"},
+      {{"--scenario"}, "--scenario"},
+      {{"--scenario", "a.toml", "--scenario", "b.toml"}, "--scenario"},
+      {{"--scenario", "/"}, "--scenario: scenario file '/': not a regular file"},
+      {{"--scenario", "/dev/null"}, "--scenario: scenario file '/dev/null': not a regular file"},
+      {{"--scenario", fifo}, "--scenario: scenario file '" + fifo + "': not a regular file"},
+      {{"--scenario", huge}, "--scenario: scenario file '" + huge + "': "},
+      {{"--set", ""}, "--set \"\""},
+      {{"--set"}, "--set"},
+      {{"--set", "="}, "--set \"=\""},
+      {{"--set", huge}, "--set \"" + huge + "\""},
+      {{"--set", "Setup[0]=" + huge}, "--set \"Setup[0]="},
+      {{"--set", "Setup[99999999999999999999999]=1"}, "--set \"Setup[99999999999999999999999]=1\""},
+      {{"--set", "Setup[-1]=1"}, "--set \"Setup[-1]=1\""},
+      {{"--set", "Setup[0]=-1"}, "--set \"Setup[0]=-1\""},
+      {{"--set", "Setup[0xFFFFFFFFFFFFFFFF]=1"}, "--set \"Setup[0xFFFFFFFFFFFFFFFF]=1\""},
+      {{"--set", "Setup.d[0xFFFFFFFFFFFFFFFE]=1"}, "--set \"Setup.d[0xFFFFFFFFFFFFFFFE]=1\""},
+      {{"--set", "size:Setup=0xFFFFFFFFFFFFFFFF"}, "--set \"size:Setup=0xFFFFFFFFFFFFFFFF\""},
+      {{"--set", "size:Setup=-1"}, "--set \"size:Setup=-1\""},
+      {{"--set", "pcd-bytes:278=" + std::string(2 * 0x10001, 'a')}, "--set \"pcd-bytes:278="},
+      {{"--set", "msr:0xFFFFFFFFFFFFFFFF=1"}, "--set \"msr:0xFFFFFFFFFFFFFFFF=1\""},
+      {{"--set", "boot-mode=99999999999999999999"}, "--set \"boot-mode=99999999999999999999\""},
+      {{"--format", ""}, "--format"},
+      {{"--format", "JSON"}, "--format"},
+      {{"--format", "text", "--format", "json"}, "--format"},
+      {{"--format"}, "--format"},
+      {{"--output", ""}, "--output: an empty file name names no file"},
+      {{"--output="}, "--output"},
+      {{"--output", (dir / "a").string(), "--output", (dir / "b").string()}, "--output"},
+      {{"--output", "/"}, "--output '/': cannot be written"},
+      {{"--output", (dir / huge).string()}, "--output '" + (dir / huge).string() + "': cannot be written"},
+      {{"--frobnicate"}, "--frobnicate"},
+      {{"-x"}, "-x"},
+      {{"stray"}, "stray"},
+  };
+  const struct {
+    const char* command;
+    std::vector<std::string> arguments;
+    std::string named;
+  } own[] = {
+      {"boot", {"--trace=2"}, "--trace"},
+      {"boot", {"--trace=-1"}, "--trace"},
+      {"boot", {"--trace", "--trace"}, "--trace"},
+      {"boot", {"--trace=1", "--trace=0"}, "--trace"},
+      {"boot", {"--base", "a.toml"}, "--base"},
+      {"diff", {"--trace"}, "--trace"},
+      {"diff", {"--base", ""}, "--base: an empty file name names no file"},
+      {"diff", {"--base="}, "--base"},
+      {"diff", {"--base", "a.toml", "--base", "b.toml"}, "--base"},
+      {"diff", {"--base", "/"}, "--base: scenario file '/': not a regular file"},
+      {"diff", {"--base", huge}, "--base: scenario file '" + huge + "': "},
+  };
+  auto check = [](const std::string& command, const std::vector<std::string>& arguments, const std::string& named) {
+    std::vector<std::string> line = {command};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    const PeisimRun run = Peisim(line);
+    const std::string shown = testing::PrintToString(line).substr(0, 200);
+    EXPECT_EQ(run.status, 2) << shown;
+    EXPECT_NE(run.err.find(named), std::string::npos) << shown << "\n" << run.err.substr(0, 300);
+    EXPECT_TRUE(run.out.empty()) << shown;
+  };
+  for (const char* command : {"boot", "diff"})
+    for (const auto& c : shared) check(command, c.arguments, c.named);
+  for (const auto& c : own) check(c.command, c.arguments, c.named);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  std::filesystem::remove_all(dir);
 }
 
 TEST(BootCommand, ScenarioFileAndOutputFile) {

@@ -8,6 +8,7 @@
 #include "tools/peisim/diff_command.h"
 #include "tools/peisim/exit_codes.h"
 #include "tools/peisim/mtrr_command.h"
+#include "tools/peisim/option_checks.h"
 
 namespace peisim {
 
@@ -19,22 +20,23 @@ int RunApplication(const std::vector<std::string>& arguments, std::ostream& out,
   AddMtrrCommand(app, context);
   AddDiffCommand(app, context);
 
-  if (!arguments.empty() && !arguments.front().starts_with("-")) {
-    bool known = false;
-    for (const CLI::App* command : app.get_subcommands({})) known = known || command->check_name(arguments.front());
-    if (!known) {
-      err << "peisim: unknown command '" << arguments.front() << "' (run 'peisim --help' for the commands)\n";
-      return ExitBadInput;
-    }
-  }
-
   try {
+    RefuseNulBytes(arguments);
+    if (!arguments.empty() && !arguments.front().starts_with("-")) {
+      bool known = false;
+      for (const CLI::App* command : app.get_subcommands({})) known = known || command->check_name(arguments.front());
+      if (!known) {
+        err << "peisim: unknown command '" << platform::VisibleText(arguments.front())
+            << "' (run 'peisim --help' for the commands)\n";
+        return ExitBadInput;
+      }
+    }
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     app.parse(reversed);
   } catch (const CLI::ParseError& error) {
     // Help requests end here too, with exit code 0.
     if (error.get_exit_code() == 0) return app.exit(error, out, err) == 0 ? ExitSuccess : ExitBadInput;
-    err << "peisim: " << error.what() << " (run 'peisim --help' for the options)\n";
+    err << "peisim: " << platform::VisibleText(error.what()) << " (run 'peisim --help' for the options)\n";
     return ExitBadInput;
   } catch (const platform::InputError& error) {
     err << "peisim: " << error.what() << "\n";

@@ -1,21 +1,32 @@
 #include "tools/peisim/board_options.h"
 
 #include "platform/board/default_board.h"
+#include "platform/board/input_error.h"
 #include "platform/board/scenario_loader.h"
 #include "platform/board/set_option.h"
+#include "tools/peisim/option_checks.h"
 
 namespace peisim {
 
 void AddBoardOptions(CLI::App& command, BoardOptions& options) {
-  command.add_option("--scenario", options.scenario, "TOML scenario file applied to the default board");
+  command.add_option("--scenario", options.scenario, "TOML scenario file applied to the default board")
+      ->check(FileName());
   command.add_option("--set", options.sets, "change applied after the scenario (repeatable), e.g. Setup[0x2E]=2")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
 
+void ApplyScenarioOption(platform::BoardDescription& board, const char* option, const std::string& path) {
+  try {
+    platform::ApplyScenarioFile(board, path);
+  } catch (const platform::InputError& error) {
+    throw platform::InputError(std::string(option) + ": " + error.what());
+  }
+}
+
 platform::BoardDescription BuildBoard(const BoardOptions& options) {
   platform::BoardDescription board = platform::DefaultBoard();
-  if (!options.scenario.empty()) platform::ApplyScenarioFile(board, options.scenario);
+  if (!options.scenario.empty()) ApplyScenarioOption(board, "--scenario", options.scenario);
   for (const auto& change : options.sets) platform::ApplySetOption(board, change);
   return board;
 }

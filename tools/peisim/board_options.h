@@ -20,4 +20,7 @@ void AddBoardOptions(CLI::App& command, BoardOptions& options);
 // The default board, changed by the scenario and then by each --set in order.
 platform::BoardDescription BuildBoard(const BoardOptions& options);
 
+// Applies the scenario file given to `option` (--scenario, --base); a refusal names the option.
+void ApplyScenarioOption(platform::BoardDescription& board, const char* option, const std::string& path);
+
 }  // namespace peisim

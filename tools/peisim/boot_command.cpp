@@ -8,6 +8,7 @@
 #include "platform/report/report_text.h"
 #include "tools/peisim/board_options.h"
 #include "tools/peisim/module_map.h"
+#include "tools/peisim/option_checks.h"
 #include "tools/peisim/output_file.h"
 
 namespace peisim {
@@ -39,8 +40,11 @@ void AddBootCommand(CLI::App& app, CommandContext& context) {
   CLI::App* command = app.add_subcommand("boot", "boot the default board (changed by a scenario and --set) and report");
   AddBoardOptions(*command, options->board);
   command->add_option("--format", options->format, "report format")->check(CLI::IsMember({"text", "json"}));
-  command->add_flag("--trace", options->trace, "include the hardware access log");
-  command->add_option("--output", options->output, "write the report to this file instead of standard output");
+  command->add_flag("--trace", options->trace, "include the hardware access log")
+      ->check(FlagValue())
+      ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  command->add_option("--output", options->output, "write the report to this file instead of standard output")
+      ->check(FileName());
   command->callback([options, &context] { RunBoot(*options, context); });
 }
 

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "platform/board/default_board.h"
-#include "platform/board/scenario_loader.h"
 #include "platform/board/set_option.h"
 #include "platform/boot/boot_runner.h"
 #include "platform/report/report_diff.h"
@@ -11,6 +10,7 @@
 #include "platform/report/report_diff_text.h"
 #include "tools/peisim/board_options.h"
 #include "tools/peisim/module_map.h"
+#include "tools/peisim/option_checks.h"
 #include "tools/peisim/output_file.h"
 
 namespace peisim {
@@ -23,22 +23,12 @@ struct DiffCommandOptions {
   std::string output;
 };
 
-platform::BoardDescription BaseBoard(const std::string& baseScenario) {
-  platform::BoardDescription board = platform::DefaultBoard();
-  if (baseScenario.empty()) return board;
-  try {
-    platform::ApplyScenarioFile(board, baseScenario);
-  } catch (const platform::InputError& error) {
-    throw platform::InputError(std::string("--base: ") + error.what());
-  }
-  return board;
-}
-
 // Both boards are built, and bad scenarios or --set changes refused, before either boot runs.
 void RunDiff(const DiffCommandOptions& options, CommandContext& context) {
-  const platform::BoardDescription base = BaseBoard(options.base);
+  platform::BoardDescription base = platform::DefaultBoard();
+  if (!options.base.empty()) ApplyScenarioOption(base, "--base", options.base);
   platform::BoardDescription changed = base;
-  if (!options.changes.scenario.empty()) platform::ApplyScenarioFile(changed, options.changes.scenario);
+  if (!options.changes.scenario.empty()) ApplyScenarioOption(changed, "--scenario", options.changes.scenario);
   for (const auto& change : options.changes.sets) platform::ApplySetOption(changed, change);
 
   const platform::ModuleImage module = LinkedModuleImage();
@@ -60,13 +50,16 @@ void AddDiffCommand(CLI::App& app, CommandContext& context) {
       "diff",
       "boot a base board and the same board with a scenario and --set changes, and print what differs "
       "(exit status 0 whether or not the boots differ)");
-  command->add_option("--base", options->base, "TOML scenario file applied to the default board for the base boot");
-  command->add_option("--scenario", options->changes.scenario, "TOML scenario file applied on top of the base board");
+  command->add_option("--base", options->base, "TOML scenario file applied to the default board for the base boot")
+      ->check(FileName());
+  command->add_option("--scenario", options->changes.scenario, "TOML scenario file applied on top of the base board")
+      ->check(FileName());
   command->add_option("--set", options->changes.sets, "change applied after the scenario (repeatable), e.g. Setup[0x2E]=2")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   command->add_option("--format", options->format, "difference format")->check(CLI::IsMember({"text", "json"}));
-  command->add_option("--output", options->output, "write the difference to this file instead of standard output");
+  command->add_option("--output", options->output, "write the difference to this file instead of standard output")
+      ->check(FileName());
   command->callback([options, &context] { RunDiff(*options, context); });
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/board/default_board.h"
@@ -138,6 +139,9 @@ const ScenarioErrorCase ScenarioErrorCases[] = {
     {"[pcd-bytes]\n278 = 5\n", 2, "bytes of token 278 must be a string of hex digit pairs"},
     {"set = [\"bogus\"]\n", 1, "\"bogus\": missing '='"},
     {"absent = [\n  \"HookHostPpi\",\n  \"Nobody\",\n]\n", 3, "unknown stand-in 'Nobody'"},
+    // TOML escapes can put any character into a change; the message shows it rather than ending there.
+    {"set = [\"Set\\u0000up[0]=1\"]\n", 1, "\"Set\\x00up[0]=1\": unknown variable 'Set\\x00up'"},
+    {"[variables]\n\"Se\\tup[0]\" = 1\n", 2, "\"Se\\x09up[0]=1\": unknown variable 'Se\\x09up'"},
     {"trigger-status = \"0x1FFFFFFFF\"\n", 1, "status 0x1FFFFFFFF is larger than 0xFFFFFFFF"},
 };
 
@@ -165,8 +169,14 @@ TEST(BoardScenario, FilesAreReadFromDiskAndNamedInMessages) {
   fs::create_directories(dir);
   const fs::path good = dir / "good.toml";
   const fs::path bad = dir / "bad.toml";
+  const fs::path fifo = dir / "fifo.toml";
   std::ofstream(good) << "[pcd]\n205 = 1\n";
   std::ofstream(bad) << "[pcd]\n205 = 1\n170 = 0x300\n";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Sparse: the size alone refuses it, before a 32-bit process would run out of room reading it.
+  const fs::path huge = dir / "huge.toml";
+  std::ofstream(huge) << "[pcd]\n205 = 1\n";
+  fs::resize_file(huge, 17 << 20);
 
   BoardDescription board = DefaultBoard();
   ApplyScenarioFile(board, good.string());
@@ -176,19 +186,49 @@ TEST(BoardScenario, FilesAreReadFromDiskAndNamedInMessages) {
     fs::path path;
     std::string beginning;
   };
-  const FileCase cases[] = {
+  std::vector<FileCase> cases = {
       {bad, bad.string() + ":3:"},
-      {dir / "absent.toml", "scenario file '" + (dir / "absent.toml").string() + "': "},
+      {dir / "absent.toml", "scenario file '" + (dir / "absent.toml").string() + "': No such file or directory"},
       {dir, "scenario file '" + dir.string() + "': not a regular file"},
+      // Nobody writes to it: reading it would wait for ever.
+      {fifo, "scenario file '" + fifo.string() + "': not a regular file"},
+      {"/dev/null", "scenario file '/dev/null': not a regular file"},
+      {huge, "scenario file '" + huge.string() + "': 17825792 bytes, more than the 16 MiB a scenario may have"},
+      {good / "x.toml", "scenario file '" + (good / "x.toml").string() + "': Not a directory"},
+      // The operating system would read the name only up to the NUL, which names another file.
+      {good.string() + std::string("\0.bak", 5), "scenario file '" + good.string() + "\\x00.bak': "},
   };
+  // The superuser reads any file; permissions cannot be shown to hold there.
+  if (::geteuid() != 0) {
+    const fs::path locked = dir / "locked.toml";
+    std::ofstream(locked) << "[pcd]\n205 = 1\n";
+    fs::permissions(locked, fs::perms::none);
+    cases.push_back({locked, "scenario file '" + locked.string() + "': Permission denied"});
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.string());
+    BoardDescription unchanged = DefaultBoard();
     try {
-      ApplyScenarioFile(board, c.path.string());
+      ApplyScenarioFile(unchanged, c.path.string());
       ADD_FAILURE() << "accepted";
     } catch (const InputError& error) {
       EXPECT_EQ(std::string(error.what()).rfind(c.beginning, 0), 0u) << error.what();
     }
+    ExpectSameBoard(unchanged, DefaultBoard());
+  }
+  fs::remove_all(dir);
+}
+
+TEST(BoardScenario, AnEmptyFileIsAnEmptyScenario) {
+  const fs::path dir = fs::temp_directory_path() / ("board-scenario-empty-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  for (const char* text : {"", "\n", "\n\n# no changes\n", " \t"}) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    const fs::path empty = dir / "empty.toml";
+    std::ofstream(empty, std::ios::trunc) << text;
+    BoardDescription board = DefaultBoard();
+    EXPECT_NO_THROW(ApplyScenarioFile(board, empty.string()));
+    ExpectSameBoard(board, DefaultBoard());
   }
   fs::remove_all(dir);
 }
