@@ -17,13 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   list.insert(list.end(), endBytes, endBytes + sizeof(end));
 
   // Only lists whose lengths lead exactly onto the end HOB are lists; others are skipped, since
-  // the PEI core guarantees that much.
+  // the PEI core guarantees that much. It also makes every length a multiple of 8, so each HOB
+  // header stays aligned; a list with another length is skipped too.
   size_t offset = 0;
   while (offset + sizeof(EFI_HOB_GENERIC_HEADER) <= list.size()) {
     EFI_HOB_GENERIC_HEADER header;
     std::memcpy(&header, list.data() + offset, sizeof(header));
     if (header.HobType == EFI_HOB_TYPE_END_OF_HOB_LIST) break;
     if (header.HobLength < sizeof(header)) break;  // the walk stops here too
+    if (header.HobLength % 8 != 0) return 0;
     offset += header.HobLength;
   }
   if (offset + sizeof(EFI_HOB_GENERIC_HEADER) > list.size()) return 0;

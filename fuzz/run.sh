@@ -1,29 +1,49 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (libFuzzer, IA-32, with AddressSanitizer and UBSan) and runs each for a
-# while. Usage: fuzz/run.sh [seconds per target]   (default 30)
+# Builds the fuzz targets (clang's libFuzzer, IA-32, AddressSanitizer and UBSan) from the CMake
+# build in build-fuzz and runs each for a while. Fails when a target does not build, or when one
+# finds a crash, a sanitizer report, a leak or an input that runs too long; the reproducer is
+# left as build-fuzz/<target>-crash-* (or -leak-, -timeout-, -oom-).
+# Usage: fuzz/run.sh [seconds per target]   (default 30)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
+case "$seconds" in
+  ''|*[!0-9]*|0) echo "fuzz: seconds per target must be a positive whole number, not '$seconds'" >&2; exit 2 ;;
+esac
 out=$top/build-fuzz
-mkdir -p "$out"
-# Unaligned HOBs are legal on IA-32 (a HOB length need not be a multiple of 8), so the alignment
-# check is left out.
-flags=(-m32 -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize=alignment -fno-sanitize-recover=undefined -I"$top")
+jobs=${JOBS:-$(nproc)}
 
-build() {
-  local name=$1; shift
-  clang++ "${flags[@]}" "$top/fuzz/$name.cpp" "$@" -o "$out/$name"
-}
+if [ ! -f "$out/CMakeCache.txt" ]; then
+  cmake -S "$top" -B "$out" -DCMAKE_TOOLCHAIN_FILE=cmake/ia32-clang-toolchain.cmake -DPEISIM_FUZZ=ON >/dev/null
+fi
+cmake --build "$out" -j "$jobs"
 
-build hob_list_fuzz "$top/module/core/pei_services_hobs.cpp" "$top/module/core/pei_services_bytes.cpp" \
-  "$top/fuzz/services_unavailable.cpp"
-build config_block_fuzz "$top/module/policy/config_block.cpp" "$top/module/core/pei_services_bytes.cpp"
-build scenario_fuzz "$top"/platform/board/*.cpp -lfmt
-
-for target in hob_list_fuzz config_block_fuzz scenario_fuzz; do
+failed=()
+for source in "$top"/fuzz/*_fuzz.cpp; do
+  target=$(basename "$source" .cpp)
   corpus=$out/corpus-$target
   mkdir -p "$corpus"
-  [ "$target" = scenario_fuzz ] && cp -n "$top"/scenarios/*.toml "$corpus"/ 2>/dev/null || true
+  # Seeds: the scenario files for the scenario text; the other targets start from nothing.
+  if [ "$target" = scenario_fuzz ]; then cp -n "$top"/scenarios/*.toml "$corpus"/; fi
+  log=$out/$target.log
   echo "fuzz: $target for ${seconds}s"
-  "$out/$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$out/$target-" "$corpus" 2>&1 | tail -n 3
+  # -timeout: one input that takes this long counts as a hang. The outer timeout only guards
+  # against libFuzzer itself not stopping.
+  status=0
+  timeout --kill-after=10 $((seconds + 120)) \
+    "$out/fuzz/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="$out/$target-" "$corpus" >"$log" 2>&1 || status=$?
+  if [ "$status" = 0 ]; then
+    grep -E '^stat::number_of_executed_units|^stat::new_units_added' "$log" | sed 's/^/  /'
+  else
+    echo "fuzz: $target FAILED (exit status $status); its report:" >&2
+    grep -v -E '^#[0-9]+\s+(NEW|REDUCE|pulse)' "$log" | tail -n 60 >&2
+    failed+=("$target")
+  fi
 done
+
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "fuzz: findings in ${failed[*]} (logs in $out/<target>.log)" >&2
+  exit 1
+fi
+echo "fuzz: no findings"

@@ -10,8 +10,15 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   xz-utils
 )
-# The fuzz targets are built with clang's libFuzzer (its i386 runtime comes with the amd64 package).
-[ "${1:-}" = --fuzz ] && packages+=(clang libclang-rt-14-dev)
+# --clang: what the clang builds (./dev fuzz, ./dev ubsan clang) need besides the multilib
+# headers and libraries above: the compiler, and the sanitizer and libFuzzer runtimes, whose i386
+# builds come with the amd64 package. Never the :i386 runtime package: apt would then remove the
+# multilib compiler.
+case "${1:-}" in
+  "") ;;
+  --clang) packages+=(clang libclang-rt-14-dev) ;;
+  *) echo "setup: unknown option '$1' (only --clang)" >&2; exit 2 ;;
+esac
 
 need_arch=0
 dpkg --print-foreign-architectures | grep -qx i386 || need_arch=1
