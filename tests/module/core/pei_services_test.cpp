@@ -197,6 +197,30 @@ TEST_F(PeiServicesTest, VariablesAndSettingsGoThroughTheirPpis) {
   EXPECT_EQ(database.Value(34), 0x0000000480000000ull);
 }
 
+// A board without the PCD module: reads give 0 (FALSE) and writes go nowhere, and the caller goes
+// on; the PI PCD PPI is simply not there.
+TEST_F(PeiServicesTest, WithoutPcdPpiReadsGiveZeroAndWritesGoNowhere) {
+  EXPECT_EQ(GetPcdPpi(), nullptr);
+  EXPECT_EQ(GetPiPcdPpi(), nullptr);
+  EXPECT_EQ(PcdGet8(205), 0u);
+  EXPECT_EQ(PcdGet16(8), 0u);
+  EXPECT_EQ(PcdGet32(35), 0u);
+  EXPECT_EQ(PcdGet64(61), 0u);
+  EXPECT_EQ(PcdGetPtr(278), nullptr);
+  EXPECT_EQ(PcdGetBool(192), FALSE);
+  PcdSet8(129, 1);
+  PcdSet32(168, 0x80000000);
+  EXPECT_EQ(PcdSet64Value(34, 0x7FFFFFFFFFull), 0x7FFFFFFFFFull);
+
+  // The PPI installed afterwards is found by the next access: nothing was remembered.
+  platform::PcdDatabase database;
+  database.Set(205, 7);
+  platform::PcdPpi pcd(database);
+  ASSERT_EQ(pcd.InstallPcdPpi(core), EFI_SUCCESS);
+  EXPECT_EQ(PcdGet8(205), 7u);
+  EXPECT_TRUE(database.Writes().empty());
+}
+
 // ---- A services table of the test's own, for the page arithmetic at given addresses ----
 
 struct PageCall {
