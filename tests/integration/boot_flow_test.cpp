@@ -36,9 +36,9 @@ TEST(BootFlow, PublishesTheVolumeRecordOfTheDispatchingVolume) {
   ASSERT_FALSE(report.hobs.empty());
   const auto& hob = report.hobs.front();
   EXPECT_EQ(hob.type, 4);
-  EXPECT_EQ(hob.length, 28);
+  EXPECT_EQ(hob.length, 32);  // 4 data bytes, rounded to 8 by the core
   EXPECT_EQ(hob.name, "ModuleVolumeRecord");
-  ASSERT_EQ(hob.data.size(), 4u);
+  ASSERT_EQ(hob.data.size(), 8u);
   uint32_t record = 0;
   std::memcpy(&record, hob.data.data(), 4);
   EXPECT_NE(record, 0u);

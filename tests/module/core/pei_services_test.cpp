@@ -84,6 +84,8 @@ TEST_F(PeiServicesTest, AddGuidHobOfFourBytesIsTwentyEightLong) {
   const auto& record = core.Records().hobs[0];
   EXPECT_EQ(record.type, EFI_HOB_TYPE_GUID_EXTENSION);
   EXPECT_EQ(record.length, 28u);
+  // The core rounds every HOB to a multiple of 8 bytes.
+  EXPECT_EQ(reinterpret_cast<const EFI_HOB_GENERIC_HEADER*>(record.address)->HobLength, 32u);
   EXPECT_EQ(data, reinterpret_cast<uint8_t*>(record.address) + 24);
   EXPECT_EQ(std::memcmp(reinterpret_cast<uint8_t*>(record.address) + 8, &NameA, 16), 0);
   // Not cleared: the caller fills the data.
@@ -92,11 +94,16 @@ TEST_F(PeiServicesTest, AddGuidHobOfFourBytesIsTwentyEightLong) {
 }
 
 TEST_F(PeiServicesTest, AddGuidHobRefusesSizesItsLengthCannotHold) {
+  // Refused by the module itself: the core is never asked.
   EXPECT_EQ(AddGuidHob(&NameA, 65512), nullptr);
   EXPECT_EQ(AddGuidHob(&NameA, 0x10004), nullptr);  // would wrap to a 28-byte HOB
+  EXPECT_TRUE(machine.GuestErrors().Empty());
+  // A length that fits 16 bits but not once rounded to 8 bytes: the core refuses it.
+  EXPECT_EQ(AddGuidHob(&NameA, 65511), nullptr);
+  EXPECT_EQ(machine.GuestErrors().CountContaining("CreateHob"), 1u);
   EXPECT_TRUE(core.Records().hobs.empty());
-  ASSERT_NE(AddGuidHob(&NameA, 65511), nullptr);
-  EXPECT_EQ(core.Records().hobs[0].length, 0xFFFFu);
+  ASSERT_NE(AddGuidHob(&NameA, 0xFFF8 - 24), nullptr);
+  EXPECT_EQ(reinterpret_cast<const EFI_HOB_GENERIC_HEADER*>(core.Records().hobs[0].address)->HobLength, 0xFFF8u);
 }
 
 TEST_F(PeiServicesTest, ZeroLengthHobEndsTheWalk) {
