@@ -34,6 +34,25 @@ ParsedNumber ParseNumber(std::string_view text) {
   return {value, {}};
 }
 
+ParsedNumber ParseByteCount(std::string_view text) {
+  unsigned shift = 0;
+  if (!text.empty()) {
+    switch (text.back()) {
+      case 'K': case 'k': shift = 10; break;
+      case 'M': case 'm': shift = 20; break;
+      case 'G': case 'g': shift = 30; break;
+      default: break;
+    }
+  }
+  // K, M and G are no hex digits, so a unit never takes a digit from a hex number.
+  if (shift != 0) text.remove_suffix(1);
+  ParsedNumber parsed = ParseNumber(text);
+  if (!parsed.problem.empty()) return parsed;
+  if (parsed.value > (UINT64_MAX >> shift)) return {0, "does not fit in 64 bits"};
+  parsed.value <<= shift;
+  return parsed;
+}
+
 std::string HexText(uint64_t value) { return fmt::format("{:#X}", value).replace(1, 1, "x"); }
 
 }  // namespace platform

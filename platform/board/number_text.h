@@ -1,5 +1,5 @@
 // Numbers as people write them in --set options and scenario files: decimal or 0x-hex, no sign,
-// at most 64 bits.
+// at most 64 bits; sizes may carry a binary unit.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,10 @@ struct ParsedNumber {
 };
 
 [[nodiscard]] ParsedNumber ParseNumber(std::string_view text);
+
+// A number of bytes: a number as above, optionally followed by K, M or G (KiB, MiB, GiB; also
+// lower case), as "256M", "0x40K" or "8388608".
+[[nodiscard]] ParsedNumber ParseByteCount(std::string_view text);
 
 // "0x2E": how messages and generated changes write offsets and addresses.
 std::string HexText(uint64_t value);
