@@ -8,6 +8,7 @@
 
 #include "integration/boot_test_support.h"
 #include "platform/boot/stand_ins.h"
+#include "platform/report/report_diff.h"
 #include "platform/report/report_json.h"
 #include "platform/report/report_text.h"
 
@@ -83,6 +84,10 @@ TEST(StandInBoot, StandInsThatCannotInstallAreBootErrors) {
 
   const BootReport healthy = BootWith({});
   EXPECT_TRUE(healthy.bootErrors.empty());
+  const platform::ReportDiff diff = platform::DiffReports(healthy, report);
+  ASSERT_EQ(diff.bootErrors.size(), 2u);
+  EXPECT_EQ(diff.bootErrors[1].change, platform::DiffChange::Added);
+  EXPECT_EQ(*diff.bootErrors[1].after, report.bootErrors[1]);
   EXPECT_TRUE(platform::ReportToJson(healthy)["bootErrors"].empty());
   EXPECT_EQ(platform::ReportToText(healthy).find("Boot errors"), std::string::npos);
 }
