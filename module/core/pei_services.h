@@ -42,17 +42,20 @@ void* AllocateZeroedPool(UINTN size);
 EFI_STATUS GetVariable(const char16_t* name, const EFI_GUID* vendor, UINTN* size, void* data);
 
 // ---- Dynamic settings ----
+// Null when the PPI is not installed; each access locates the PPI anew.
 const PCD_PPI* GetPcdPpi();
 const EFI_PEI_PCD_PPI* GetPiPcdPpi();
-inline uint8_t PcdGet8(UINTN token) { return GetPcdPpi()->Get8(token); }
-inline uint16_t PcdGet16(UINTN token) { return GetPcdPpi()->Get16(token); }
-inline uint32_t PcdGet32(UINTN token) { return GetPcdPpi()->Get32(token); }
-inline uint64_t PcdGet64(UINTN token) { return GetPcdPpi()->Get64(token); }
-inline void* PcdGetPtr(UINTN token) { return GetPcdPpi()->GetPtr(token); }
-inline BOOLEAN PcdGetBool(UINTN token) { return GetPcdPpi()->GetBool(token); }
+// Without PCD_PPI every read gives 0 (FALSE, null) and every write is lost: the callers have no
+// way to tell and go on with the build's zero defaults rather than stop the boot.
+uint8_t PcdGet8(UINTN token);
+uint16_t PcdGet16(UINTN token);
+uint32_t PcdGet32(UINTN token);
+uint64_t PcdGet64(UINTN token);
+void* PcdGetPtr(UINTN token);
+BOOLEAN PcdGetBool(UINTN token);
 // The setters' statuses are not looked at by any caller.
-inline void PcdSet8(UINTN token, uint8_t value) { (void)GetPcdPpi()->Set8(token, value); }
-inline void PcdSet32(UINTN token, uint32_t value) { (void)GetPcdPpi()->Set32(token, value); }
+void PcdSet8(UINTN token, uint8_t value);
+void PcdSet32(UINTN token, uint32_t value);
 uint64_t PcdSet64Value(UINTN token, uint64_t value);
 
 // ---- Bytes ----

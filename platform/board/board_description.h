@@ -11,7 +11,9 @@
 
 #include "module/pi/efi_types.h"
 #include "module/pi/firmware_volume.h"
+#include "platform/board/absent_names.h"
 #include "platform/devices/chipset.h"
+#include "platform/pei/pei_core_settings.h"
 
 namespace platform {
 
@@ -51,6 +53,10 @@ struct CpuidLeaf {
 
 struct BoardDescription {
   EFI_BOOT_MODE bootMode = 0;
+
+  // Permanent memory the PEI core hands out (HOB list, pool and pages), in bytes: a whole number
+  // of 4 KiB pages from MinPermanentMemorySize to MaxPermanentMemorySize.
+  uint32_t memorySize = DefaultPermanentMemorySize;
 
   // Variable store, in store order. A variable that is absent from this list is missing.
   std::vector<BoardVariable> variables;
@@ -134,6 +140,7 @@ struct BoardDescription {
   BoardVariable* FindVariable(const std::string& name);
   const BoardVariable* FindVariable(const std::string& name) const;
   bool IsAbsent(const std::string& name) const { return absent.count(name) != 0; }
+  bool IsAbsent(StandInId id) const { return absent.count(std::string(AbsentNameOf(id).name)) != 0; }
 };
 
 }  // namespace platform

@@ -92,7 +92,7 @@ constexpr KeyedSection KeyedSections[] = {
 };
 
 constexpr std::string_view TopLevelKeys =
-    "boot-mode, trigger-status, absent, missing, set, variables, bytes, size, pcd, pcd-bytes, msr, cpuid, mmio8, "
+    "boot-mode, trigger-status, memory-size, smram, smram-count, absent, missing, set, variables, bytes, size, pcd, pcd-bytes, msr, cpuid, mmio8, "
     "mmio16, mmio32";
 
 struct Change {
@@ -119,7 +119,10 @@ class ChangeList {
  private:
   void Collect(const toml::key& key, const toml::node& node) {
     const std::string_view name = key.str();
-    if (name == "boot-mode" || name == "trigger-status") return Add(fmt::format("{}={}", name, NumberText(node, name)), node);
+    if (name == "boot-mode" || name == "trigger-status" || name == "memory-size")
+      return Add(fmt::format("{}={}", name, NumberText(node, name)), node);
+    if (name == "smram-count") return Add(fmt::format("{}={}", name, NumberText(node, name)), node);
+    if (name == "smram") return CollectSmram(node);
     if (name == "absent" || name == "missing") return CollectStrings(node, name, fmt::format("{}:", name));
     if (name == "set") return CollectStrings(node, name, "");
     if (name == "bytes") return CollectBytes(TableOf(node, "[bytes]"));
@@ -139,6 +142,21 @@ class ChangeList {
         Refuse(element.source(), fmt::format("entries of {} must be strings, not {}", name, TypeName(element.type())));
       Add(prefix + text->get(), element);
     }
+  }
+
+  // smram = ["START+SIZE:STATE", ...]: the whole list is one change; an empty array is a HOB
+  // without descriptors.
+  void CollectSmram(const toml::node& node) {
+    const auto* list = node.as_array();
+    if (list == nullptr) Refuse(node.source(), fmt::format("smram must be an array of strings, not {}", TypeName(node.type())));
+    std::string descriptors;
+    for (const toml::node& element : *list) {
+      const auto* text = element.as_string();
+      if (text == nullptr)
+        Refuse(element.source(), fmt::format("entries of smram must be strings, not {}", TypeName(element.type())));
+      descriptors += (descriptors.empty() ? "" : ",") + text->get();
+    }
+    Add(fmt::format("smram={}", list->empty() ? "none" : descriptors), node);
   }
 
   void CollectKeyed(const toml::table& table, const KeyedSection& section) {

@@ -10,6 +10,9 @@
 #include "platform/text/number_text.h"
 #include "platform/board/pcd_tokens.h"
 #include "platform/board/variable_names.h"
+#include "platform/devices/host_bridge.h"
+#include "platform/firmware/smram_descriptors.h"
+#include "platform/pei/memory_arena.h"
 
 namespace platform {
 
@@ -39,6 +42,14 @@ std::string WidthName(unsigned bytes) { return bytes == 1 ? "a byte" : fmt::form
 uint64_t Number(std::string_view text, std::string_view what, uint64_t max) {
   const ParsedNumber parsed = ParseNumber(text);
   if (!parsed.problem.empty()) Refuse(fmt::format("{} '{}' {}", what, text, parsed.problem));
+  if (parsed.value > max) Refuse(fmt::format("{} {} is larger than {}", what, text, Hex(max)));
+  return parsed.value;
+}
+
+// A number of bytes or an address, K, M or G allowed.
+uint64_t Size(std::string_view text, std::string_view what, uint64_t max) {
+  const ParsedNumber parsed = ParseSizeNumber(text);
+  if (!parsed.problem.empty()) Refuse(fmt::format("{} '{}' {} (K, M or G may follow)", what, text, parsed.problem));
   if (parsed.value > max) Refuse(fmt::format("{} {} is larger than {}", what, text, Hex(max)));
   return parsed.value;
 }
@@ -286,10 +297,19 @@ DevicePresence Presence(std::string_view text) {
   Refuse(fmt::format("device state '{}' is not visible, hidden or absent", text));
 }
 
+// TOLUD keeps the top of low usable DRAM in bits 31:20: a value the register cannot hold is
+// refused rather than cut down to a megabyte the user did not write.
+uint32_t Tolud(std::string_view text) {
+  const uint64_t value = Size(text, "TOLUD", HostBridge::ToludAddressMask);
+  if ((value & ~uint64_t{HostBridge::ToludAddressMask}) != 0)
+    Refuse(fmt::format("TOLUD {} is not a whole number of MiB (the register holds bits 31:20)", text));
+  return static_cast<uint32_t>(value);
+}
+
 void ApplyDevice(BoardDescription& board, std::string_view rest) {
   constexpr std::string_view Form =
       "device:NAME=visible|hidden|absent or device:NAME.FIELD=V (trace-hub0, trace-hub1: .bar .status; "
-      "p2sb; me: .status6c)";
+      "p2sb; me: .status6c; host-bridge: .tolud)";
   const Assignment parts = SplitAssignment(rest, Form);
   const auto dot = parts.target.find('.');
   const std::string_view device = parts.target.substr(0, dot);
@@ -305,6 +325,15 @@ void ApplyDevice(BoardDescription& board, std::string_view rest) {
   } else if (device == "p2sb") {
     if (!field.empty()) Refuse(fmt::format("p2sb has no field '{}'", field));
     chipset.p2sb.presence = Presence(parts.value);
+  } else if (device == "host-bridge") {
+    if (field.empty()) {
+      if (Presence(parts.value) == DevicePresence::Hidden) Refuse("the host bridge is visible or absent");
+      chipset.hostBridge.present = Presence(parts.value) == DevicePresence::Visible;
+    } else if (field == "tolud") {
+      chipset.hostBridge.topOfLowUsableMemory = Tolud(parts.value);
+    } else {
+      Refuse(fmt::format("host-bridge has no field '{}' (known: tolud)", field));
+    }
   } else if (device == "me") {
     if (field.empty()) {
       if (Presence(parts.value) == DevicePresence::Hidden) Refuse("the ME interface is visible or absent");
@@ -321,6 +350,66 @@ void ApplyDevice(BoardDescription& board, std::string_view rest) {
 
 void ApplyBootMode(BoardDescription& board, std::string_view value) {
   board.bootMode = static_cast<EFI_BOOT_MODE>(Number(value, "boot mode", UINT32_MAX));
+}
+
+// memory-size=N: the permanent memory the PEI core hands out, with K, M or G allowed.
+void ApplyMemorySize(BoardDescription& board, std::string_view value) {
+  const uint64_t size = Size(value, "memory size", UINT64_MAX);
+  if (size % MemoryArena::PageSize != 0) Refuse(fmt::format("memory size {} is not a whole number of 4 KiB pages", value));
+  if (size < MinPermanentMemorySize || size > MaxPermanentMemorySize)
+    Refuse(fmt::format("memory size {} is outside {} to {} (64K to 2G)", value, Hex(MinPermanentMemorySize),
+                       Hex(MaxPermanentMemorySize)));
+  board.memorySize = static_cast<uint32_t>(size);
+}
+
+// smram=START[@CPU]+SIZE[:STATE],... or smram=none: the descriptors of the SMRAM HOB in HOB order.
+// The processor start is the physical start unless @CPU names another; the state defaults to 0.
+BoardDescription::SmramDescriptor SmramDescriptor(std::string_view text) {
+  constexpr std::string_view Form = "START[@CPU]+SIZE[:STATE]";
+  const auto plus = text.find('+');
+  if (plus == npos) Refuse(fmt::format("descriptor '{}' has no '+SIZE' (expected {})", text, Form));
+  const std::string_view starts = Trim(text.substr(0, plus));
+  std::string_view rest = Trim(text.substr(plus + 1));
+  const auto colon = rest.find(':');
+  const std::string_view sizeText = Trim(rest.substr(0, colon));
+  const auto at = starts.find('@');
+
+  BoardDescription::SmramDescriptor d;
+  d.physicalStart = Size(Trim(starts.substr(0, at)), "start", UINT64_MAX);
+  d.cpuStart = at == npos ? d.physicalStart : Size(Trim(starts.substr(at + 1)), "processor start", UINT64_MAX);
+  d.size = Size(sizeText, "size", UINT64_MAX);
+  if (colon != npos) d.state = Number(Trim(rest.substr(colon + 1)), "state", UINT64_MAX);
+  if (d.size > UINT64_MAX - d.physicalStart)
+    Refuse(fmt::format("descriptor '{}' reaches past the 64-bit address space", text));
+  return d;
+}
+
+void ApplySmram(BoardDescription& board, std::string_view value) {
+  std::vector<BoardDescription::SmramDescriptor> descriptors;
+  if (value != "none") {
+    size_t start = 0;
+    while (start <= value.size()) {
+      const auto comma = value.find(',', start);
+      const std::string_view entry = Trim(value.substr(start, comma == npos ? npos : comma - start));
+      if (entry.empty()) Refuse("empty descriptor in the list (smram=none gives a HOB without descriptors)");
+      descriptors.push_back(SmramDescriptor(entry));
+      if (comma == npos) break;
+      start = comma + 1;
+    }
+  }
+  if (descriptors.size() > MaxSmramDescriptors)
+    Refuse(fmt::format("{} descriptors do not fit one HOB (at most {})", descriptors.size(), MaxSmramDescriptors));
+  board.smram.descriptors = std::move(descriptors);
+}
+
+// smram-count=N: the descriptor count the HOB claims, whatever it holds; smram-count=auto: the
+// number it holds.
+void ApplySmramCount(BoardDescription& board, std::string_view value) {
+  if (value == "auto") {
+    board.smram.claimedCount.reset();
+    return;
+  }
+  board.smram.claimedCount = static_cast<uint32_t>(Number(value, "count", UINT32_MAX));
 }
 
 void ApplyTriggerStatus(BoardDescription& board, std::string_view value) {
@@ -342,6 +431,9 @@ constexpr NamedForm PrefixedForms[] = {
 
 constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},
                                       {"trigger-status", ApplyTriggerStatus},
+                                      {"memory-size", ApplyMemorySize},
+                                      {"smram", ApplySmram},
+                                      {"smram-count", ApplySmramCount},
                                       {"board-list-result", ApplyBoardListResult},
                                       {"board-list-status", ApplyBoardListStatus}};
 

@@ -3,10 +3,16 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <optional>
+#include <memory>
+#include <new>
+#include <string_view>
 
 #include "module/pi/guids.h"
+#include "platform/board/input_error.h"
+#include "platform/text/guid_text.h"
+#include "platform/text/number_text.h"
 #include "platform/boot/report_capture.h"
+#include "platform/boot/stand_ins.h"
 #include "platform/devices/chipset.h"
 #include "platform/firmware/board_queries_ppi.h"
 #include "platform/firmware/firmware_volume_image.h"
@@ -16,7 +22,6 @@
 #include "platform/firmware/pcd_ppi.h"
 #include "platform/firmware/pci_cfg_ppi.h"
 #include "platform/firmware/silicon_code.h"
-#include "platform/firmware/smram_descriptors.h"
 #include "platform/firmware/trace_handle.h"
 #include "platform/firmware/variable_ppi.h"
 #include "platform/firmware/variable_store.h"
@@ -70,6 +75,34 @@ EFI_PEI_FILE_HANDLE ModuleFileHandle(const std::vector<FirmwareVolumeImage>& vol
   return nullptr;
 }
 
+// A stand-in that could not do its part: the boot goes on without it, as a real PEI phase would,
+// and the report says so.
+std::string BootError(std::string_view what, EFI_STATUS status, std::string_view consequence) {
+  return fmt::format("{} not installed: {} ({})", what, StatusName(status), consequence);
+}
+
+// The rows of one step that the board keeps, in table order, then the dispatch-mode notifications
+// their PPIs are owed.
+void RunStep(BootStep step, StandInSet& set, std::vector<std::string>& errors) {
+  for (const StandIn& row : StandIns()) {
+    if (row.step != step || set.board.IsAbsent(row.id)) continue;
+    const EFI_STATUS status = row.install(set);
+    const AbsentName& name = AbsentNameOf(row.id);
+    if (EFI_ERROR(status)) errors.push_back(BootError(name.name, status, name.leftOut));
+  }
+  set.core.Dispatch();
+}
+
+// Permanent memory is host memory: a size the host cannot map is a board this host cannot build.
+std::unique_ptr<PeiCore> StartPeiCore(Machine& machine, const PeiCoreSettings& settings) {
+  try {
+    return std::make_unique<PeiCore>(machine, settings);
+  } catch (const std::bad_alloc&) {
+    throw InputError(fmt::format("memory-size={}: the host cannot map {} MiB of board memory next to the program",
+                                 Hex(settings.memorySize), settings.memorySize >> 20));
+  }
+}
+
 }  // namespace
 
 BootReport Boot(const BoardDescription& board, const ModuleImage& module, const BootOptions& options) {
@@ -81,73 +114,63 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   PowerOn(machine, board);
   const Chipset chipset = InstallChipset(machine, board.chipset);
   PresetRegisters(machine, board);
+  std::vector<std::string> bootErrors;
 
   // PEI core start: temporary RAM, services, HOB list.
   // The flash volumes are built first: the core keeps a record for each one it knows.
   const std::vector<FirmwareVolumeImage> volumes = BuildVolumeImages(board.volumes);
   PeiCoreSettings coreSettings;
   coreSettings.bootMode = board.bootMode;
+  coreSettings.memorySize = board.memorySize;
   coreSettings.volumeRecordCount =
       std::max<uint32_t>(coreSettings.volumeRecordCount, static_cast<uint32_t>(volumes.size()));
-  PeiCore core(machine, coreSettings);
-  (void)PublishVolumes(core, volumes, board.moduleVolume);  // every volume has a record
+  const std::unique_ptr<PeiCore> corePointer = StartPeiCore(machine, coreSettings);
+  PeiCore& core = *corePointer;
+  if (const EFI_STATUS status = PublishVolumes(core, volumes, board.moduleVolume); EFI_ERROR(status))
+    bootErrors.push_back(BootError("firmware volume records", status, "the module cannot find every volume"));
   PciCfgPpi pciCfg(machine);
   pciCfg.Install(core);
 
-  // Modules dispatched before this one: variables, dynamic settings, the trace handle, SMRAM.
+  // The other modules, each left out as the board says.
   VariableStore store;
   LoadVariables(store, board);
   VariablePpi variables(store);
-  if (!board.IsAbsent("EFI_PEI_READ_ONLY_VARIABLE2_PPI")) (void)variables.Install(core);
-
   PcdDatabase pcds;
   LoadPcds(pcds, board);
   PcdPpi pcdPpi(pcds);
-  if (!board.IsAbsent("PCD_PPI")) (void)pcdPpi.InstallPcdPpi(core);
-  if (!board.IsAbsent("EFI_PEI_PCD_PPI")) (void)pcdPpi.InstallPiPcdPpi(core);
-
   TraceHandle traceHandle;
-  if (!board.IsAbsent("TraceHandleHob")) (void)traceHandle.Publish(core);
-
-  // The SMM set-up has carved SMRAM out of the top of low memory and described it.
-  if (!board.IsAbsent("SmramDescriptorHob")) (void)PublishSmramDescriptors(core, board.smram);
-
-  // The module.
-  (void)core.CallEntryPoint(module.entryPoint, ModuleFileHandle(volumes, board.moduleVolume));
-  core.Dispatch();
-
-  // Board data modules the policy update asks.
   BoardQueryPpis boardQueries(BoardQuerySettings::FromBoard(board));
-  (void)boardQueries.Install(core);
-  core.Dispatch();
-
-  // Memory is up: the silicon code builds its policy tables and asks for the Setup-driven update.
   SiliconCode silicon(SiliconCodeSettings::FromBoard(board));
-  (void)silicon.Install(core);
-  core.Dispatch();
-
-  // The module that owns the hook.
   HookHost hookHost;
-  if (!board.IsAbsent("HookHostPpi")) {
-    (void)hookHost.Install(core);
-    core.Dispatch();
-  }
-
-  // Processor services.
   MpServices mpServices(MpServicesSettings::FromBoard(board));
-  (void)mpServices.Install(core);
-  core.Dispatch();
+  StandInSet standIns{core, board, variables, pcdPpi, traceHandle, boardQueries, silicon, hookHost, mpServices};
 
-  // The hook host uses what the module gave it.
-  if (!board.IsAbsent("HookHostPpi")) hookHost.CallHook();
-
-  // End of PEI.
-  if (!board.IsAbsent("EFI_PEI_END_OF_PEI_PHASE_PPI")) {
-    (void)core.InstallPpi(EndOfPeiPhasePpiGuid, nullptr);
-    core.Dispatch();
+  for (const BootStep step : BootSteps) {
+    switch (step) {
+      case BootStep::BoardData:
+        // The module, dispatched after the modules it relies on.
+        (void)core.CallEntryPoint(module.entryPoint, ModuleFileHandle(volumes, board.moduleVolume));
+        core.Dispatch();
+        break;
+      case BootStep::SiliconPolicy:
+        // Memory is up: the silicon code builds its policy tables, even for policy PPIs that are
+        // left out, so that the report shows what it had. Without tables it installs nothing.
+        if (const EFI_STATUS status = silicon.BuildTables(core); EFI_ERROR(status)) {
+          bootErrors.push_back(BootError("silicon policy tables", status, "no policy PPI and no policy gate"));
+          continue;
+        }
+        break;
+      case BootStep::EndOfPei:
+        // The hook host uses what the module gave it.
+        if (hookHost.Interface() != nullptr) hookHost.CallHook();
+        break;
+      default:
+        break;
+    }
+    RunStep(step, standIns, bootErrors);
   }
 
-  BootCapture capture{machine, chipset, core, pcds, traceHandle, hookHost, silicon, module};
+  BootCapture capture{machine, chipset, core, pcds, traceHandle, hookHost, silicon, module, bootErrors};
   return CaptureReport(capture, options);
 }
 

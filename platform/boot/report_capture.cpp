@@ -54,6 +54,7 @@ std::vector<std::string> SplitDebugLines(const std::string& text) {
 BootReport CaptureReport(const BootCapture& capture, const BootOptions& options) {
   BootReport report;
   const ModuleRecords& records = capture.core.Records();
+  report.bootErrors = capture.bootErrors;
 
   if (capture.chipset.postCodes != nullptr) report.postCodes = capture.chipset.postCodes->Values();
   report.debugLines = SplitDebugLines(capture.traceHandle.Text());

@@ -22,6 +22,7 @@ struct BootCapture {
   const HookHost& hookHost;
   const SiliconCode& silicon;
   const ModuleImage& module;
+  const std::vector<std::string>& bootErrors;
 };
 
 BootReport CaptureReport(const BootCapture& capture, const BootOptions& options);

@@ -24,8 +24,8 @@ BoardQuerySettings BoardQuerySettings::FromBoard(const BoardDescription& board) 
   BoardQuerySettings settings;
   settings.list = board.boardList;
   settings.settings = board.boardSettings;
-  settings.installBoardListPpi = !board.IsAbsent("BoardListPpi");
-  settings.installBoardSettingPpi = !board.IsAbsent("BoardSettingPpi");
+  settings.installBoardListPpi = !board.IsAbsent(StandInId::BoardListPpi);
+  settings.installBoardSettingPpi = !board.IsAbsent(StandInId::BoardSettingPpi);
   return settings;
 }
 
@@ -41,17 +41,29 @@ BoardQueryPpis::~BoardQueryPpis() {
   if (it != Registry().end() && it->second == this) Registry().erase(it);
 }
 
+void BoardQueryPpis::Attach(PeiCore& core) {
+  std::lock_guard lock(registryMutex);
+  core_ = &core;
+  Registry()[core_] = this;
+}
+
+EFI_STATUS BoardQueryPpis::InstallBoardListPpi(PeiCore& core) {
+  Attach(core);
+  return core.InstallPpi(BoardListPpiGuid, &list_);
+}
+
+EFI_STATUS BoardQueryPpis::InstallBoardSettingPpi(PeiCore& core) {
+  Attach(core);
+  return core.InstallPpi(BoardSettingPpiGuid, &setting_);
+}
+
 EFI_STATUS BoardQueryPpis::Install(PeiCore& core) {
-  {
-    std::lock_guard lock(registryMutex);
-    core_ = &core;
-    Registry()[core_] = this;
-  }
+  Attach(core);
   if (settings_.installBoardListPpi) {
-    const EFI_STATUS status = core.InstallPpi(BoardListPpiGuid, &list_);
+    const EFI_STATUS status = InstallBoardListPpi(core);
     if (status != EFI_SUCCESS) return status;
   }
-  if (settings_.installBoardSettingPpi) return core.InstallPpi(BoardSettingPpiGuid, &setting_);
+  if (settings_.installBoardSettingPpi) return InstallBoardSettingPpi(core);
   return EFI_SUCCESS;
 }
 

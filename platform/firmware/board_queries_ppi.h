@@ -27,7 +27,8 @@ struct BoardQuerySettings {
   bool installBoardListPpi = true;
   bool installBoardSettingPpi = true;
 
-  // The board's answers and its absent names BoardListPpi and BoardSettingPpi.
+  // The board's answers and whether it leaves out BoardListPpi or BoardSettingPpi, for Install
+  // (the boot runner installs each PPI through its stand-in table instead).
   static BoardQuerySettings FromBoard(const BoardDescription& board);
 };
 
@@ -57,11 +58,16 @@ class BoardQueryPpis {
 
   // Installs the PPIs the settings keep; the first failing install's status is returned.
   [[nodiscard]] EFI_STATUS Install(PeiCore& core);
+  // Each PPI on its own, whatever the settings say.
+  [[nodiscard]] EFI_STATUS InstallBoardListPpi(PeiCore& core);
+  [[nodiscard]] EFI_STATUS InstallBoardSettingPpi(PeiCore& core);
 
   const std::vector<BoardListCall>& ListCalls() const { return listCalls_; }
   const std::vector<BoardSettingCall>& SettingCalls() const { return settingCalls_; }
 
  private:
+  // Makes the members find this object through core's services pointer.
+  void Attach(PeiCore& core);
   static BoardQueryPpis* OfServices(PeiServicesPtr services);
   static EFI_STATUS EFIAPI Query(PeiServicesPtr services, uint32_t* result, ...);
   static EFI_STATUS EFIAPI GetSetting(PeiServicesPtr services, uint32_t setting, const EFI_GUID* space,

@@ -18,7 +18,7 @@ MpServicesSettings MpServicesSettings::FromBoard(const BoardDescription& board) 
     settings.threads = AtLeastOne(static_cast<uint16_t>(msr->second));
     settings.cores = AtLeastOne(static_cast<uint16_t>(msr->second >> 16));
   }
-  settings.install = !board.IsAbsent("EFI_PEI_MP_SERVICES_PPI");
+  settings.install = !board.IsAbsent(StandInId::MpServicesPpi);
   return settings;
 }
 

@@ -56,7 +56,7 @@ struct MpServicesSettings {
   bool install = true;
 
   // Threads and cores from the board's MSR 0x35 (1 and 1 without it; a zero field counts as 1),
-  // and its absent name EFI_PEI_MP_SERVICES_PPI.
+  // and whether the board leaves the PPI out.
   static MpServicesSettings FromBoard(const BoardDescription& board);
 };
 

@@ -37,10 +37,10 @@ constexpr size_t TableAllocatedSizeOffset = 0x20;
 SiliconCodeSettings SiliconCodeSettings::FromBoard(const BoardDescription& board) {
   SiliconCodeSettings settings;
   settings.triggerStatus = board.triggerStatus;
-  settings.installPreMemPolicyPpi = !board.IsAbsent("PreMemPolicyPpi");
-  settings.installPostMemPolicyPpi = !board.IsAbsent("PostMemPolicyPpi");
-  settings.installPolicyTriggerPpi = !board.IsAbsent("PolicyTriggerPpi");
   settings.presets = board.policyPresets;
+  settings.installPreMemPolicyPpi = !board.IsAbsent(StandInId::PreMemPolicyPpi);
+  settings.installPostMemPolicyPpi = !board.IsAbsent(StandInId::PostMemPolicyPpi);
+  settings.installPolicyTriggerPpi = !board.IsAbsent(StandInId::PolicyTriggerPpi);
   return settings;
 }
 
@@ -104,17 +104,31 @@ EFI_STATUS SiliconCode::BuildTables(PeiCore& core) {
   return status;
 }
 
+bool SiliconCode::TablesBuilt() const { return core_ != nullptr && pre_.base != nullptr && post_.base != nullptr; }
+
+EFI_STATUS SiliconCode::InstallPreMemPolicyPpi() {
+  return TablesBuilt() ? core_->InstallPpi(PreMemPolicyPpiGuid, pre_.base) : EFI_NOT_READY;
+}
+
+EFI_STATUS SiliconCode::InstallPostMemPolicyPpi() {
+  return TablesBuilt() ? core_->InstallPpi(PostMemPolicyPpiGuid, post_.base) : EFI_NOT_READY;
+}
+
+EFI_STATUS SiliconCode::InstallPolicyTriggerPpi() {
+  return TablesBuilt() ? core_->InstallPpi(PolicyTriggerPpiGuid, &trigger_) : EFI_NOT_READY;
+}
+
 EFI_STATUS SiliconCode::InstallPpis() {
-  if (core_ == nullptr || pre_.base == nullptr || post_.base == nullptr) return EFI_NOT_READY;
+  if (!TablesBuilt()) return EFI_NOT_READY;
   if (settings_.installPreMemPolicyPpi) {
-    const EFI_STATUS status = core_->InstallPpi(PreMemPolicyPpiGuid, pre_.base);
+    const EFI_STATUS status = InstallPreMemPolicyPpi();
     if (status != EFI_SUCCESS) return status;
   }
   if (settings_.installPostMemPolicyPpi) {
-    const EFI_STATUS status = core_->InstallPpi(PostMemPolicyPpiGuid, post_.base);
+    const EFI_STATUS status = InstallPostMemPolicyPpi();
     if (status != EFI_SUCCESS) return status;
   }
-  if (settings_.installPolicyTriggerPpi) return core_->InstallPpi(PolicyTriggerPpiGuid, &trigger_);
+  if (settings_.installPolicyTriggerPpi) return InstallPolicyTriggerPpi();
   return EFI_SUCCESS;
 }
 

@@ -30,8 +30,9 @@ struct SiliconCodeSettings {
   // Fields set over the defaults when the tables are built.
   std::vector<BoardDescription::PolicyPreset> presets;
 
-  // The board's triggerStatus, policy presets and its absent names PreMemPolicyPpi,
-  // PostMemPolicyPpi and PolicyTriggerPpi.
+  // The board's triggerStatus, policy presets and whether it leaves out PreMemPolicyPpi,
+  // PostMemPolicyPpi or PolicyTriggerPpi, for set-ups that install the whole silicon code at once
+  // (the boot runner installs each PPI through its stand-in table instead).
   static SiliconCodeSettings FromBoard(const BoardDescription& board);
 };
 
@@ -46,6 +47,11 @@ class SiliconCode {
   // pool cannot hold a table. The tables are built even for policy PPIs that are left out, so a
   // report can still show what the silicon code had.
   [[nodiscard]] EFI_STATUS BuildTables(PeiCore& core);
+  // Each PPI on its own, whatever the settings say; EFI_NOT_READY before BuildTables. Installing
+  // the trigger runs the module's update before it returns.
+  [[nodiscard]] EFI_STATUS InstallPreMemPolicyPpi();
+  [[nodiscard]] EFI_STATUS InstallPostMemPolicyPpi();
+  [[nodiscard]] EFI_STATUS InstallPolicyTriggerPpi();
   // Installs PreMemPolicyPpi, PostMemPolicyPpi, then PolicyTriggerPpi, each unless the settings
   // leave it out. Installing the trigger runs the module's update before this returns. Needs
   // BuildTables first (EFI_NOT_READY otherwise); the first failing install's status is returned.
@@ -78,6 +84,7 @@ class SiliconCode {
   };
 
   static EFI_STATUS EFIAPI UpdateAllowed();
+  bool TablesBuilt() const;
   EFI_STATUS BuildTable(PolicyStage stage, BuiltTable& table);
   const BuiltTable& TableOf(PolicyStage stage) const { return stage == PolicyStage::PreMem ? pre_ : post_; }
 

@@ -23,6 +23,8 @@ inline constexpr uint64_t SmramCacheable = 0x08;
 inline constexpr uint64_t SmramAllocated = 0x10;
 
 inline constexpr uint32_t SmramDescriptorBytes = 32;
+// As many as one GUID HOB holds after the count and its padding (the core rounds HOBs to 8 bytes).
+inline constexpr uint32_t MaxSmramDescriptors = (0xFFF8 - 24 - 8) / SmramDescriptorBytes;
 
 // The HOB's data bytes (everything after its GUID-extension header).
 std::vector<uint8_t> SmramDescriptorHobData(const BoardDescription::Smram& smram);

@@ -14,8 +14,9 @@ inline constexpr uintptr_t PreferredTemporaryRamBase = 0x41000000;
 inline constexpr uintptr_t PreferredPermanentMemoryBase = 0x42000000;
 
 // Anonymous read-write pages of size bytes at the preferred address, or elsewhere when that range
-// is taken (for instance by a second core alive at the same time). Throws std::bad_alloc when the
-// host has no memory at all.
+// is taken (for instance by a second core alive at the same time, or a size that would reach the
+// program's own image, which the kernel loads from 0x56555000). Throws std::bad_alloc when the
+// host has no room for them at all.
 void* MapBoardMemory(uintptr_t preferred, uint32_t size);
 
 }  // namespace platform

@@ -32,16 +32,21 @@ void HobList::WriteEndHob() {
 EFI_STATUS HobList::Create(uint16_t type, uint16_t length, void** hob) {
   if (hob == nullptr || length < sizeof(EFI_HOB_GENERIC_HEADER) || type == EFI_HOB_TYPE_END_OF_HOB_LIST)
     return EFI_INVALID_PARAMETER;
-  if (static_cast<uint64_t>(endOffset_) + length + sizeof(EFI_HOB_GENERIC_HEADER) > capacity_)
+  // Every HOB is a whole number of 8 bytes so that the next header, and the 64-bit fields later
+  // phases read in place, stay aligned. A length the rounding would carry past the 16-bit field
+  // cannot be described at all, however much room the list has.
+  const uint32_t rounded = (uint32_t{length} + HobAlignment - 1) & ~(HobAlignment - 1);
+  if (rounded > MaxHobLength) return EFI_INVALID_PARAMETER;
+  if (static_cast<uint64_t>(endOffset_) + rounded + sizeof(EFI_HOB_GENERIC_HEADER) > capacity_)
     return EFI_OUT_OF_RESOURCES;
 
   uint8_t* created = base_ + endOffset_;
-  std::memset(created, NewHobFill, length);
+  std::memset(created, NewHobFill, rounded);
   auto* header = reinterpret_cast<EFI_HOB_GENERIC_HEADER*>(created);
   header->HobType = type;
-  header->HobLength = length;
+  header->HobLength = static_cast<uint16_t>(rounded);
   header->Reserved = 0;
-  endOffset_ += length;
+  endOffset_ += rounded;
   WriteEndHob();
   *hob = created;
   return EFI_SUCCESS;

@@ -1,6 +1,7 @@
 // The HOB list the PEI core hands on to later phases: the phase hand-off table first, the
-// end-of-list HOB last, every new HOB appended just before the end HOB with exactly the length
-// asked for. The list lives in a fixed region of permanent memory; a HOB that does not fit fails.
+// end-of-list HOB last, every new HOB appended just before the end HOB with the length asked for
+// rounded up to a multiple of 8, as the PI rules ask of every HOB. The list lives in a fixed
+// region of permanent memory; a HOB that does not fit fails.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +16,16 @@ class HobList {
   // Byte written over the body of every new HOB: whoever creates a HOB fills what it relies on.
   static constexpr uint8_t NewHobFill = 0xAF;
   static constexpr uint32_t HandoffTableVersion = 9;
+  static constexpr uint32_t HobAlignment = 8;
+  // The longest HOB a 16-bit length of a multiple of 8 can describe.
+  static constexpr uint32_t MaxHobLength = 0xFFF8;
 
   // Lays out the PHIT HOB and the end HOB at base; capacity covers both and every later HOB.
   HobList(uint8_t* base, uint32_t capacity, EFI_BOOT_MODE bootMode);
 
-  // EFI_INVALID_PARAMETER for a length shorter than the generic header, an end-of-list type or a
-  // null result pointer; EFI_OUT_OF_RESOURCES when the list would outgrow its region.
+  // EFI_INVALID_PARAMETER for a length shorter than the generic header or one that rounds past
+  // MaxHobLength, an end-of-list type or a null result pointer; EFI_OUT_OF_RESOURCES when the list
+  // would outgrow its region. The HOB's header holds the rounded length.
   EFI_STATUS Create(uint16_t type, uint16_t length, void** hob);
 
   EFI_HOB_HANDOFF_INFO_TABLE* HandoffTable() const { return reinterpret_cast<EFI_HOB_HANDOFF_INFO_TABLE*>(base_); }

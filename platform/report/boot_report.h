@@ -56,6 +56,9 @@ struct HookReport {
 };
 
 struct BootReport {
+  // Stand-ins of other modules that could not do their part (an install or HOB that failed), as
+  // "NAME not installed: STATUS (what the boot lacks)"; the boot went on without them.
+  std::vector<std::string> bootErrors;
   std::vector<uint32_t> postCodes;
   std::vector<std::string> debugLines;
   std::optional<EFI_STATUS> entryStatus;       // absent when the entry point did not run

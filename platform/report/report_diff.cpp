@@ -191,13 +191,14 @@ const char* DiffChangeName(DiffChange change) {
 }
 
 bool ReportDiff::Empty() const {
-  return blocks.empty() && statuses.empty() && hobs.empty() && ppis.empty() && notifications.empty() &&
+  return bootErrors.empty() && blocks.empty() && statuses.empty() && hobs.empty() && ppis.empty() && notifications.empty() &&
          pcdWrites.empty() && msrWrites.empty() && !hook && postCodes.empty() && debugLines.empty() &&
          guestErrors.empty() && !timeUs && !stackBytes && !cacheMap;
 }
 
 ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
   ReportDiff diff;
+  diff.bootErrors = DiffLists(base.bootErrors, other.bootErrors);
   for (const PolicyStage stage : {PolicyStage::PreMem, PolicyStage::PostMem})
     DiffTable(stage, base.policy.Table(stage), other.policy.Table(stage), diff.blocks);
   diff.statuses = DiffLists(Statuses(base), Statuses(other));

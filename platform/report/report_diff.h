@@ -1,13 +1,13 @@
 // What differs between two boot reports: the base boot and another boot of the same board with
 // some settings changed. Data first, printed by report_diff_text and report_diff_json.
 //
-// Lists (HOBs, PPIs, notifications, PCD and MSR writes, statuses, POST codes, debug lines, guest
-// errors) are compared in order: the longest run of items that both boots share stays out of the
+// Lists (boot errors, HOBs, PPIs, notifications, PCD and MSR writes, statuses, POST codes, debug
+// lines, guest errors) are compared in order: the longest run of items that both boots share stays out of the
 // result, and between those shared items an item that only the base has is Removed and one that
 // only the other has is Added. Where a removed and an added item are the same thing (a HOB of the
 // same type and GUID, the same PPI or notification GUID, PCD token, MSR index or callback), they
-// are one Changed entry instead. POST codes, debug lines and guest errors are plain values: they
-// are only ever removed or added.
+// are one Changed entry instead. Boot errors, POST codes, debug lines and guest errors are plain
+// values: they are only ever removed or added.
 //
 // Policy blocks are compared field by field with the field rule of policy_fields.h, so the diff
 // and the report's changes against the silicon defaults name fields the same way.
@@ -60,6 +60,7 @@ struct PolicyBlockDifference {
 };
 
 struct ReportDiff {
+  std::vector<ListDifference<std::string>> bootErrors;
   std::vector<PolicyBlockDifference> blocks;  // pre-memory table first, each in the base's table order
   std::vector<ListDifference<CallbackStatusReport>> statuses;  // the entry point as "entry", then the callbacks
   std::vector<ListDifference<HobReport>> hobs;

@@ -99,6 +99,7 @@ json BlocksToJson(const std::vector<PolicyBlockDifference>& blocks) {
 nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
   json out;
   out["identical"] = diff.Empty();
+  out["bootErrors"] = ListToJson(diff.bootErrors);
   out["policy"] = BlocksToJson(diff.blocks);
   out["status"] = ListToJson(diff.statuses);
   out["hook"] = ValueToJson(diff.hook);

@@ -130,6 +130,7 @@ void CacheMapSection(std::string& out, const std::vector<CacheMapRange>& before,
 std::string ReportDiffToText(const ReportDiff& diff) {
   if (diff.Empty()) return "No differences: both boots left the same report.\n";
   std::string out = "\n- only in the base boot, + only in the other boot, ~ in both but changed\n";
+  ListSection(out, "Boot errors (stand-ins that could not do their part)", diff.bootErrors);
   PolicySection(out, diff.blocks);
   ListSection(out, "Statuses", diff.statuses);
   if (diff.hook) {

@@ -10,6 +10,7 @@ namespace platform {
 nlohmann::ordered_json ReportToJson(const BootReport& report) {
   using json = nlohmann::ordered_json;
   json out;
+  out["bootErrors"] = report.bootErrors;
   out["postCodes"] = report.postCodes;
   out["debug"] = report.debugLines;
 

@@ -11,6 +11,12 @@ namespace platform {
 std::string ReportToText(const BootReport& report) {
   std::string out;
 
+  // First: a boot that lacked a stand-in explains every section below.
+  if (!report.bootErrors.empty()) {
+    Section(out, "Boot errors (stand-ins that could not do their part)");
+    for (const auto& error : report.bootErrors) Line(out, "  {}", error);
+  }
+
   Section(out, "Statuses");
   Line(out, "  {:<24} {}", "entry", report.entryStatus ? StatusName(*report.entryStatus) : std::string("(not run)"));
   for (const auto& run : report.callbacks) Line(out, "  {:<24} {}", run.callback, StatusName(run.status));

@@ -6,6 +6,8 @@
 #include "module/pi/firmware_volume.h"
 #include "module/pi/guids.h"
 #include "platform/board/default_volumes.h"
+#include "platform/report/report_json.h"
+#include "platform/report/report_text.h"
 #include "platform/text/guid_text.h"
 
 namespace {
@@ -37,9 +39,9 @@ TEST(BootFlow, PublishesTheVolumeRecordOfTheDispatchingVolume) {
   ASSERT_FALSE(report.hobs.empty());
   const auto& hob = report.hobs.front();
   EXPECT_EQ(hob.type, 4);
-  EXPECT_EQ(hob.length, 28);
+  EXPECT_EQ(hob.length, 32);  // 4 data bytes, rounded to 8 by the core
   EXPECT_EQ(hob.name, "ModuleVolumeRecord");
-  ASSERT_EQ(hob.data.size(), 4u);
+  ASSERT_EQ(hob.data.size(), 8u);
   uint32_t record = 0;
   std::memcpy(&record, hob.data.data(), 4);
   EXPECT_NE(record, 0u);
@@ -91,6 +93,19 @@ TEST(BootFlow, PlatformHookAnswersFromTheBoardSettings) {
     EXPECT_EQ(platform::StatusName(report.hook.status), c.status) << testing::PrintToString(c.sets);
     EXPECT_EQ(report.hook.value, c.valueWritten ? 0u : 0xFFFFFFFFu) << testing::PrintToString(c.sets);
   }
+}
+
+// A failing hook leaves the owner's preset value alone, so the report's value and status differ:
+// printing one in place of the other shows.
+TEST(BootFlow, TheReportKeepsTheHooksValueApartFromItsStatus) {
+  const BootReport report = BootWith({"pcd:205=1", "pcd:170=2"});
+  ASSERT_TRUE(report.hook.called);
+  ASSERT_EQ(report.hook.status, EFI_UNSUPPORTED);
+  const auto json = platform::ReportToJson(report);
+  EXPECT_EQ(json["hook"]["status"], "Unsupported");
+  EXPECT_EQ(json["hook"]["value"], 0xFFFFFFFFu);
+  EXPECT_NE(platform::ReportToText(report).find("PlatformHook             Unsupported, value 0xFFFFFFFF"),
+            std::string::npos);
 }
 
 TEST(BootFlow, WithoutHookHostNothingIsCalledAndTheRestOfTheBootGoesOn) {

@@ -243,3 +243,49 @@ TEST(EndOfPeiBoot, MeLockLeavesOnlyTheFirstTraceBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The worked example: SMRAM, TOLUD and permanent memory all come from the scenario file.
+TEST(EndOfPeiBoot, TheSmramExampleScenarioIsRoundedAndReportsItsWindow) {
+  platform::BoardDescription board = platform::DefaultBoard();
+  platform::ApplyScenarioFile(board, "scenarios/smram-rounding.toml");
+  const BootReport report = BootBoard(board);
+  EXPECT_TRUE(report.bootErrors.empty());
+
+  const auto hobs = ResourceHobs(report);
+  ASSERT_EQ(hobs.size(), 1u);
+  EXPECT_EQ(DataAt<uint64_t>(*hobs[0], 0x18), 0x6B800000u);
+  EXPECT_EQ(DataAt<uint64_t>(*hobs[0], 0x20), 0x200000u);
+  EXPECT_EQ(report.cacheMap, (std::vector<CacheMapRange>{{0, 0xA0000, WB},
+                                                          {0xA0000, 0xC0000, UC},
+                                                          {0xC0000, 0x100000, WP},
+                                                          {0x100000, 0x6B800000, WB},
+                                                          {0x6B800000, FourGib, UC},
+                                                          {FourGib, AddressSpaceEnd, WB}}));
+  std::vector<std::pair<uint32_t, uint64_t>> windows;
+  for (const auto& write : report.pcdWrites) windows.push_back({write.token, write.value});
+  EXPECT_EQ(windows, (std::vector<std::pair<uint32_t, uint64_t>>{
+                         {168, 0x70000000}, {35, 0xBFFFFFFF}, {17, 0x70000000}, {56, 0xBFFFFFFF}}));
+}
+
+// Descriptors at or below 1 MiB never count, and a board may describe no SMRAM at all.
+TEST(EndOfPeiBoot, SmramDescriptorsFromTheNotation) {
+  struct Case {
+    const char* smram;
+    std::vector<CacheMapRange> map;
+  };
+  const Case cases[] = {
+      {"smram=0xA0000+128K:0x0A,0x100000+1M", {{0, FourGib, UC}, {FourGib, AddressSpaceEnd, WB}}},
+      {"smram=none", {{0, FourGib, UC}, {FourGib, AddressSpaceEnd, WB}}},
+      {"smram=0x7B000000+8M:0x0A", DefaultCacheMap},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.smram);
+    const BootReport report = BootWith({c.smram});
+    EXPECT_EQ(report.cacheMap, c.map);
+    EXPECT_TRUE(ResourceHobs(report).empty());
+  }
+}
+
+}  // namespace

@@ -84,6 +84,8 @@ TEST_F(PeiServicesTest, AddGuidHobOfFourBytesIsTwentyEightLong) {
   const auto& record = core.Records().hobs[0];
   EXPECT_EQ(record.type, EFI_HOB_TYPE_GUID_EXTENSION);
   EXPECT_EQ(record.length, 28u);
+  // The core rounds every HOB to a multiple of 8 bytes.
+  EXPECT_EQ(reinterpret_cast<const EFI_HOB_GENERIC_HEADER*>(record.address)->HobLength, 32u);
   EXPECT_EQ(data, reinterpret_cast<uint8_t*>(record.address) + 24);
   EXPECT_EQ(std::memcmp(reinterpret_cast<uint8_t*>(record.address) + 8, &NameA, 16), 0);
   // Not cleared: the caller fills the data.
@@ -92,11 +94,16 @@ TEST_F(PeiServicesTest, AddGuidHobOfFourBytesIsTwentyEightLong) {
 }
 
 TEST_F(PeiServicesTest, AddGuidHobRefusesSizesItsLengthCannotHold) {
+  // Refused by the module itself: the core is never asked.
   EXPECT_EQ(AddGuidHob(&NameA, 65512), nullptr);
   EXPECT_EQ(AddGuidHob(&NameA, 0x10004), nullptr);  // would wrap to a 28-byte HOB
+  EXPECT_TRUE(machine.GuestErrors().Empty());
+  // A length that fits 16 bits but not once rounded to 8 bytes: the core refuses it.
+  EXPECT_EQ(AddGuidHob(&NameA, 65511), nullptr);
+  EXPECT_EQ(machine.GuestErrors().CountContaining("CreateHob"), 1u);
   EXPECT_TRUE(core.Records().hobs.empty());
-  ASSERT_NE(AddGuidHob(&NameA, 65511), nullptr);
-  EXPECT_EQ(core.Records().hobs[0].length, 0xFFFFu);
+  ASSERT_NE(AddGuidHob(&NameA, 0xFFF8 - 24), nullptr);
+  EXPECT_EQ(reinterpret_cast<const EFI_HOB_GENERIC_HEADER*>(core.Records().hobs[0].address)->HobLength, 0xFFF8u);
 }
 
 TEST_F(PeiServicesTest, ZeroLengthHobEndsTheWalk) {
@@ -195,6 +202,30 @@ TEST_F(PeiServicesTest, VariablesAndSettingsGoThroughTheirPpis) {
   EXPECT_EQ(GetPiPcdPpi(), pcd.PiInterface());
   EXPECT_EQ(PcdSet64Value(34, 0x0000000480000000ull), 0x0000000480000000ull);
   EXPECT_EQ(database.Value(34), 0x0000000480000000ull);
+}
+
+// A board without the PCD module: reads give 0 (FALSE) and writes go nowhere, and the caller goes
+// on; the PI PCD PPI is simply not there.
+TEST_F(PeiServicesTest, WithoutPcdPpiReadsGiveZeroAndWritesGoNowhere) {
+  EXPECT_EQ(GetPcdPpi(), nullptr);
+  EXPECT_EQ(GetPiPcdPpi(), nullptr);
+  EXPECT_EQ(PcdGet8(205), 0u);
+  EXPECT_EQ(PcdGet16(8), 0u);
+  EXPECT_EQ(PcdGet32(35), 0u);
+  EXPECT_EQ(PcdGet64(61), 0u);
+  EXPECT_EQ(PcdGetPtr(278), nullptr);
+  EXPECT_EQ(PcdGetBool(192), FALSE);
+  PcdSet8(129, 1);
+  PcdSet32(168, 0x80000000);
+  EXPECT_EQ(PcdSet64Value(34, 0x7FFFFFFFFFull), 0x7FFFFFFFFFull);
+
+  // The PPI installed afterwards is found by the next access: nothing was remembered.
+  platform::PcdDatabase database;
+  database.Set(205, 7);
+  platform::PcdPpi pcd(database);
+  ASSERT_EQ(pcd.InstallPcdPpi(core), EFI_SUCCESS);
+  EXPECT_EQ(PcdGet8(205), 7u);
+  EXPECT_TRUE(database.Writes().empty());
 }
 
 // ---- A services table of the test's own, for the page arithmetic at given addresses ----

@@ -61,6 +61,18 @@ inline void ExpectSameBoard(const BoardDescription& actual, const BoardDescripti
   EXPECT_EQ(actual.chipset.p2sb.presence, expected.chipset.p2sb.presence);
   EXPECT_EQ(actual.chipset.me.present, expected.chipset.me.present);
   EXPECT_EQ(actual.chipset.me.status6C, expected.chipset.me.status6C);
+  EXPECT_EQ(actual.chipset.hostBridge.present, expected.chipset.hostBridge.present);
+  EXPECT_EQ(actual.chipset.hostBridge.topOfLowUsableMemory, expected.chipset.hostBridge.topOfLowUsableMemory);
+  EXPECT_EQ(actual.memorySize, expected.memorySize);
+  EXPECT_EQ(actual.smram.claimedCount, expected.smram.claimedCount);
+  ASSERT_EQ(actual.smram.descriptors.size(), expected.smram.descriptors.size());
+  for (size_t i = 0; i < actual.smram.descriptors.size(); ++i) {
+    const auto& a = actual.smram.descriptors[i];
+    const auto& e = expected.smram.descriptors[i];
+    EXPECT_TRUE(a.physicalStart == e.physicalStart && a.cpuStart == e.cpuStart && a.size == e.size &&
+                a.state == e.state)
+        << "SMRAM descriptor " << i;
+  }
 }
 
 }  // namespace platform::board_test

@@ -94,6 +94,21 @@ edx = 2
   EXPECT_EQ(loaded.FindVariable("Setup")->bytes[0x71], 0x11);
 }
 
+TEST(BoardScenario, MemoryAndSmramKeysSayWhatTheSetsSay) {
+  ExpectSameBoard(WithScenario("memory-size = \"512M\"\nsmram = [\"0xA0000+128K:0x0A\", \"0x7B000000+10M\"]\n"
+                               "smram-count = 3\n"),
+                  WithSets({"memory-size=512M", "smram=0xA0000+128K:0x0A,0x7B000000+10M", "smram-count=3"}));
+  ExpectSameBoard(WithScenario("memory-size = 0x4000000\nsmram = []\n"),
+                  WithSets({"memory-size=0x4000000", "smram=none"}));
+  try {
+    WithScenario("smram = [\"0x7B000000+8M\", 5]\n");
+    ADD_FAILURE() << "accepted";
+  } catch (const InputError& error) {
+    EXPECT_NE(std::string(error.what()).find("test.toml:1:27: entries of smram must be strings"), std::string::npos)
+        << error.what();
+  }
+}
+
 TEST(BoardScenario, EntriesApplyInFileOrder) {
   EXPECT_EQ(WithScenario("missing = [\"EmmcSetup\"]\nsize = { EmmcSetup = 4 }\n").FindVariable("EmmcSetup")->bytes,
             std::vector<uint8_t>(4, 0));

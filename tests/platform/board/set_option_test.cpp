@@ -195,6 +195,60 @@ TEST(BoardSetOption, ChipsetDevicesAtReset) {
   EXPECT_FALSE(board.chipset.me.present);
 }
 
+// The board values behind the PEI core and the end-of-PEI set-up: permanent memory, the SMRAM
+// descriptor HOB and the host bridge's TOLUD.
+TEST(BoardSetOption, MemorySmramAndHostBridge) {
+  using Descriptor = BoardDescription::SmramDescriptor;
+  struct Case {
+    const char* change;
+    std::function<void(const BoardDescription&)> check;
+  };
+  const Case cases[] = {
+      {"memory-size=512M", [](const BoardDescription& b) { EXPECT_EQ(b.memorySize, 0x20000000u); }},
+      {"memory-size=64K", [](const BoardDescription& b) { EXPECT_EQ(b.memorySize, 0x10000u); }},
+      {"memory-size=2g", [](const BoardDescription& b) { EXPECT_EQ(b.memorySize, 0x80000000u); }},
+      {"memory-size=0x1000000", [](const BoardDescription& b) { EXPECT_EQ(b.memorySize, 0x1000000u); }},
+      {"smram=none",
+       [](const BoardDescription& b) {
+         EXPECT_TRUE(b.smram.descriptors.empty());
+         EXPECT_FALSE(b.smram.claimedCount.has_value());
+       }},
+      {"smram=0xA0000+128K:0x0A, 0x100000@0x200000+1M, 0x7B000000+8M:0x1A",
+       [](const BoardDescription& b) {
+         ASSERT_EQ(b.smram.descriptors.size(), 3u);
+         const Descriptor expected[] = {{0xA0000, 0xA0000, 0x20000, 0x0A},
+                                        {0x100000, 0x200000, 0x100000, 0},
+                                        {0x7B000000, 0x7B000000, 0x800000, 0x1A}};
+         for (size_t i = 0; i < 3; ++i) {
+           const Descriptor& d = b.smram.descriptors[i];
+           EXPECT_TRUE(d.physicalStart == expected[i].physicalStart && d.cpuStart == expected[i].cpuStart &&
+                       d.size == expected[i].size && d.state == expected[i].state)
+               << i;
+         }
+       }},
+      {"smram-count=5", [](const BoardDescription& b) { EXPECT_EQ(b.smram.claimedCount, 5u); }},
+      {"device:host-bridge.tolud=0x70000000",
+       [](const BoardDescription& b) { EXPECT_EQ(b.chipset.hostBridge.topOfLowUsableMemory, 0x70000000u); }},
+      {"device:host-bridge.tolud=3G",
+       [](const BoardDescription& b) { EXPECT_EQ(b.chipset.hostBridge.topOfLowUsableMemory, 0xC0000000u); }},
+      {"device:host-bridge=absent", [](const BoardDescription& b) { EXPECT_FALSE(b.chipset.hostBridge.present); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    BoardDescription board = DefaultBoard();
+    ApplySetOption(board, c.change);
+    c.check(board);
+  }
+
+  BoardDescription board = DefaultBoard();
+  ApplySetOption(board, "smram-count=7");
+  ApplySetOption(board, "smram-count=auto");
+  EXPECT_FALSE(board.smram.claimedCount.has_value());
+  ApplySetOption(board, "smram-count=7");
+  ApplySetOption(board, "smram=0x7B000000+8M");  // the descriptors change, the claim stays
+  EXPECT_EQ(board.smram.claimedCount, 7u);
+}
+
 struct RefusalCase {
   const char* change;
   const char* reason;  // part of the message after the quoted change
@@ -269,6 +323,25 @@ const RefusalCase RefusalCases[] = {
     {"absent:", "unknown stand-in ''"},
     {"frobnicate:1=2", "unknown kind 'frobnicate:'"},
     {"verbose=1", "unknown setting 'verbose'"},
+    {"memory-size=32K", "memory size 32K is outside 0x10000 to 0x80000000"},
+    {"memory-size=3G", "is outside 0x10000 to 0x80000000"},
+    {"memory-size=0x10800", "is not a whole number of 4 KiB pages"},
+    {"memory-size=16T", "memory size '16T' is not a number"},
+    {"memory-size=99999999999999999999G", "does not fit in 64 bits"},
+    {"memory-size=0xFFFFFFFFFFFFFFFFG", "does not fit in 64 bits"},
+    {"smram=", "no value after '='"},
+    {"smram=0x7B000000", "has no '+SIZE'"},
+    {"smram=0x7B000000+8M,", "empty descriptor in the list (smram=none"},
+    {"smram=0x7B000000+8Q", "size '8Q' is not a number"},
+    {"smram=@1+1", "start '' is empty"},
+    {"smram=1@x+1", "processor start 'x' is not a number"},
+    {"smram=1+1:z", "state 'z' is not a number"},
+    {"smram=0xFFFFFFFFFFFFFFFF+2", "reaches past the 64-bit address space"},
+    {"smram-count=0x100000000", "count 0x100000000 is larger"},
+    {"device:host-bridge.tolud=0x7FFFFFFF", "TOLUD 0x7FFFFFFF is not a whole number of MiB"},
+    {"device:host-bridge.tolud=4G", "TOLUD 4G is larger than 0xFFF00000"},
+    {"device:host-bridge=hidden", "the host bridge is visible or absent"},
+    {"device:host-bridge.tom=1", "host-bridge has no field 'tom'"},
 };
 
 TEST(BoardSetOption, RefusalsQuoteTheSettingSayWhyAndChangeNothing) {

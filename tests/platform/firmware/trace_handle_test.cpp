@@ -89,7 +89,7 @@ class FirmwareTraceHandleTest : public ::testing::Test {
 TEST_F(FirmwareTraceHandleTest, HobCarriesTheHandleAndTheHeader) {
   const EFI_HOB_GUID_TYPE* hob = core.FindGuidHob(TraceHandleHobGuid);
   ASSERT_EQ(hob, trace.Hob());
-  EXPECT_EQ(hob->Header.HobLength, 24 + 148);
+  EXPECT_EQ(hob->Header.HobLength, 24 + 152);  // 148 data bytes, rounded to 8 by the core
   const uint8_t* data = GuidHobData(hob);
   uint32_t word;
   std::memcpy(&word, data + 0x08, 4);

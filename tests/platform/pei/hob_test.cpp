@@ -1,4 +1,4 @@
-// The HOB list: PHIT first, end HOB last, HOBs appended in order with exactly their length.
+// The HOB list: PHIT first, end HOB last, HOBs appended in order, each a whole number of 8 bytes.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -53,13 +53,15 @@ TEST_F(PeiHobTest, FreshListIsHandoffTableThenEnd) {
   EXPECT_EQ((*s)->GetHobList(s, nullptr), EFI_INVALID_PARAMETER);
 }
 
-TEST_F(PeiHobTest, CreatedHobsAreAppendedBeforeTheEndWithExactLengths) {
+TEST_F(PeiHobTest, CreatedHobsAreAppendedBeforeTheEndRoundedToEightBytes) {
   struct Request {
     uint16_t type;
     uint16_t length;
+    uint16_t made;  // the length in the HOB's header
   };
-  // 28: a GUID HOB with 4 data bytes; odd lengths are not rounded either.
-  constexpr Request Requests[] = {{EFI_HOB_TYPE_GUID_EXTENSION, 28}, {EFI_HOB_TYPE_RESOURCE_DESCRIPTOR, 48}, {0x0009, 13}};
+  // 28: a GUID HOB with 4 data bytes. Every HOB header stays 8-byte aligned.
+  constexpr Request Requests[] = {
+      {EFI_HOB_TYPE_GUID_EXTENSION, 28, 32}, {EFI_HOB_TYPE_RESOURCE_DESCRIPTOR, 48, 48}, {0x0009, 13, 16}};
   std::vector<void*> created;
   for (const auto& request : Requests) {
     void* hob = nullptr;
@@ -73,22 +75,44 @@ TEST_F(PeiHobTest, CreatedHobsAreAppendedBeforeTheEndWithExactLengths) {
   for (size_t i = 0; i < std::size(Requests); ++i) {
     EXPECT_EQ(hobs[i + 1], created[i]);
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(created[i]), expected);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(created[i]) % 8, 0u) << i;
     EXPECT_EQ(hobs[i + 1]->HobType, Requests[i].type);
-    EXPECT_EQ(hobs[i + 1]->HobLength, Requests[i].length);
+    EXPECT_EQ(hobs[i + 1]->HobLength, Requests[i].made);
     EXPECT_EQ(hobs[i + 1]->Reserved, 0u);
-    expected += Requests[i].length;
+    expected += Requests[i].made;
   }
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(EndHob(core)), expected);
   EXPECT_EQ(EndHob(core)->HobType, EFI_HOB_TYPE_END_OF_HOB_LIST);
 
+  // The records keep what the module asked for.
   const auto& records = core.Records().hobs;
   ASSERT_EQ(records.size(), std::size(Requests));
   EXPECT_EQ(records[2].address, reinterpret_cast<uintptr_t>(created[2]));
   EXPECT_EQ(records[2].length, 13u);
 }
 
+TEST(PeiHobLength, RoundingPastTheSixteenBitLengthIsRefused) {
+  Machine machine;
+  PeiCoreSettings settings;
+  settings.hobListSize = 0x30000;  // room for two of the longest HOBs
+  PeiCore core(machine, settings);
+  const PeiServicesPtr s = core.ServicesLocation();
+  void* hob = nullptr;
+  for (uint16_t length : {uint16_t{0xFFF9}, uint16_t{0xFFFF}}) {
+    EXPECT_EQ((*s)->CreateHob(s, EFI_HOB_TYPE_GUID_EXTENSION, length, &hob), EFI_INVALID_PARAMETER) << length;
+  }
+  EXPECT_EQ(core.Hobs().size(), 1u);
+  EXPECT_EQ(machine.GuestErrors().CountContaining("CreateHob"), 2u);
+  ASSERT_EQ((*s)->CreateHob(s, EFI_HOB_TYPE_GUID_EXTENSION, 0xFFF1, &hob), EFI_SUCCESS);
+  EXPECT_EQ(static_cast<EFI_HOB_GENERIC_HEADER*>(hob)->HobLength, 0xFFF8u);
+  // The stand-ins' own HOBs follow the same rule.
+  EXPECT_EQ(core.AddGuidHob(SomeGuid, 0xFFF8 - 24 + 1), nullptr);
+  EXPECT_NE(core.AddGuidHob(SomeGuid, 0xFFF8 - 24), nullptr);
+}
+
 TEST_F(PeiHobTest, FullListRefusesAndStaysIntact) {
-  // 0x200 bytes: PHIT (56) and end (8) leave 448, room for 7 HOBs of 60 and then one of 28.
+  // 0x200 bytes: PHIT (56) and end (8) leave 448, room for 7 HOBs of 64 (60 asked) and nothing
+  // more, not even 1 byte past the header.
   void* hob = nullptr;
   int made = 0;
   EFI_STATUS status = EFI_SUCCESS;
@@ -97,11 +121,10 @@ TEST_F(PeiHobTest, FullListRefusesAndStaysIntact) {
   EXPECT_EQ(made, 7);
   EXPECT_EQ(core.Hobs().size(), 8u);
   EXPECT_EQ(EndHob(core)->HobType, EFI_HOB_TYPE_END_OF_HOB_LIST);
-  EXPECT_EQ(Create(EFI_HOB_TYPE_GUID_EXTENSION, 29, &hob), EFI_OUT_OF_RESOURCES);
-  EXPECT_EQ(Create(EFI_HOB_TYPE_GUID_EXTENSION, 28, &hob), EFI_SUCCESS);
+  EXPECT_EQ(Create(EFI_HOB_TYPE_GUID_EXTENSION, 9, &hob), EFI_OUT_OF_RESOURCES);
   EXPECT_EQ(core.Hob().UsedBytes(), core.Hob().Capacity());
   EXPECT_EQ(EndHob(core)->HobType, EFI_HOB_TYPE_END_OF_HOB_LIST);
-  EXPECT_EQ(core.Hobs().size(), 9u);
+  EXPECT_EQ(core.Hobs().size(), 8u);
 }
 
 TEST_F(PeiHobTest, MalformedRequestsAreRefused) {
@@ -120,7 +143,7 @@ TEST_F(PeiHobTest, PlatformGuidHobsAreFoundByInstanceAndNotRecordedAsTheModules)
   EFI_HOB_GUID_TYPE* b = core.AddGuidHob(SomeGuid, second);
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(a->Header.HobLength, 24 + 3);
+  EXPECT_EQ(a->Header.HobLength, 32);
   EXPECT_EQ(std::memcmp(GuidHobData(a), first, 3), 0);
   EXPECT_EQ(core.FindGuidHob(SomeGuid), a);
   EXPECT_EQ(core.FindGuidHob(SomeGuid, 1), b);

@@ -18,7 +18,8 @@ TEST_F(Callbacks, VolumeRecordAddressComesFromThePeiCorePrivateData) {
 
   ASSERT_EQ(core_.Records().hobs.size(), 1u);
   const auto* hob = reinterpret_cast<const EFI_HOB_GUID_TYPE*>(core_.Records().hobs[0].address);
-  EXPECT_EQ(hob->Header.HobLength, 28);
+  EXPECT_EQ(core_.Records().hobs[0].length, 28);
+  EXPECT_EQ(hob->Header.HobLength, 32);  // rounded by the core
   EXPECT_EQ(std::memcmp(&hob->Name, &ModuleVolumeRecordGuid, sizeof(EFI_GUID)), 0);
   uint32_t record = 0;
   std::memcpy(&record, platform::GuidHobData(hob), 4);
