@@ -19,8 +19,8 @@ EFI_STATUS HookHost::Install(PeiCore& core) {
 const HookCallRecord& HookHost::CallHook() {
   HookCallRecord record;
   if (interface_ != nullptr) {
-    record.flag = interface_->Flag;
-    record.hookAddress = interface_->HookAddress;
+    record.flag = interface_->Installed;
+    record.hookAddress = interface_->Hook;
   }
   if (record.flag == 1 && record.hookAddress != 0) {
     auto hook = reinterpret_cast<PlatformHookFunction>(static_cast<uintptr_t>(record.hookAddress));

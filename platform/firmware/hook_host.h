@@ -9,17 +9,10 @@
 #include <vector>
 
 #include "module/pi/efi_types.h"
+#include "module/pi/hook_host_ppi.h"
 #include "platform/pei/pei_core.h"
 
 namespace platform {
-
-struct HookHostInterface {
-  uint32_t Flag;         // 1 once a hook is installed
-  uint32_t HookAddress;  // EFI_STATUS EFIAPI (uint32_t* value)
-};
-static_assert(sizeof(HookHostInterface) == 8);
-
-using PlatformHookFunction = EFI_STATUS(EFIAPI*)(uint32_t* value);
 
 struct HookCallRecord {
   bool called = false;  // false: no hook was installed when the owner looked

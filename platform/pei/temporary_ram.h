@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "module/pi/pei_core_records.h"
 #include "module/pi/pei_services_table.h"
 
 namespace platform {
@@ -32,8 +33,8 @@ struct PeiCorePrivateData {
   uint32_t Reserved2[10];            // 0x58
 };
 static_assert(offsetof(PeiCorePrivateData, Owner) == 0x08);
-static_assert(offsetof(PeiCorePrivateData, VolumeRecords) == 0x38);
-static_assert(offsetof(PeiCorePrivateData, DispatchedVolume) == 0x50);
+static_assert(offsetof(PeiCorePrivateData, VolumeRecords) == PeiCoreVolumeRecordsOffset);
+static_assert(offsetof(PeiCorePrivateData, DispatchedVolume) == PeiCoreCurrentVolumeOffset);
 static_assert(sizeof(PeiCorePrivateData) == 0x80);
 
 inline constexpr uint32_t PeiCorePrivateSignature = 0x49535043;  // "CPSI"
@@ -47,8 +48,8 @@ struct VolumeRecord {
   uint32_t FileCount;     // 0x0C: files dispatched from it so far
   uint32_t Reserved[4];   // 0x10
 };
-static_assert(offsetof(VolumeRecord, VolumeHandle) == 0x08);
-static_assert(sizeof(VolumeRecord) == 32);
+static_assert(offsetof(VolumeRecord, VolumeHandle) == PeiCoreVolumeRecordHandleOffset);
+static_assert(sizeof(VolumeRecord) == PeiCoreVolumeRecordSize);
 
 class TemporaryRam {
  public:

@@ -4,6 +4,7 @@
 #include "module/core/entry/notify_table.h"
 #include "module/core/pei_services.h"
 #include "module/debug/post_code.h"
+#include "module/pi/pei_core_records.h"
 
 namespace {
 

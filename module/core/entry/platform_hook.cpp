@@ -1,14 +1,9 @@
 #include "module/core/entry/callbacks.h"
 #include "module/core/pei_services.h"
 #include "module/pi/guids.h"
+#include "module/pi/hook_host_ppi.h"
 
 namespace {
-
-// Layout of the hook host's interface as far as this module fills it in.
-struct HookHostInterface {
-  uint32_t Installed;
-  uint32_t Hook;
-};
 
 // Board build settings that decide whether the hook host may proceed.
 constexpr UINTN PcdHookBoardFamily = 205;
@@ -23,8 +18,9 @@ EFI_STATUS EFIAPI HookInstallCallback(PeiServicesPtr, const EFI_PEI_NOTIFY_DESCR
   if (EFI_ERROR(status)) return status;
 
   auto* host = static_cast<HookHostInterface*>(ppi);
-  host->Installed = 1;
-  host->Hook = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&PlatformHook));
+  host->Installed = HookHostHookInstalled;
+  const PlatformHookFunction hook = &PlatformHook;
+  host->Hook = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hook));
   return status;
 }
 

@@ -32,8 +32,8 @@ class FirmwareHookHostTest : public ::testing::Test {
 TEST_F(FirmwareHookHostTest, InterfaceIsZeroedPoolUnderItsGuid) {
   auto* interface = static_cast<HookHostInterface*>(core.FindPpi(HookHostPpiGuid));
   ASSERT_EQ(interface, host.Interface());
-  EXPECT_EQ(interface->Flag, 0u);
-  EXPECT_EQ(interface->HookAddress, 0u);
+  EXPECT_EQ(interface->Installed, 0u);
+  EXPECT_EQ(interface->Hook, 0u);
   const auto address = reinterpret_cast<uintptr_t>(interface);
   EXPECT_GE(address, core.Memory().Bottom());
   EXPECT_LT(address, core.Memory().Top());
@@ -47,8 +47,8 @@ TEST_F(FirmwareHookHostTest, CallsTheHookOnlyWhenItIsInstalled) {
   };
   constexpr Case Cases[] = {{0, false, false}, {1, false, false}, {0, true, false}, {2, true, false}, {1, true, true}};
   for (const auto& c : Cases) {
-    host.Interface()->Flag = c.flag;
-    host.Interface()->HookAddress = c.withHook ? reinterpret_cast<uintptr_t>(&Hook) : 0;
+    host.Interface()->Installed = c.flag;
+    host.Interface()->Hook = c.withHook ? reinterpret_cast<uintptr_t>(&Hook) : 0;
     seenValue = 0;
     const HookCallRecord& record = host.CallHook();
     EXPECT_EQ(record.called, c.called) << c.flag << c.withHook;
