@@ -7,10 +7,9 @@
 
 EFI_STATUS UpdateCpuPolicy() {
   PolicyTable* const post = LocatePolicyTable(PolicyStage::PostMem);
-  const PolicyBlockSlot blocks[] = {
-      {&CpuOptionBlockGuid, FindBlockOrNull(post, &CpuOptionBlockGuid)},
-      {&CpuPowerMgmtBlockGuid, FindBlockOrNull(post, &CpuPowerMgmtBlockGuid)},
-  };
+  ConfigBlock* blocks[ConfigBlockIdCount] = {};
+  blocks[CpuOptionBlockId] = FindBlockOrNull(post, &CpuOptionBlockGuid);
+  blocks[CpuPowerMgmtBlockId] = FindBlockOrNull(post, &CpuPowerMgmtBlockGuid);
 
   uint8_t setup[SetupSize];
   uint8_t cpuSetup[CpuSetupSize];
@@ -22,7 +21,7 @@ EFI_STATUS UpdateCpuPolicy() {
   const uint64_t turboRatios = ReadMsr(CpuTurboRatioLimitMsr);
   for (uint32_t k = 0; k < 8; ++k) context[CpuTurboRatio0 + k] = static_cast<uint8_t>(turboRatios >> (8 * k));
 
-  PolicyRowScope scope{blocks, sizeof(blocks) / sizeof(blocks[0]), {}};
+  PolicyRowScope scope{blocks, {}};
   scope.Inputs.Variables[static_cast<UINTN>(PolicyVariable::Cpu)] = cpuSetup;
   scope.Inputs.Context = context;
   scope.Inputs.ContextCount = CpuContextCount;

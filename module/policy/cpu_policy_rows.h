@@ -17,19 +17,19 @@ inline constexpr uint32_t CpuPlatformInfoMsr = 0xCE;
 inline constexpr uint32_t CpuCoreThreadCountMsr = 0x35;
 
 inline constexpr PolicyRow CpuPolicyRows[] = {
-    {&CpuOptionBlockGuid, AtBit(0x28, 0), Cpu(0xBA)},
-    {&CpuOptionBlockGuid, AtBit(0x28, 1), Cpu(0xC1)},
+    {CpuOptionBlockId, AtBit(0x28, 0), Cpu(0xBA)},
+    {CpuOptionBlockId, AtBit(0x28, 1), Cpu(0xC1)},
     // Cpu[0x177] = 0 clears both bits; 1 lets Cpu[0x178] choose bit 4 (0) or bit 3 (1); any other
     // value of either byte leaves the bits as the silicon code set them.
-    {&CpuOptionBlockGuid, AtBits(0x28, 3, 4), Constant(0), When(IsEqual(Cpu(0x177), 0))},
-    {&CpuOptionBlockGuid, AtBits(0x28, 3, 4), Constant(0b10), WhenBoth(IsEqual(Cpu(0x177), 1), IsEqual(Cpu(0x178), 0))},
-    {&CpuOptionBlockGuid, AtBits(0x28, 3, 4), Constant(0b01), WhenBoth(IsEqual(Cpu(0x177), 1), IsEqual(Cpu(0x178), 1))},
+    {CpuOptionBlockId, AtBits(0x28, 3, 4), Constant(0), When(IsEqual(Cpu(0x177), 0))},
+    {CpuOptionBlockId, AtBits(0x28, 3, 4), Constant(0b10), WhenBoth(IsEqual(Cpu(0x177), 1), IsEqual(Cpu(0x178), 0))},
+    {CpuOptionBlockId, AtBits(0x28, 3, 4), Constant(0b01), WhenBoth(IsEqual(Cpu(0x177), 1), IsEqual(Cpu(0x178), 1))},
 
-    {&CpuPowerMgmtBlockGuid, AtByte(0x28), Cpu(0x7F)},
-    {&CpuPowerMgmtBlockGuid, AtDword(0x3C), CpuD(0x116)},
-    {&CpuPowerMgmtBlockGuid, AtBit(0x1C, 19), Cpu(0x11A)},
-    {&CpuPowerMgmtBlockGuid, AtBit(0x1C, 20), Cpu(0x11B)},
+    {CpuPowerMgmtBlockId, AtByte(0x28), Cpu(0x7F)},
+    {CpuPowerMgmtBlockId, AtDword(0x3C), CpuD(0x116)},
+    {CpuPowerMgmtBlockId, AtBit(0x1C, 19), Cpu(0x11A)},
+    {CpuPowerMgmtBlockId, AtBit(0x1C, 20), Cpu(0x11B)},
     // The part's own turbo ratio limits; the power rows replace those that Setup raises.
-    {&CpuPowerMgmtBlockGuid, AtByte(0x20, 1), Context(CpuTurboRatio0, 1), {}, Times(8)},
+    {CpuPowerMgmtBlockId, AtByte(0x20, 1), Context(CpuTurboRatio0, 1), {}, Times(8)},
 };
 static_assert(PolicyRowsWellFormed(CpuPolicyRows, VariableMask(PolicyVariable::Cpu), CpuContextCount));

@@ -37,15 +37,14 @@ EFI_STATUS UpdateCpuPolicyStage2() {
   PolicyTable* const post = LocatePolicyTable(PolicyStage::PostMem);
   ConfigBlock* const perThread = FindBlockOrNull(post, &CpuPerThreadMemoryBlockGuid);
   ConfigBlock* const feature = FindBlockOrNull(post, &CpuFeatureBlockGuid);
-  const PolicyBlockSlot blocks[] = {
-      {&CpuPerThreadMemoryBlockGuid, perThread},
-      {&CpuFeatureBlockGuid, feature},
-  };
+  ConfigBlock* blocks[ConfigBlockIdCount] = {};
+  blocks[CpuPerThreadMemoryBlockId] = perThread;
+  blocks[CpuFeatureBlockId] = feature;
 
   uint8_t cpuSetup[CpuSetupSize];
   (void)ReadPolicyVariable(PolicyVariable::Cpu, cpuSetup);  // not tested: unread bytes map as zeros
 
-  PolicyRowScope scope{blocks, sizeof(blocks) / sizeof(blocks[0]), {}};
+  PolicyRowScope scope{blocks, {}};
   scope.Inputs.Variables[static_cast<UINTN>(PolicyVariable::Cpu)] = cpuSetup;
 
   ApplyPolicyRows(CpuPerThreadRows, scope);

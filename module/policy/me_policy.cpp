@@ -29,8 +29,9 @@ EFI_STATUS UpdateMePolicy() {
   uint8_t meSetup[MeSetupSize];
   const EFI_STATUS readStatus = ReadPolicyVariable(PolicyVariable::Me, meSetup);
   if (readStatus == EFI_SUCCESS) {
-    const PolicyBlockSlot blocks[] = {{&MeOptionBlockGuid, block}};
-    PolicyRowScope scope{blocks, 1, {}};
+    ConfigBlock* blocks[ConfigBlockIdCount] = {};
+    blocks[MeOptionBlockId] = block;
+    PolicyRowScope scope{blocks, {}};
     scope.Inputs.Variables[static_cast<UINTN>(PolicyVariable::Me)] = meSetup;
     ApplyPolicyRows(MeSetupRows, scope);
   }

@@ -4,8 +4,8 @@
 #include "module/policy/policy_rows.h"
 
 inline constexpr PolicyRow MeSetupRows[] = {
-    {&MeOptionBlockGuid, AtBits(0x1C, 0, 1), Me(0x12)},
-    {&MeOptionBlockGuid, AtBits(0x1C, 4, 5), Me(0x10)},
-    {&MeOptionBlockGuid, AtBit(0x1C, 6), Me(0x0D)},
+    {MeOptionBlockId, AtBits(0x1C, 0, 1), Me(0x12)},
+    {MeOptionBlockId, AtBits(0x1C, 4, 5), Me(0x10)},
+    {MeOptionBlockId, AtBit(0x1C, 6), Me(0x0D)},
 };
 static_assert(PolicyRowsWellFormed(MeSetupRows, VariableMask(PolicyVariable::Me)));

@@ -151,7 +151,7 @@ constexpr RowRepeat UpTo(RowSource count, uint16_t most) { return {most, count};
 
 // ---- Rows ----
 struct PolicyRow {
-  const EFI_GUID* Block;
+  ConfigBlockId Block;
   RowTarget Target;
   RowValue Value;
   RowCondition Condition = {};
@@ -159,11 +159,6 @@ struct PolicyRow {
 };
 
 // ---- Running rows ----
-struct PolicyBlockSlot {
-  const EFI_GUID* Guid;
-  ConfigBlock* Block;  // null when the block was not found: its rows are skipped
-};
-
 struct PolicyRowInputs {
   const uint8_t* Variables[PolicyVariableCount] = {};  // null for a variable the update does not read
   const uint32_t* Context = nullptr;
@@ -171,8 +166,9 @@ struct PolicyRowInputs {
 };
 
 struct PolicyRowScope {
-  const PolicyBlockSlot* Blocks;
-  UINTN BlockCount;
+  // ConfigBlockIdCount entries, indexed by ConfigBlockId; null for a block the update did not look
+  // up or did not find: its rows are skipped.
+  ConfigBlock* const* Blocks;
   PolicyRowInputs Inputs;
 };
 
@@ -196,10 +192,12 @@ void ApplyPolicyRowsForEach(const PolicyRow (&rows)[N], UINTN entries, const Pol
 }
 
 // ---- Checking a table at compile time ----
-// True when every source of every row (at every repeat index) lies inside the variable it names,
-// reads only the variables in variableMask (bit n = PolicyVariable n) and context indices below
-// contextCount, and every bit range fits its field. Each table is static_asserted with it, so a
-// mistyped offset fails the build instead of reading past a Setup buffer.
+// True when every row names a catalogue block, every source of every row (at every repeat index)
+// lies inside the variable it names, reads only the variables in variableMask (bit n =
+// PolicyVariable n) and context indices below contextCount, and every bit range fits its field.
+// Each table is static_asserted with it, so a mistyped offset fails the build instead of reading
+// past a Setup buffer. The check compares only numbers, never addresses, so that it stays a
+// constant expression when the compiler instruments pointer comparisons (-fsanitize=undefined).
 constexpr uint32_t VariableMask(PolicyVariable v) { return 1u << static_cast<uint32_t>(v); }
 
 namespace policy_row_check {
@@ -244,7 +242,7 @@ template <UINTN N>
 constexpr bool PolicyRowsWellFormed(const PolicyRow (&rows)[N], uint32_t variableMask, UINTN contextCount = 0) {
   using namespace policy_row_check;
   for (const PolicyRow& row : rows) {
-    if (row.Block == nullptr || row.Repeat.Count == 0 || !TargetFits(row.Target)) return false;
+    if (row.Block >= ConfigBlockIdCount || row.Repeat.Count == 0 || !TargetFits(row.Target)) return false;
     const UINTN last = row.Repeat.Count - 1u;
     const RowSource sources[] = {row.Value.Primary, row.Value.Secondary, row.Condition.First.Left,
                                  row.Condition.First.Right, row.Condition.Second.Left, row.Condition.Second.Right};
@@ -263,7 +261,7 @@ constexpr bool PolicyRowsWellFormedForEach(const PolicyRow (&rows)[N], UINTN ent
   using namespace policy_row_check;
   if (entries == 0) return false;
   for (const PolicyRow& row : rows) {
-    if (row.Block == nullptr || row.Repeat.Count != 1 || !TargetFits(row.Target)) return false;
+    if (row.Block >= ConfigBlockIdCount || row.Repeat.Count != 1 || !TargetFits(row.Target)) return false;
     const RowSource sources[] = {row.Value.Primary, row.Value.Secondary, row.Condition.First.Left,
                                  row.Condition.First.Right, row.Condition.Second.Left, row.Condition.Second.Right};
     for (const RowSource& s : sources)

@@ -76,7 +76,8 @@ TEST(SiliconCodeTables, DefaultsAreNotAllZero) {
 template <UINTN N>
 void ExpectRowsFit(const char* table, const PolicyRow (&rows)[N]) {
   for (UINTN i = 0; i < N; ++i) {
-    const platform::BlockDefault* block = platform::FindBlockDefault(*rows[i].Block);
+    ASSERT_LT(rows[i].Block, ConfigBlockIdCount) << table << " row " << i << " names a block outside the catalogue";
+    const platform::BlockDefault* block = platform::FindBlockDefault(*CatalogueEntry(rows[i].Block).Guid);
     ASSERT_NE(block, nullptr) << table << " row " << i << " names a block outside the catalogue";
     EXPECT_LE(PolicyRowEnd(rows[i]), block->size) << table << " row " << i;
   }
