@@ -1,9 +1,11 @@
 // The mapping rows that translate Setup values into configuration-block fields, and the one
-// interpreter that runs them. Every domain update keeps its mappings as constexpr tables of rows in
-// the notation of the setup menus' documentation (Cpu[0x16], Cpu.d[0x17], "bits 9-16 <- ..."), so a
-// table reads like the list it was written from and a new domain only adds data. What a row cannot
-// say (a loop over board tables in memory, a value built from several bytes) stays ordinary code
-// next to its table.
+// interpreter that runs them. Every domain update keeps its mappings as constexpr tables of rows;
+// each row names its block field and its Setup option by constants defined once beside the table
+// in the notation of the setup menus' documentation (Cpu(0x16) is Cpu[0x16], CpuD(0x17) is
+// Cpu.d[0x17], AtBits(0x1C, 9, 16) is "bits 9-16 of dword 0x1C"), so a table reads as what it sets
+// and a new domain only adds data. What a row cannot say (a loop over board tables in memory, a
+// value built from several bytes) stays ordinary code next to its table, as a step of its domain
+// (policy_domain.h).
 #pragma once
 
 #include "module/pi/efi_types.h"
@@ -238,19 +240,23 @@ constexpr bool TargetFits(const RowTarget& t) {
 
 }  // namespace policy_row_check
 
+// One row whose repeat index runs to lastIndex.
+constexpr bool PolicyRowWellFormed(const PolicyRow& row, UINTN lastIndex, uint32_t variableMask, UINTN contextCount) {
+  using namespace policy_row_check;
+  if (row.Block >= ConfigBlockIdCount || row.Repeat.Count == 0 || !TargetFits(row.Target)) return false;
+  if (row.Value.Primary.Kind == SourceKind::None) return false;
+  const RowSource sources[] = {row.Value.Primary, row.Value.Secondary, row.Condition.First.Left,
+                               row.Condition.First.Right, row.Condition.Second.Left, row.Condition.Second.Right};
+  for (const RowSource& s : sources)
+    if (!SourceFits(s, lastIndex, variableMask, contextCount)) return false;
+  return SourceFits(row.Repeat.Limit, 0, variableMask, contextCount);
+}
+
 template <UINTN N>
 constexpr bool PolicyRowsWellFormed(const PolicyRow (&rows)[N], uint32_t variableMask, UINTN contextCount = 0) {
-  using namespace policy_row_check;
-  for (const PolicyRow& row : rows) {
-    if (row.Block >= ConfigBlockIdCount || row.Repeat.Count == 0 || !TargetFits(row.Target)) return false;
-    const UINTN last = row.Repeat.Count - 1u;
-    const RowSource sources[] = {row.Value.Primary, row.Value.Secondary, row.Condition.First.Left,
-                                 row.Condition.First.Right, row.Condition.Second.Left, row.Condition.Second.Right};
-    for (const RowSource& s : sources)
-      if (!SourceFits(s, last, variableMask, contextCount)) return false;
-    if (!SourceFits(row.Repeat.Limit, 0, variableMask, contextCount)) return false;
-    if (row.Value.Primary.Kind == SourceKind::None) return false;
-  }
+  for (const PolicyRow& row : rows)
+    if (row.Repeat.Count == 0 || !PolicyRowWellFormed(row, row.Repeat.Count - 1u, variableMask, contextCount))
+      return false;
   return true;
 }
 
@@ -258,16 +264,9 @@ constexpr bool PolicyRowsWellFormed(const PolicyRow (&rows)[N], uint32_t variabl
 template <UINTN N>
 constexpr bool PolicyRowsWellFormedForEach(const PolicyRow (&rows)[N], UINTN entries, uint32_t variableMask,
                                            UINTN contextCount = 0) {
-  using namespace policy_row_check;
   if (entries == 0) return false;
-  for (const PolicyRow& row : rows) {
-    if (row.Block >= ConfigBlockIdCount || row.Repeat.Count != 1 || !TargetFits(row.Target)) return false;
-    const RowSource sources[] = {row.Value.Primary, row.Value.Secondary, row.Condition.First.Left,
-                                 row.Condition.First.Right, row.Condition.Second.Left, row.Condition.Second.Right};
-    for (const RowSource& s : sources)
-      if (!SourceFits(s, entries - 1, variableMask, contextCount)) return false;
-    if (row.Value.Primary.Kind == SourceKind::None) return false;
-  }
+  for (const PolicyRow& row : rows)
+    if (row.Repeat.Count != 1 || !PolicyRowWellFormed(row, entries - 1, variableMask, contextCount)) return false;
   return true;
 }
 

@@ -85,6 +85,7 @@ void ExpectRowsFit(const char* table, const PolicyRow (&rows)[N]) {
 
 TEST(SiliconCodeTables, BlocksHoldEveryRowOfTheModule) {
   ExpectRowsFit("MeSetupRows", MeSetupRows);
+  ExpectRowsFit("MeOverrideRows", MeOverrideRows);
   ExpectRowsFit("CpuPolicyRows", CpuPolicyRows);
   ExpectRowsFit("CpuPowerRows", CpuPowerRows);
   ExpectRowsFit("CpuPerThreadRows", CpuPerThreadRows);
