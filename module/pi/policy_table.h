@@ -75,7 +75,58 @@ inline constexpr EFI_GUID TraceHub1BlockGuid = MakeGuid("08456C11-DB85-4914-8D1A
 // ---- Catalogue ----
 enum class PolicyStage : uint8_t { PreMem, PostMem };
 
+// Blocks are named by their place in the catalogue wherever code names them as data (mapping rows,
+// domain descriptions): an index stays a constant expression under every compiler mode, where the
+// address of a GUID compared with another address does not.
+enum ConfigBlockId : uint8_t {
+  PchRootPortBlockId,
+  PchGeneralBlockId,
+  PchSeriesPortBlockId,
+  PchFlagSetBlockId,
+  PchPinPortBlockId,
+  PchPortSummaryBlockId,
+  PchPadSelectBlockId,
+  PchHdaBlockId,
+  PchLevelsBlockId,
+  PchMaskValueBlockId,
+  PchStrapBlockId,
+  PchModeBlockId,
+  PchEmmcBlockId,
+  PchTuningBlockId,
+  PchPadPairBlockId,
+  PchBoardMapBlockId,
+  PchSwitchBlockAId,
+  PchSwitchBlockBId,
+  PchSwitchBlockCId,
+  PchSwitchBlockDId,
+  PchSwitchBlockEId,
+  PchSwitchBlockFId,
+  PchSwitchBlockGId,
+  PchInterruptBlockId,
+  PchFlashProtectBlockId,
+  SaGraphicsBlockId,
+  SaSwitchBlockId,
+  SaOptionBlockId,
+  CpuOptionBlockId,
+  CpuPowerMgmtBlockId,
+  CpuRatioBlockId,
+  CpuDomainBlockId,
+  CpuPowerLimitBlockId,
+  CpuPerThreadMemoryBlockId,
+  CpuFeatureBlockId,
+  MeOptionBlockId,
+  SiOptionBlockId,
+  EcServiceBlockId,
+  PreMemFeatureBlockId,
+  PreMemHdaBlockId,
+  DebugEnableBlockId,
+  TraceHub0BlockId,
+  TraceHub1BlockId,
+  ConfigBlockIdCount,
+};
+
 struct ConfigBlockInfo {
+  ConfigBlockId Id;
   const char* Name;
   const EFI_GUID* Guid;
   PolicyStage Table;  // the table the block is looked up in
@@ -85,49 +136,49 @@ struct ConfigBlockInfo {
 // Sizes: each block reaches at least one byte past the highest field any policy step writes or reads
 // in it (rounded up to whole dwords); the comments name that field where it is not the last dword.
 inline constexpr ConfigBlockInfo ConfigBlockCatalogue[] = {
-    {"PchRootPortBlock", &PchRootPortBlockGuid, PolicyStage::PostMem, 0x4E4},  // 0x4E2: stage-2 whole-block byte
-    {"PchGeneralBlock", &PchGeneralBlockGuid, PolicyStage::PostMem, 0x34},  // 0x30: stage-2 dword
-    {"PchSeriesPortBlock", &PchSeriesPortBlockGuid, PolicyStage::PostMem, 0x4C},  // 0x48: flag dword
-    {"PchFlagSetBlock", &PchFlagSetBlockGuid, PolicyStage::PostMem, 0x2C},  // 0x28
-    {"PchPinPortBlock", &PchPinPortBlockGuid, PolicyStage::PostMem, 0x98},  // 0x94
-    {"PchPortSummaryBlock", &PchPortSummaryBlockGuid, PolicyStage::PostMem, 0x20},
-    {"PchPadSelectBlock", &PchPadSelectBlockGuid, PolicyStage::PostMem, 0xD0},  // 0xCF: entry 2 byte +0x14 of the 28-byte entries
-    {"PchHdaBlock", &PchHdaBlockGuid, PolicyStage::PostMem, 0x28},
-    {"PchLevelsBlock", &PchLevelsBlockGuid, PolicyStage::PostMem, 0x38},  // 0x34
-    {"PchMaskValueBlock", &PchMaskValueBlockGuid, PolicyStage::PostMem, 0x40},  // 0x3C
-    {"PchStrapBlock", &PchStrapBlockGuid, PolicyStage::PostMem, 0x20},
-    {"PchModeBlock", &PchModeBlockGuid, PolicyStage::PostMem, 0x20},
-    {"PchEmmcBlock", &PchEmmcBlockGuid, PolicyStage::PostMem, 0x98},  // 24 dwords 0x38..0x94
-    {"PchTuningBlock", &PchTuningBlockGuid, PolicyStage::PostMem, 0x80},  // 0x7C
-    {"PchPadPairBlock", &PchPadPairBlockGuid, PolicyStage::PostMem, 0x28},  // 0x24
-    {"PchBoardMapBlock", &PchBoardMapBlockGuid, PolicyStage::PostMem, 0x3C},  // eight 4-byte entries from 0x1C
-    {"PchSwitchBlockA", &PchSwitchBlockAGuid, PolicyStage::PostMem, 0x20},
-    {"PchSwitchBlockB", &PchSwitchBlockBGuid, PolicyStage::PostMem, 0x20},
-    {"PchSwitchBlockC", &PchSwitchBlockCGuid, PolicyStage::PostMem, 0x20},
-    {"PchSwitchBlockD", &PchSwitchBlockDGuid, PolicyStage::PostMem, 0x20},
-    {"PchSwitchBlockE", &PchSwitchBlockEGuid, PolicyStage::PostMem, 0x20},
-    {"PchSwitchBlockF", &PchSwitchBlockFGuid, PolicyStage::PostMem, 0x20},
-    {"PchSwitchBlockG", &PchSwitchBlockGGuid, PolicyStage::PostMem, 0x20},
-    {"PchInterruptBlock", &PchInterruptBlockGuid, PolicyStage::PostMem, 0x224},  // 0x220: byte after 128 entries
-    {"PchFlashProtectBlock", &PchFlashProtectBlockGuid, PolicyStage::PostMem, 0x44},
-    {"SaGraphicsBlock", &SaGraphicsBlockGuid, PolicyStage::PostMem, 0x3C},  // 0x38: logo width
-    {"SaSwitchBlock", &SaSwitchBlockGuid, PolicyStage::PostMem, 0x20},
-    {"SaOptionBlock", &SaOptionBlockGuid, PolicyStage::PostMem, 0x20},  // 0x1F
-    {"CpuOptionBlock", &CpuOptionBlockGuid, PolicyStage::PostMem, 0x2C},  // 0x28
-    {"CpuPowerMgmtBlock", &CpuPowerMgmtBlockGuid, PolicyStage::PostMem, 0x40},  // 0x3C
-    {"CpuRatioBlock", &CpuRatioBlockGuid, PolicyStage::PostMem, 0x78},  // 0x74
-    {"CpuDomainBlock", &CpuDomainBlockGuid, PolicyStage::PostMem, 0xDC},  // 0xDA
-    {"CpuPowerLimitBlock", &CpuPowerLimitBlockGuid, PolicyStage::PostMem, 0x28},  // 0x24
-    {"CpuPerThreadMemoryBlock", &CpuPerThreadMemoryBlockGuid, PolicyStage::PostMem, 0x2C},  // 0x28
-    {"CpuFeatureBlock", &CpuFeatureBlockGuid, PolicyStage::PostMem, 0x50},  // 0x4C
-    {"MeOptionBlock", &MeOptionBlockGuid, PolicyStage::PostMem, 0x20},
-    {"SiOptionBlock", &SiOptionBlockGuid, PolicyStage::PostMem, 0x30},  // 0x2C
-    {"EcServiceBlock", &EcServiceBlockGuid, PolicyStage::PostMem, 0x54},  // 0x51
-    {"PreMemFeatureBlock", &PreMemFeatureBlockGuid, PolicyStage::PreMem, 0x28},
-    {"PreMemHdaBlock", &PreMemHdaBlockGuid, PolicyStage::PreMem, 0x24},
-    {"DebugEnableBlock", &DebugEnableBlockGuid, PolicyStage::PreMem, 0x20},
-    {"TraceHub0Block", &TraceHub0BlockGuid, PolicyStage::PreMem, 0x20},
-    {"TraceHub1Block", &TraceHub1BlockGuid, PolicyStage::PreMem, 0x20},
+    {PchRootPortBlockId, "PchRootPortBlock", &PchRootPortBlockGuid, PolicyStage::PostMem, 0x4E4},  // 0x4E2: stage-2 whole-block byte
+    {PchGeneralBlockId, "PchGeneralBlock", &PchGeneralBlockGuid, PolicyStage::PostMem, 0x34},  // 0x30: stage-2 dword
+    {PchSeriesPortBlockId, "PchSeriesPortBlock", &PchSeriesPortBlockGuid, PolicyStage::PostMem, 0x4C},  // 0x48: flag dword
+    {PchFlagSetBlockId, "PchFlagSetBlock", &PchFlagSetBlockGuid, PolicyStage::PostMem, 0x2C},  // 0x28
+    {PchPinPortBlockId, "PchPinPortBlock", &PchPinPortBlockGuid, PolicyStage::PostMem, 0x98},  // 0x94
+    {PchPortSummaryBlockId, "PchPortSummaryBlock", &PchPortSummaryBlockGuid, PolicyStage::PostMem, 0x20},
+    {PchPadSelectBlockId, "PchPadSelectBlock", &PchPadSelectBlockGuid, PolicyStage::PostMem, 0xD0},  // 0xCF: entry 2 byte +0x14 of the 28-byte entries
+    {PchHdaBlockId, "PchHdaBlock", &PchHdaBlockGuid, PolicyStage::PostMem, 0x28},
+    {PchLevelsBlockId, "PchLevelsBlock", &PchLevelsBlockGuid, PolicyStage::PostMem, 0x38},  // 0x34
+    {PchMaskValueBlockId, "PchMaskValueBlock", &PchMaskValueBlockGuid, PolicyStage::PostMem, 0x40},  // 0x3C
+    {PchStrapBlockId, "PchStrapBlock", &PchStrapBlockGuid, PolicyStage::PostMem, 0x20},
+    {PchModeBlockId, "PchModeBlock", &PchModeBlockGuid, PolicyStage::PostMem, 0x20},
+    {PchEmmcBlockId, "PchEmmcBlock", &PchEmmcBlockGuid, PolicyStage::PostMem, 0x98},  // 24 dwords 0x38..0x94
+    {PchTuningBlockId, "PchTuningBlock", &PchTuningBlockGuid, PolicyStage::PostMem, 0x80},  // 0x7C
+    {PchPadPairBlockId, "PchPadPairBlock", &PchPadPairBlockGuid, PolicyStage::PostMem, 0x28},  // 0x24
+    {PchBoardMapBlockId, "PchBoardMapBlock", &PchBoardMapBlockGuid, PolicyStage::PostMem, 0x3C},  // eight 4-byte entries from 0x1C
+    {PchSwitchBlockAId, "PchSwitchBlockA", &PchSwitchBlockAGuid, PolicyStage::PostMem, 0x20},
+    {PchSwitchBlockBId, "PchSwitchBlockB", &PchSwitchBlockBGuid, PolicyStage::PostMem, 0x20},
+    {PchSwitchBlockCId, "PchSwitchBlockC", &PchSwitchBlockCGuid, PolicyStage::PostMem, 0x20},
+    {PchSwitchBlockDId, "PchSwitchBlockD", &PchSwitchBlockDGuid, PolicyStage::PostMem, 0x20},
+    {PchSwitchBlockEId, "PchSwitchBlockE", &PchSwitchBlockEGuid, PolicyStage::PostMem, 0x20},
+    {PchSwitchBlockFId, "PchSwitchBlockF", &PchSwitchBlockFGuid, PolicyStage::PostMem, 0x20},
+    {PchSwitchBlockGId, "PchSwitchBlockG", &PchSwitchBlockGGuid, PolicyStage::PostMem, 0x20},
+    {PchInterruptBlockId, "PchInterruptBlock", &PchInterruptBlockGuid, PolicyStage::PostMem, 0x224},  // 0x220: byte after 128 entries
+    {PchFlashProtectBlockId, "PchFlashProtectBlock", &PchFlashProtectBlockGuid, PolicyStage::PostMem, 0x44},
+    {SaGraphicsBlockId, "SaGraphicsBlock", &SaGraphicsBlockGuid, PolicyStage::PostMem, 0x3C},  // 0x38: logo width
+    {SaSwitchBlockId, "SaSwitchBlock", &SaSwitchBlockGuid, PolicyStage::PostMem, 0x20},
+    {SaOptionBlockId, "SaOptionBlock", &SaOptionBlockGuid, PolicyStage::PostMem, 0x20},  // 0x1F
+    {CpuOptionBlockId, "CpuOptionBlock", &CpuOptionBlockGuid, PolicyStage::PostMem, 0x2C},  // 0x28
+    {CpuPowerMgmtBlockId, "CpuPowerMgmtBlock", &CpuPowerMgmtBlockGuid, PolicyStage::PostMem, 0x40},  // 0x3C
+    {CpuRatioBlockId, "CpuRatioBlock", &CpuRatioBlockGuid, PolicyStage::PostMem, 0x78},  // 0x74
+    {CpuDomainBlockId, "CpuDomainBlock", &CpuDomainBlockGuid, PolicyStage::PostMem, 0xDC},  // 0xDA
+    {CpuPowerLimitBlockId, "CpuPowerLimitBlock", &CpuPowerLimitBlockGuid, PolicyStage::PostMem, 0x28},  // 0x24
+    {CpuPerThreadMemoryBlockId, "CpuPerThreadMemoryBlock", &CpuPerThreadMemoryBlockGuid, PolicyStage::PostMem, 0x2C},  // 0x28
+    {CpuFeatureBlockId, "CpuFeatureBlock", &CpuFeatureBlockGuid, PolicyStage::PostMem, 0x50},  // 0x4C
+    {MeOptionBlockId, "MeOptionBlock", &MeOptionBlockGuid, PolicyStage::PostMem, 0x20},
+    {SiOptionBlockId, "SiOptionBlock", &SiOptionBlockGuid, PolicyStage::PostMem, 0x30},  // 0x2C
+    {EcServiceBlockId, "EcServiceBlock", &EcServiceBlockGuid, PolicyStage::PostMem, 0x54},  // 0x51
+    {PreMemFeatureBlockId, "PreMemFeatureBlock", &PreMemFeatureBlockGuid, PolicyStage::PreMem, 0x28},
+    {PreMemHdaBlockId, "PreMemHdaBlock", &PreMemHdaBlockGuid, PolicyStage::PreMem, 0x24},
+    {DebugEnableBlockId, "DebugEnableBlock", &DebugEnableBlockGuid, PolicyStage::PreMem, 0x20},
+    {TraceHub0BlockId, "TraceHub0Block", &TraceHub0BlockGuid, PolicyStage::PreMem, 0x20},
+    {TraceHub1BlockId, "TraceHub1Block", &TraceHub1BlockGuid, PolicyStage::PreMem, 0x20},
 };
 
 inline constexpr UINTN ConfigBlockCatalogueSize = sizeof(ConfigBlockCatalogue) / sizeof(ConfigBlockCatalogue[0]);
@@ -142,3 +193,13 @@ constexpr const ConfigBlockInfo* FindConfigBlockInfo(const EFI_GUID& guid) {
   }
   return nullptr;
 }
+
+constexpr bool CatalogueInIdOrder() {
+  if (ConfigBlockCatalogueSize != ConfigBlockIdCount) return false;
+  for (UINTN i = 0; i < ConfigBlockCatalogueSize; ++i)
+    if (ConfigBlockCatalogue[i].Id != i) return false;
+  return true;
+}
+static_assert(CatalogueInIdOrder(), "ConfigBlockCatalogue[id] is the entry of block id");
+
+constexpr const ConfigBlockInfo& CatalogueEntry(ConfigBlockId id) { return ConfigBlockCatalogue[id]; }

@@ -7,6 +7,8 @@ namespace {
 constexpr UINTN PolicyTableHeaderSize = sizeof(PolicyTable);
 constexpr UINTN BlockSizeOffset = offsetof(EFI_HOB_GENERIC_HEADER, HobLength);
 constexpr UINTN BlockGuidOffset = offsetof(ConfigBlock, Header.Name);
+// The bytes the lookup reads of a candidate: its size and its GUID.
+constexpr UINTN BlockNameEnd = sizeof(EFI_HOB_GUID_TYPE);
 
 // Word by word, as the silicon code's own lookup compares; the candidate may sit at any alignment.
 bool BlockNameIs(const uint8_t* block, const EFI_GUID* guid) {
@@ -26,9 +28,10 @@ EFI_STATUS FindConfigBlock(PolicyTable* table, const EFI_GUID* guid, ConfigBlock
 
   uint32_t offset = 0;
   for (uint16_t index = 0; index < count; ++index) {
-    // Only the start is held against the length: a block that begins inside the table is still a
-    // candidate even when its size claims more bytes than the table has.
-    if (PolicyTableHeaderSize + offset > limit) break;
+    // A candidate is compared only when the header that names it lies inside the table's length;
+    // its size may still claim more bytes than the table has. Blocks only move further out, so
+    // the first header that does not fit ends the walk.
+    if (PolicyTableHeaderSize + offset + BlockNameEnd > limit) break;
     uint8_t* const candidate = base + PolicyTableHeaderSize + offset;
     if (BlockNameIs(candidate, guid)) {
       *block = reinterpret_cast<ConfigBlock*>(candidate);

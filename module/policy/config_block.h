@@ -6,5 +6,6 @@
 // ---- Lookup ----
 // Success with *block set, or EFI_NOT_FOUND with *block untouched. Never writes the table. The walk
 // is bounded by the table's 16-bit block count and 16-bit length, so a corrupt table (a block of
-// size 0, a count larger than the table) ends the search instead of running away.
+// size 0, a count larger than the table) ends the search instead of running away, and no byte past
+// the length is read: a block is compared only when its size and GUID lie inside the table.
 [[nodiscard]] EFI_STATUS FindConfigBlock(PolicyTable* table, const EFI_GUID* guid, ConfigBlock** block);

@@ -1,91 +1,257 @@
-// "CpuSetup" into the power-management, ratio, power-limit and domain blocks. Power values are
-// stored in milliwatts in Setup and in 1/8 W in the blocks.
+// "CpuSetup" into the power-management, ratio, power-limit and domain blocks: the power and ratio
+// part of the standard CPU update. Power values are milliwatts in Setup and eighths of a watt in
+// the blocks. Names follow the rule of cpu_policy_rows.h.
 #pragma once
 
 #include "module/policy/cpu_policy_rows.h"
 
+// ---- CpuPowerMgmtBlock ----
+// Four power values; the first, third and fourth only when their switch in Setup is on, each with
+// the settings that go with it. The second has an enable flag of its own.
+inline constexpr RowTarget CpuPowerMgmtPower1 = AtWord(0x2C);
+inline constexpr RowTarget CpuPowerMgmtPower1Setting = AtDword(0x34);
+inline constexpr RowTarget CpuPowerMgmtPower2 = AtWord(0x2E);
+inline constexpr RowTarget CpuPowerMgmtPower2Enable = AtBit(CpuPowerMgmtFlags, 7);
+inline constexpr RowTarget CpuPowerMgmtPower3 = AtWord(0x30);
+inline constexpr RowTarget CpuPowerMgmtPower3Setting = AtDword(0x38);
+inline constexpr RowTarget CpuPowerMgmtPower3Bits = AtBits(CpuPowerMgmtFlags, 9, 16);
+inline constexpr RowTarget CpuPowerMgmtPower3Flag = AtBit(CpuPowerMgmtFlags, 17);
+inline constexpr RowTarget CpuPowerMgmtPower4 = AtWord(0x32);
+inline constexpr RowTarget CpuPowerMgmtPower4Flag = AtBit(CpuPowerMgmtFlags, 18);
+inline constexpr RowTarget CpuPowerMgmtFlag8 = AtBit(CpuPowerMgmtFlags, 8);
+inline constexpr RowTarget CpuPowerMgmtFlag21 = AtBit(CpuPowerMgmtFlags, 21);
+inline constexpr RowTarget CpuPowerMgmtFlag22 = AtBit(CpuPowerMgmtFlags, 22);
+inline constexpr RowTarget CpuPowerMgmtFlag23 = AtBit(CpuPowerMgmtFlags, 23);
+inline constexpr RowTarget CpuPowerMgmtBits3To4 = AtBits(CpuPowerMgmtFlags, 3, 4);
+inline constexpr RowTarget CpuPowerMgmtBits5To6 = AtBits(CpuPowerMgmtFlags, 5, 6);
+inline constexpr RowTarget CpuPowerMgmtByteFlag0 = AtByteBit(CpuPowerMgmtByteFlags, 0);
+inline constexpr RowTarget CpuPowerMgmtByteFlag2 = AtByteBit(CpuPowerMgmtByteFlags, 2);
+inline constexpr RowTarget CpuPowerMgmtByteFlag3 = AtByteBit(CpuPowerMgmtByteFlags, 3);
+inline constexpr RowTarget CpuPowerMgmtByteFlag4 = AtByteBit(CpuPowerMgmtByteFlags, 4);
+inline constexpr RowTarget CpuPowerMgmtByteFlag5 = AtByteBit(CpuPowerMgmtByteFlags, 5);
+inline constexpr RowTarget CpuPowerMgmtByteFlag6 = AtByteBit(CpuPowerMgmtByteFlags, 6);
+
+inline constexpr RowSource CpuSetupPower1Enable = Cpu(0x1B);
+inline constexpr RowSource CpuSetupPower1Milliwatts = CpuD(0x17);
+inline constexpr RowSource CpuSetupPower1Setting = Cpu(0x1C);
+inline constexpr RowSource CpuSetupPower2Enable = Cpu(0x1D);
+inline constexpr RowSource CpuSetupPower2Milliwatts = CpuD(0x1E);
+inline constexpr RowSource CpuSetupPower3Enable = Cpu(0x22);
+inline constexpr RowSource CpuSetupPower3Milliwatts = CpuD(0x23);
+inline constexpr RowSource CpuSetupPower3Setting = Cpu(0x27);
+inline constexpr RowSource CpuSetupPower3Bits = Cpu(0x28);
+inline constexpr RowSource CpuSetupPower3Flag = Cpu(0x29);
+inline constexpr RowSource CpuSetupPower4Enable = Cpu(0x2A);
+inline constexpr RowSource CpuSetupPower4Milliwatts = CpuD(0x2B);
+inline constexpr RowSource CpuSetupPower4Flag = Cpu(0x2F);
+inline constexpr RowSource CpuSetupPowerMgmtFlag8 = Cpu(0x30);
+inline constexpr RowSource CpuSetupPowerMgmtFlag21 = Cpu(0x16);
+inline constexpr RowSource CpuSetupPowerMgmtFlag22 = Cpu(0x171);
+inline constexpr RowSource CpuSetupPowerMgmtFlag23 = Cpu(0x191);
+inline constexpr RowSource CpuSetupPowerMgmtBits3To4 = Cpu(0x0B);
+inline constexpr RowSource CpuSetupPowerMgmtBits5To6 = Cpu(0x4A);
+inline constexpr RowSource CpuSetupPowerMgmtByteFlag0 = Cpu(0x0C);
+inline constexpr RowSource CpuSetupPowerMgmtByteFlag2 = Cpu(0x0E);
+inline constexpr RowSource CpuSetupPowerMgmtByteFlag3 = Cpu(0x0F);
+inline constexpr RowSource CpuSetupPowerMgmtByteFlag4 = Cpu(0x10);
+inline constexpr RowSource CpuSetupPowerMgmtByteFlag5 = Cpu(0x11);
+inline constexpr RowSource CpuSetupPowerMgmtByteFlag6 = Cpu(0x12);
+inline constexpr RowSource CpuSetupPowerMgmtByteSetting2 = Cpu(0x179);
+inline constexpr RowSource CpuSetupPowerMgmtByteSetting3 = Cpu(0x17B);
+inline constexpr RowSource CpuSetupTurboRatioLimits = Cpu(0xD6, 1);  // eight ratios
+
+// ---- CpuRatioBlock ----
 // The ratio block holds 40 ratios; a larger count from Setup is held to that.
 inline constexpr uint16_t CpuRatioArrayLength = 40;
 inline constexpr uint16_t CpuSecondRatioArrayLength = 16;
+inline constexpr uint16_t CpuRatioFlags = 0x74;  // dword
+inline constexpr RowTarget CpuRatioBoundedRatio = AtByte(0x1C);  // never below the part's efficiency ratio
+inline constexpr RowTarget CpuRatioCount = AtByte(0x1D);
+inline constexpr RowTarget CpuRatioRatios = AtByte(0x24, 1);
+inline constexpr RowTarget CpuRatioSecondRatios = AtByte(0x4C, 1);
+inline constexpr RowTarget CpuRatioFlag0 = AtBit(CpuRatioFlags, 0);
+inline constexpr RowTarget CpuRatioFlag1 = AtBit(CpuRatioFlags, 1);
+// Three power groups of 8 bytes from 0x5C: two setting bytes and two power values each.
+inline constexpr uint16_t CpuRatioPowerGroupSize = 8;
+inline constexpr RowTarget CpuRatioGroupSetting1 = AtByte(0x5C, CpuRatioPowerGroupSize);
+inline constexpr RowTarget CpuRatioGroupSetting2 = AtByte(0x5D, CpuRatioPowerGroupSize);
+inline constexpr RowTarget CpuRatioGroupPower1 = AtWord(0x60, CpuRatioPowerGroupSize);
+inline constexpr RowTarget CpuRatioGroupPower2 = AtWord(0x62, CpuRatioPowerGroupSize);
+
+// Setup keeps the power groups 10 bytes apart.
+inline constexpr uint16_t CpuSetupPowerGroupSize = 10;
+inline constexpr RowSource CpuSetupGroupSetting1 = Cpu(0x63, CpuSetupPowerGroupSize);
+inline constexpr RowSource CpuSetupGroupSetting2 = Cpu(0x64, CpuSetupPowerGroupSize);
+inline constexpr RowSource CpuSetupGroupPower1Milliwatts = CpuD(0x5B, CpuSetupPowerGroupSize);
+inline constexpr RowSource CpuSetupGroupPower2Milliwatts = CpuD(0x5F, CpuSetupPowerGroupSize);
+inline constexpr RowSource CpuSetupRatioCount = Cpu(0x80);
+inline constexpr RowSource CpuSetupRatios = Cpu(0x81, 1);
+inline constexpr RowSource CpuSetupFirstRatio = Cpu(0x81);
+inline constexpr RowSource CpuSetupSecondRatios = Cpu(0xA9, 1);
+inline constexpr RowSource CpuSetupRatioFlag0 = Cpu(0x45);
+inline constexpr RowSource CpuSetupRatioFlag1 = Cpu(0x46);
+inline constexpr RowSource SetupRatioFlag1Override = Setup(0x609);  // 1 clears the flag, as Cpu[0x45] = 1 does
+
+// ---- CpuPowerLimitBlock ----
+// Two power values with their enable flags, the first with a setting; a third value that Setup
+// already holds in the block's unit.
+inline constexpr uint16_t CpuPowerLimitFlags = 0x1C;  // dword
+inline constexpr RowTarget CpuPowerLimitPower1 = AtWord(0x20);
+inline constexpr RowTarget CpuPowerLimitPower1Enable = AtBit(CpuPowerLimitFlags, 0);
+inline constexpr RowTarget CpuPowerLimitPower1Setting = AtBits(CpuPowerLimitFlags, 1, 8);
+inline constexpr RowTarget CpuPowerLimitPower2 = AtWord(0x22);
+inline constexpr RowTarget CpuPowerLimitPower2Enable = AtBit(CpuPowerLimitFlags, 9);
+inline constexpr RowTarget CpuPowerLimitPower3 = AtWord(0x24);
+
+inline constexpr RowSource CpuSetupLimitPower1Enable = Cpu(0x31);
+inline constexpr RowSource CpuSetupLimitPower1Milliwatts = CpuD(0x32);
+inline constexpr RowSource CpuSetupLimitPower1Setting = Cpu(0x36);
+inline constexpr RowSource CpuSetupLimitPower2Enable = Cpu(0x37);
+inline constexpr RowSource CpuSetupLimitPower2Milliwatts = CpuD(0x38);
+inline constexpr RowSource CpuSetupLimitPower3 = CpuW(0xF8);
+
+// ---- CpuDomainBlock ----
+// Plain fields, then element 0 of the five-element domain arrays (the other elements keep their
+// defaults), most of them only when Setup enables element 0.
+inline constexpr uint16_t CpuDomainFlags = 0x1C;  // dword
+inline constexpr RowTarget CpuDomainFlag0 = AtBit(CpuDomainFlags, 0);
+inline constexpr RowTarget CpuDomainFlag3 = AtBit(CpuDomainFlags, 3);
+inline constexpr RowTarget CpuDomainByte1 = AtByte(0x20);
+inline constexpr RowTarget CpuDomainByte2 = AtByte(0x22);
+inline constexpr RowTarget CpuDomainWord1 = AtWord(0x24);
+inline constexpr RowTarget CpuDomainWord2 = AtWord(0xB4);
+inline constexpr RowTarget CpuDomainWord3 = AtWord(0xB6);
+inline constexpr RowTarget CpuDomainSignedWord = AtWord(0xB8);
+inline constexpr RowTarget CpuDomainTailByte1 = AtByte(0xD8);
+inline constexpr RowTarget CpuDomainTailByte2 = AtByte(0xD9);
+inline constexpr RowTarget CpuDomainTailByte3 = AtByte(0xDA);
+inline constexpr RowTarget CpuDomainElementEnable = AtByte(0x96);
+inline constexpr RowTarget CpuDomainElementWord1 = AtWord(0x46);
+inline constexpr RowTarget CpuDomainElementWord2 = AtWord(0x50);
+inline constexpr RowTarget CpuDomainElementWord3 = AtWord(0x5A);
+inline constexpr RowTarget CpuDomainElementByte1 = AtByte(0x8C);
+inline constexpr RowTarget CpuDomainElementByte2 = AtByte(0x91);
+inline constexpr RowTarget CpuDomainElementByte3 = AtByte(0x9B);
+inline constexpr RowTarget CpuDomainElementByte4 = AtByte(0xA5);
+inline constexpr RowTarget CpuDomainElementWideByte = AtWord(0x82);  // a byte setting in a word array
+inline constexpr RowTarget CpuDomainElementSignedWord = AtWord(0x64);
+inline constexpr RowTarget CpuDomainElementOptionalWord1 = AtWord(0x6E);  // only a non-zero value is taken
+inline constexpr RowTarget CpuDomainElementOptionalWord2 = AtWord(0x28);
+inline constexpr RowTarget CpuDomainElementOptionalWord2Dword = AtDword(0xBC);  // goes with optional word 2
+inline constexpr RowTarget CpuDomainElementOptionalWord3 = AtWord(0x32);  // taken even with element 0 off
+inline constexpr RowTarget CpuDomainElementOptionalWord4 = AtWord(0x3C);
+inline constexpr RowTarget CpuDomainElementPlainByte1 = AtByte(0xAA);  // always taken
+inline constexpr RowTarget CpuDomainElementPlainByte2 = AtByte(0xAF);
+
+inline constexpr RowSource CpuSetupDomainFlag0 = Cpu(0x169);
+inline constexpr RowSource CpuSetupDomainFlag3 = Cpu(0x16C);
+inline constexpr RowSource CpuSetupDomainByte1 = Cpu(0xF4);
+inline constexpr RowSource CpuSetupDomainByte2 = Cpu(0x168);
+inline constexpr RowSource CpuSetupDomainWord1 = CpuW(0x166);
+inline constexpr RowSource CpuSetupDomainWord2 = CpuW(0x16D);
+inline constexpr RowSource CpuSetupDomainWord3 = CpuW(0x16F);
+inline constexpr RowSource CpuSetupDomainMagnitude = CpuW(0xF5);
+inline constexpr RowSource CpuSetupDomainNegative = Cpu(0xF7);  // 1: the magnitude is stored negated
+inline constexpr RowSource CpuSetupDomainTailByte1 = Cpu(0x197);
+inline constexpr RowSource CpuSetupDomainTailByte2 = Cpu(0x198);
+inline constexpr RowSource CpuSetupDomainTailByte3 = Cpu(0x199);
+inline constexpr RowSource CpuSetupElementEnable = Cpu(0xFA);
+inline constexpr RowSource CpuSetupElementWord1 = CpuW(0xFF);
+inline constexpr RowSource CpuSetupElementWord2 = CpuW(0x101);
+inline constexpr RowSource CpuSetupElementWord3 = CpuW(0x103);
+inline constexpr RowSource CpuSetupElementByte1 = Cpu(0x105);
+inline constexpr RowSource CpuSetupElementByte2 = Cpu(0x106);
+inline constexpr RowSource CpuSetupElementByte3 = Cpu(0x110);
+inline constexpr RowSource CpuSetupElementByte4 = Cpu(0x115);
+inline constexpr RowSource CpuSetupElementWideByte = Cpu(0x107);
+inline constexpr RowSource CpuSetupElementMagnitude = CpuW(0x109);
+inline constexpr RowSource CpuSetupElementNegative = Cpu(0x10B);
+inline constexpr RowSource CpuSetupElementOptionalWord1 = CpuW(0x10C);
+inline constexpr RowSource CpuSetupElementOptionalWord2 = CpuW(0x10E);
+inline constexpr RowSource CpuSetupElementOptionalWord2Dword = CpuD(0x111);
+inline constexpr RowSource CpuSetupElementOptionalWord3 = CpuW(0xFB);
+inline constexpr RowSource CpuSetupElementOptionalWord4 = CpuW(0xFD);
+inline constexpr RowSource CpuSetupElementPlainByte1 = Cpu(0x16A);
+inline constexpr RowSource CpuSetupElementPlainByte2 = Cpu(0x16B);
+
+inline constexpr RowCondition WhenElementEnabled = When(IsNotZero(CpuSetupElementEnable));
 
 inline constexpr PolicyRow CpuPowerRows[] = {
-    {&CpuPowerMgmtBlockGuid, AtBit(0x1C, 21), Cpu(0x16)},
-    {&CpuPowerMgmtBlockGuid, AtBit(0x1C, 7), Cpu(0x1D)},
-    {&CpuRatioBlockGuid, AtBit(0x74, 0), Cpu(0x45)},
-    {&CpuRatioBlockGuid, AtBit(0x74, 1), Constant(0), WhenEither(IsEqual(Cpu(0x45), 1), IsEqual(Setup(0x609), 1))},
-    {&CpuRatioBlockGuid, AtBit(0x74, 1), Cpu(0x46), WhenNeither(IsEqual(Cpu(0x45), 1), IsEqual(Setup(0x609), 1))},
-    // Three power groups of 8 bytes from 0x5C; Setup keeps them 10 bytes apart.
-    {&CpuRatioBlockGuid, AtWord(0x60, 8), EighthWatts(CpuD(0x5B, 10)), {}, Times(3)},
-    {&CpuRatioBlockGuid, AtWord(0x62, 8), EighthWatts(CpuD(0x5F, 10)), {}, Times(3)},
-    {&CpuRatioBlockGuid, AtByte(0x5C, 8), Cpu(0x63, 10), {}, Times(3)},
-    {&CpuRatioBlockGuid, AtByte(0x5D, 8), Cpu(0x64, 10), {}, Times(3)},
-    {&CpuPowerMgmtBlockGuid, AtWord(0x2C), EighthWatts(CpuD(0x17)), When(IsNotZero(Cpu(0x1B)))},
-    {&CpuPowerMgmtBlockGuid, AtDword(0x34), Cpu(0x1C), When(IsNotZero(Cpu(0x1B)))},
-    {&CpuPowerMgmtBlockGuid, AtWord(0x2E), EighthWatts(CpuD(0x1E))},
-    {&CpuPowerMgmtBlockGuid, AtBit(0x1C, 8), Cpu(0x30)},
-    {&CpuPowerMgmtBlockGuid, AtWord(0x30), EighthWatts(CpuD(0x23)), When(IsNotZero(Cpu(0x22)))},
-    {&CpuPowerMgmtBlockGuid, AtDword(0x38), Cpu(0x27), When(IsNotZero(Cpu(0x22)))},
-    {&CpuPowerMgmtBlockGuid, AtBits(0x1C, 9, 16), Cpu(0x28), When(IsNotZero(Cpu(0x22)))},
-    {&CpuPowerMgmtBlockGuid, AtBit(0x1C, 17), Cpu(0x29), When(IsNotZero(Cpu(0x22)))},
-    {&CpuPowerMgmtBlockGuid, AtWord(0x32), EighthWatts(CpuD(0x2B)), When(IsNotZero(Cpu(0x2A)))},
-    {&CpuPowerMgmtBlockGuid, AtBit(0x1C, 18), Cpu(0x2F), When(IsNotZero(Cpu(0x2A)))},
-    {&CpuPowerLimitBlockGuid, AtBit(0x1C, 0), Cpu(0x31)},
-    {&CpuPowerLimitBlockGuid, AtBit(0x1C, 9), Cpu(0x37)},
-    {&CpuPowerLimitBlockGuid, AtWord(0x20), EighthWatts(CpuD(0x32))},
-    {&CpuPowerLimitBlockGuid, AtBits(0x1C, 1, 8), Cpu(0x36)},
-    {&CpuPowerLimitBlockGuid, AtWord(0x22), EighthWatts(CpuD(0x38))},
-    {&CpuPowerMgmtBlockGuid, AtBits(0x1C, 5, 6), Cpu(0x4A)},
-    {&CpuPowerMgmtBlockGuid, AtBits(0x1C, 3, 4), Cpu(0x0B)},
-    {&CpuPowerMgmtBlockGuid, AtBit(0x1C, 22), Cpu(0x171)},
-    {&CpuPowerMgmtBlockGuid, AtByteBit(0x29, 0), Cpu(0x0C)},
-    {&CpuPowerMgmtBlockGuid, AtByteBit(0x29, 2), Cpu(0x0E)},
-    {&CpuPowerMgmtBlockGuid, AtByteBit(0x29, 3), Cpu(0x0F)},
-    {&CpuPowerMgmtBlockGuid, AtByteBit(0x29, 4), Cpu(0x10)},
-    {&CpuPowerMgmtBlockGuid, AtByteBit(0x29, 5), Cpu(0x11)},
-    {&CpuPowerMgmtBlockGuid, AtByteBit(0x29, 6), Cpu(0x12)},
-    {&CpuPowerMgmtBlockGuid, AtBit(0x1C, 23), Cpu(0x191)},
-    // The lowest ratio may not fall below what the part can run at.
-    {&CpuRatioBlockGuid, AtByte(0x1C), LargerOf(Cpu(0x81), Context(CpuMaxEfficiencyRatio))},
-    {&CpuRatioBlockGuid, AtByte(0x1D), SmallerOf(Cpu(0x80), Constant(CpuRatioArrayLength))},
-    {&CpuRatioBlockGuid, AtByte(0x24, 1), Cpu(0x81, 1), {}, UpTo(Cpu(0x80), CpuRatioArrayLength)},
-    {&CpuRatioBlockGuid, AtByte(0x4C, 1), Cpu(0xA9, 1), When(IsAbove(Cpu(0x80), 16)), Times(CpuSecondRatioArrayLength)},
+    {CpuPowerMgmtBlockId, CpuPowerMgmtFlag21, CpuSetupPowerMgmtFlag21},
+    {CpuPowerMgmtBlockId, CpuPowerMgmtPower2Enable, CpuSetupPower2Enable},
+    {CpuRatioBlockId, CpuRatioFlag0, CpuSetupRatioFlag0},
+    {CpuRatioBlockId, CpuRatioFlag1, Constant(0), WhenEither(IsEqual(CpuSetupRatioFlag0, 1), IsEqual(SetupRatioFlag1Override, 1))},
+    {CpuRatioBlockId, CpuRatioFlag1, CpuSetupRatioFlag1, WhenNeither(IsEqual(CpuSetupRatioFlag0, 1), IsEqual(SetupRatioFlag1Override, 1))},
+    {CpuRatioBlockId, CpuRatioGroupPower1, EighthWatts(CpuSetupGroupPower1Milliwatts), {}, Times(3)},
+    {CpuRatioBlockId, CpuRatioGroupPower2, EighthWatts(CpuSetupGroupPower2Milliwatts), {}, Times(3)},
+    {CpuRatioBlockId, CpuRatioGroupSetting1, CpuSetupGroupSetting1, {}, Times(3)},
+    {CpuRatioBlockId, CpuRatioGroupSetting2, CpuSetupGroupSetting2, {}, Times(3)},
+    {CpuPowerMgmtBlockId, CpuPowerMgmtPower1, EighthWatts(CpuSetupPower1Milliwatts), When(IsNotZero(CpuSetupPower1Enable))},
+    {CpuPowerMgmtBlockId, CpuPowerMgmtPower1Setting, CpuSetupPower1Setting, When(IsNotZero(CpuSetupPower1Enable))},
+    {CpuPowerMgmtBlockId, CpuPowerMgmtPower2, EighthWatts(CpuSetupPower2Milliwatts)},
+    {CpuPowerMgmtBlockId, CpuPowerMgmtFlag8, CpuSetupPowerMgmtFlag8},
+    {CpuPowerMgmtBlockId, CpuPowerMgmtPower3, EighthWatts(CpuSetupPower3Milliwatts), When(IsNotZero(CpuSetupPower3Enable))},
+    {CpuPowerMgmtBlockId, CpuPowerMgmtPower3Setting, CpuSetupPower3Setting, When(IsNotZero(CpuSetupPower3Enable))},
+    {CpuPowerMgmtBlockId, CpuPowerMgmtPower3Bits, CpuSetupPower3Bits, When(IsNotZero(CpuSetupPower3Enable))},
+    {CpuPowerMgmtBlockId, CpuPowerMgmtPower3Flag, CpuSetupPower3Flag, When(IsNotZero(CpuSetupPower3Enable))},
+    {CpuPowerMgmtBlockId, CpuPowerMgmtPower4, EighthWatts(CpuSetupPower4Milliwatts), When(IsNotZero(CpuSetupPower4Enable))},
+    {CpuPowerMgmtBlockId, CpuPowerMgmtPower4Flag, CpuSetupPower4Flag, When(IsNotZero(CpuSetupPower4Enable))},
+    {CpuPowerLimitBlockId, CpuPowerLimitPower1Enable, CpuSetupLimitPower1Enable},
+    {CpuPowerLimitBlockId, CpuPowerLimitPower2Enable, CpuSetupLimitPower2Enable},
+    {CpuPowerLimitBlockId, CpuPowerLimitPower1, EighthWatts(CpuSetupLimitPower1Milliwatts)},
+    {CpuPowerLimitBlockId, CpuPowerLimitPower1Setting, CpuSetupLimitPower1Setting},
+    {CpuPowerLimitBlockId, CpuPowerLimitPower2, EighthWatts(CpuSetupLimitPower2Milliwatts)},
+    {CpuPowerMgmtBlockId, CpuPowerMgmtBits5To6, CpuSetupPowerMgmtBits5To6},
+    {CpuPowerMgmtBlockId, CpuPowerMgmtBits3To4, CpuSetupPowerMgmtBits3To4},
+    {CpuPowerMgmtBlockId, CpuPowerMgmtFlag22, CpuSetupPowerMgmtFlag22},
+    {CpuPowerMgmtBlockId, CpuPowerMgmtByteFlag0, CpuSetupPowerMgmtByteFlag0},
+    {CpuPowerMgmtBlockId, CpuPowerMgmtByteFlag2, CpuSetupPowerMgmtByteFlag2},
+    {CpuPowerMgmtBlockId, CpuPowerMgmtByteFlag3, CpuSetupPowerMgmtByteFlag3},
+    {CpuPowerMgmtBlockId, CpuPowerMgmtByteFlag4, CpuSetupPowerMgmtByteFlag4},
+    {CpuPowerMgmtBlockId, CpuPowerMgmtByteFlag5, CpuSetupPowerMgmtByteFlag5},
+    {CpuPowerMgmtBlockId, CpuPowerMgmtByteFlag6, CpuSetupPowerMgmtByteFlag6},
+    {CpuPowerMgmtBlockId, CpuPowerMgmtFlag23, CpuSetupPowerMgmtFlag23},
+    // The first ratio may not fall below what the part can run at.
+    {CpuRatioBlockId, CpuRatioBoundedRatio, LargerOf(CpuSetupFirstRatio, Context(CpuMaxEfficiencyRatio))},
+    {CpuRatioBlockId, CpuRatioCount, SmallerOf(CpuSetupRatioCount, Constant(CpuRatioArrayLength))},
+    {CpuRatioBlockId, CpuRatioRatios, CpuSetupRatios, {}, UpTo(CpuSetupRatioCount, CpuRatioArrayLength)},
+    {CpuRatioBlockId, CpuRatioSecondRatios, CpuSetupSecondRatios, When(IsAbove(CpuSetupRatioCount, 16)), Times(CpuSecondRatioArrayLength)},
     // A Setup turbo ratio below the part's maximum non-turbo ratio would throttle it: the part's
     // own limit from MSR 0x1AD stays.
-    {&CpuPowerMgmtBlockGuid, AtByte(0x20, 1), Cpu(0xD6, 1), When(IsAtLeast(Cpu(0xD6, 1), Context(CpuMaxNonTurboRatio))), Times(8)},
-    {&CpuPowerMgmtBlockGuid, AtByte(0x2A), Cpu(0x179)},
-    {&CpuPowerMgmtBlockGuid, AtByte(0x2B), Cpu(0x17B)},
-    {&CpuDomainBlockGuid, AtByte(0x20), Cpu(0xF4)},
-    {&CpuDomainBlockGuid, AtWord(0xB8), SignedBy(CpuW(0xF5), Cpu(0xF7))},
-    {&CpuPowerLimitBlockGuid, AtWord(0x24), CpuW(0xF8)},
-    {&CpuDomainBlockGuid, AtWord(0x24), CpuW(0x166)},
-    {&CpuDomainBlockGuid, AtByte(0x22), Cpu(0x168)},
-    {&CpuDomainBlockGuid, AtBit(0x1C, 3), Cpu(0x16C)},
-    {&CpuDomainBlockGuid, AtWord(0xB4), CpuW(0x16D)},
-    {&CpuDomainBlockGuid, AtWord(0xB6), CpuW(0x16F)},
+    {CpuPowerMgmtBlockId, CpuPowerMgmtTurboRatioLimits, CpuSetupTurboRatioLimits, When(IsAtLeast(CpuSetupTurboRatioLimits, Context(CpuMaxNonTurboRatio))), Times(8)},
+    {CpuPowerMgmtBlockId, CpuPowerMgmtByteSetting2, CpuSetupPowerMgmtByteSetting2},
+    {CpuPowerMgmtBlockId, CpuPowerMgmtByteSetting3, CpuSetupPowerMgmtByteSetting3},
+    {CpuDomainBlockId, CpuDomainByte1, CpuSetupDomainByte1},
+    {CpuDomainBlockId, CpuDomainSignedWord, SignedBy(CpuSetupDomainMagnitude, CpuSetupDomainNegative)},
+    {CpuPowerLimitBlockId, CpuPowerLimitPower3, CpuSetupLimitPower3},
+    {CpuDomainBlockId, CpuDomainWord1, CpuSetupDomainWord1},
+    {CpuDomainBlockId, CpuDomainByte2, CpuSetupDomainByte2},
+    {CpuDomainBlockId, CpuDomainFlag3, CpuSetupDomainFlag3},
+    {CpuDomainBlockId, CpuDomainWord2, CpuSetupDomainWord2},
+    {CpuDomainBlockId, CpuDomainWord3, CpuSetupDomainWord3},
 
-    // Element 0 of the five-element domain arrays; the other elements keep their defaults.
-    {&CpuDomainBlockGuid, AtByte(0x96), Cpu(0xFA), When(IsNotZero(Cpu(0xFA)))},
-    {&CpuDomainBlockGuid, AtWord(0x46), CpuW(0xFF), When(IsNotZero(Cpu(0xFA)))},
-    {&CpuDomainBlockGuid, AtWord(0x50), CpuW(0x101), When(IsNotZero(Cpu(0xFA)))},
-    {&CpuDomainBlockGuid, AtWord(0x5A), CpuW(0x103), When(IsNotZero(Cpu(0xFA)))},
-    {&CpuDomainBlockGuid, AtByte(0x8C), Cpu(0x105), When(IsNotZero(Cpu(0xFA)))},
-    {&CpuDomainBlockGuid, AtByte(0x91), Cpu(0x106), When(IsNotZero(Cpu(0xFA)))},
-    {&CpuDomainBlockGuid, AtWord(0x82), Cpu(0x107), When(IsNotZero(Cpu(0xFA)))},
-    {&CpuDomainBlockGuid, AtWord(0x64), SignedBy(CpuW(0x109), Cpu(0x10B)), When(IsNotZero(Cpu(0xFA)))},
-    {&CpuDomainBlockGuid, AtWord(0x6E), CpuW(0x10C), WhenBoth(IsNotZero(Cpu(0xFA)), IsNotZero(CpuW(0x10C)))},
-    {&CpuDomainBlockGuid, AtWord(0x28), CpuW(0x10E), WhenBoth(IsNotZero(Cpu(0xFA)), IsNotZero(CpuW(0x10E)))},
-    {&CpuDomainBlockGuid, AtDword(0xBC), CpuD(0x111), WhenBoth(IsNotZero(Cpu(0xFA)), IsNotZero(CpuW(0x10E)))},
-    {&CpuDomainBlockGuid, AtByte(0x9B), Cpu(0x110), When(IsNotZero(Cpu(0xFA)))},
-    {&CpuDomainBlockGuid, AtByte(0xA5), Cpu(0x115), When(IsNotZero(Cpu(0xFA)))},
-    {&CpuDomainBlockGuid, AtWord(0x32), CpuW(0xFB), When(IsNotZero(CpuW(0xFB)))},
-    {&CpuDomainBlockGuid, AtWord(0x3C), CpuW(0xFD), When(IsNotZero(CpuW(0xFD)))},
-    {&CpuDomainBlockGuid, AtByte(0xAA), Cpu(0x16A)},
-    {&CpuDomainBlockGuid, AtByte(0xAF), Cpu(0x16B)},
+    {CpuDomainBlockId, CpuDomainElementEnable, CpuSetupElementEnable, WhenElementEnabled},
+    {CpuDomainBlockId, CpuDomainElementWord1, CpuSetupElementWord1, WhenElementEnabled},
+    {CpuDomainBlockId, CpuDomainElementWord2, CpuSetupElementWord2, WhenElementEnabled},
+    {CpuDomainBlockId, CpuDomainElementWord3, CpuSetupElementWord3, WhenElementEnabled},
+    {CpuDomainBlockId, CpuDomainElementByte1, CpuSetupElementByte1, WhenElementEnabled},
+    {CpuDomainBlockId, CpuDomainElementByte2, CpuSetupElementByte2, WhenElementEnabled},
+    {CpuDomainBlockId, CpuDomainElementWideByte, CpuSetupElementWideByte, WhenElementEnabled},
+    {CpuDomainBlockId, CpuDomainElementSignedWord, SignedBy(CpuSetupElementMagnitude, CpuSetupElementNegative), WhenElementEnabled},
+    {CpuDomainBlockId, CpuDomainElementOptionalWord1, CpuSetupElementOptionalWord1, WhenBoth(IsNotZero(CpuSetupElementEnable), IsNotZero(CpuSetupElementOptionalWord1))},
+    {CpuDomainBlockId, CpuDomainElementOptionalWord2, CpuSetupElementOptionalWord2, WhenBoth(IsNotZero(CpuSetupElementEnable), IsNotZero(CpuSetupElementOptionalWord2))},
+    {CpuDomainBlockId, CpuDomainElementOptionalWord2Dword, CpuSetupElementOptionalWord2Dword, WhenBoth(IsNotZero(CpuSetupElementEnable), IsNotZero(CpuSetupElementOptionalWord2))},
+    {CpuDomainBlockId, CpuDomainElementByte3, CpuSetupElementByte3, WhenElementEnabled},
+    {CpuDomainBlockId, CpuDomainElementByte4, CpuSetupElementByte4, WhenElementEnabled},
+    {CpuDomainBlockId, CpuDomainElementOptionalWord3, CpuSetupElementOptionalWord3, When(IsNotZero(CpuSetupElementOptionalWord3))},
+    {CpuDomainBlockId, CpuDomainElementOptionalWord4, CpuSetupElementOptionalWord4, When(IsNotZero(CpuSetupElementOptionalWord4))},
+    {CpuDomainBlockId, CpuDomainElementPlainByte1, CpuSetupElementPlainByte1},
+    {CpuDomainBlockId, CpuDomainElementPlainByte2, CpuSetupElementPlainByte2},
 
-    {&CpuDomainBlockGuid, AtBit(0x1C, 0), Cpu(0x169)},
-    {&CpuDomainBlockGuid, AtByte(0xD8), Cpu(0x197)},
-    {&CpuDomainBlockGuid, AtByte(0xD9), Cpu(0x198)},
-    {&CpuDomainBlockGuid, AtByte(0xDA), Cpu(0x199)},
+    {CpuDomainBlockId, CpuDomainFlag0, CpuSetupDomainFlag0},
+    {CpuDomainBlockId, CpuDomainTailByte1, CpuSetupDomainTailByte1},
+    {CpuDomainBlockId, CpuDomainTailByte2, CpuSetupDomainTailByte2},
+    {CpuDomainBlockId, CpuDomainTailByte3, CpuSetupDomainTailByte3},
 };
 static_assert(PolicyRowsWellFormed(CpuPowerRows, VariableMask(PolicyVariable::Cpu) | VariableMask(PolicyVariable::Setup),
                                    CpuContextCount));

@@ -129,9 +129,7 @@ void Store(uint8_t* field, const RowTarget& target, uint32_t value) {
 }
 
 ConfigBlock* BlockOf(const PolicyRow& row, const PolicyRowScope& scope) {
-  for (UINTN i = 0; i < scope.BlockCount; ++i)
-    if (scope.Blocks[i].Guid == row.Block) return scope.Blocks[i].Block;
-  return nullptr;
+  return row.Block < ConfigBlockIdCount ? scope.Blocks[row.Block] : nullptr;
 }
 
 void RunRow(const PolicyRow& row, ConfigBlock* block, UINTN index, const PolicyRowScope& scope) {

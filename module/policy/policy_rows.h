@@ -1,9 +1,11 @@
 // The mapping rows that translate Setup values into configuration-block fields, and the one
-// interpreter that runs them. Every domain update keeps its mappings as constexpr tables of rows in
-// the notation of the setup menus' documentation (Cpu[0x16], Cpu.d[0x17], "bits 9-16 <- ..."), so a
-// table reads like the list it was written from and a new domain only adds data. What a row cannot
-// say (a loop over board tables in memory, a value built from several bytes) stays ordinary code
-// next to its table.
+// interpreter that runs them. Every domain update keeps its mappings as constexpr tables of rows;
+// each row names its block field and its Setup option by constants defined once beside the table
+// in the notation of the setup menus' documentation (Cpu(0x16) is Cpu[0x16], CpuD(0x17) is
+// Cpu.d[0x17], AtBits(0x1C, 9, 16) is "bits 9-16 of dword 0x1C"), so a table reads as what it sets
+// and a new domain only adds data. What a row cannot say (a loop over board tables in memory, a
+// value built from several bytes) stays ordinary code next to its table, as a step of its domain
+// (policy_domain.h).
 #pragma once
 
 #include "module/pi/efi_types.h"
@@ -151,7 +153,7 @@ constexpr RowRepeat UpTo(RowSource count, uint16_t most) { return {most, count};
 
 // ---- Rows ----
 struct PolicyRow {
-  const EFI_GUID* Block;
+  ConfigBlockId Block;
   RowTarget Target;
   RowValue Value;
   RowCondition Condition = {};
@@ -159,11 +161,6 @@ struct PolicyRow {
 };
 
 // ---- Running rows ----
-struct PolicyBlockSlot {
-  const EFI_GUID* Guid;
-  ConfigBlock* Block;  // null when the block was not found: its rows are skipped
-};
-
 struct PolicyRowInputs {
   const uint8_t* Variables[PolicyVariableCount] = {};  // null for a variable the update does not read
   const uint32_t* Context = nullptr;
@@ -171,8 +168,9 @@ struct PolicyRowInputs {
 };
 
 struct PolicyRowScope {
-  const PolicyBlockSlot* Blocks;
-  UINTN BlockCount;
+  // ConfigBlockIdCount entries, indexed by ConfigBlockId; null for a block the update did not look
+  // up or did not find: its rows are skipped.
+  ConfigBlock* const* Blocks;
   PolicyRowInputs Inputs;
 };
 
@@ -196,10 +194,12 @@ void ApplyPolicyRowsForEach(const PolicyRow (&rows)[N], UINTN entries, const Pol
 }
 
 // ---- Checking a table at compile time ----
-// True when every source of every row (at every repeat index) lies inside the variable it names,
-// reads only the variables in variableMask (bit n = PolicyVariable n) and context indices below
-// contextCount, and every bit range fits its field. Each table is static_asserted with it, so a
-// mistyped offset fails the build instead of reading past a Setup buffer.
+// True when every row names a catalogue block, every source of every row (at every repeat index)
+// lies inside the variable it names, reads only the variables in variableMask (bit n =
+// PolicyVariable n) and context indices below contextCount, and every bit range fits its field.
+// Each table is static_asserted with it, so a mistyped offset fails the build instead of reading
+// past a Setup buffer. The check compares only numbers, never addresses, so that it stays a
+// constant expression when the compiler instruments pointer comparisons (-fsanitize=undefined).
 constexpr uint32_t VariableMask(PolicyVariable v) { return 1u << static_cast<uint32_t>(v); }
 
 namespace policy_row_check {
@@ -240,19 +240,23 @@ constexpr bool TargetFits(const RowTarget& t) {
 
 }  // namespace policy_row_check
 
+// One row whose repeat index runs to lastIndex.
+constexpr bool PolicyRowWellFormed(const PolicyRow& row, UINTN lastIndex, uint32_t variableMask, UINTN contextCount) {
+  using namespace policy_row_check;
+  if (row.Block >= ConfigBlockIdCount || row.Repeat.Count == 0 || !TargetFits(row.Target)) return false;
+  if (row.Value.Primary.Kind == SourceKind::None) return false;
+  const RowSource sources[] = {row.Value.Primary, row.Value.Secondary, row.Condition.First.Left,
+                               row.Condition.First.Right, row.Condition.Second.Left, row.Condition.Second.Right};
+  for (const RowSource& s : sources)
+    if (!SourceFits(s, lastIndex, variableMask, contextCount)) return false;
+  return SourceFits(row.Repeat.Limit, 0, variableMask, contextCount);
+}
+
 template <UINTN N>
 constexpr bool PolicyRowsWellFormed(const PolicyRow (&rows)[N], uint32_t variableMask, UINTN contextCount = 0) {
-  using namespace policy_row_check;
-  for (const PolicyRow& row : rows) {
-    if (row.Block == nullptr || row.Repeat.Count == 0 || !TargetFits(row.Target)) return false;
-    const UINTN last = row.Repeat.Count - 1u;
-    const RowSource sources[] = {row.Value.Primary, row.Value.Secondary, row.Condition.First.Left,
-                                 row.Condition.First.Right, row.Condition.Second.Left, row.Condition.Second.Right};
-    for (const RowSource& s : sources)
-      if (!SourceFits(s, last, variableMask, contextCount)) return false;
-    if (!SourceFits(row.Repeat.Limit, 0, variableMask, contextCount)) return false;
-    if (row.Value.Primary.Kind == SourceKind::None) return false;
-  }
+  for (const PolicyRow& row : rows)
+    if (row.Repeat.Count == 0 || !PolicyRowWellFormed(row, row.Repeat.Count - 1u, variableMask, contextCount))
+      return false;
   return true;
 }
 
@@ -260,16 +264,9 @@ constexpr bool PolicyRowsWellFormed(const PolicyRow (&rows)[N], uint32_t variabl
 template <UINTN N>
 constexpr bool PolicyRowsWellFormedForEach(const PolicyRow (&rows)[N], UINTN entries, uint32_t variableMask,
                                            UINTN contextCount = 0) {
-  using namespace policy_row_check;
   if (entries == 0) return false;
-  for (const PolicyRow& row : rows) {
-    if (row.Block == nullptr || row.Repeat.Count != 1 || !TargetFits(row.Target)) return false;
-    const RowSource sources[] = {row.Value.Primary, row.Value.Secondary, row.Condition.First.Left,
-                                 row.Condition.First.Right, row.Condition.Second.Left, row.Condition.Second.Right};
-    for (const RowSource& s : sources)
-      if (!SourceFits(s, entries - 1, variableMask, contextCount)) return false;
-    if (row.Value.Primary.Kind == SourceKind::None) return false;
-  }
+  for (const PolicyRow& row : rows)
+    if (row.Repeat.Count != 1 || !PolicyRowWellFormed(row, entries - 1, variableMask, contextCount)) return false;
   return true;
 }
 

@@ -3,11 +3,18 @@
 #include "module/core/pei_services.h"
 #include "module/pi/guids.h"
 
-PolicyTable* LocatePolicyTable(PolicyStage stage) {
+EFI_STATUS LocatePolicyTable(PolicyStage stage, PolicyTable** table) {
   const EFI_GUID* const ppi = stage == PolicyStage::PreMem ? &PreMemPolicyPpiGuid : &PostMemPolicyPpiGuid;
   void* interface = nullptr;
-  if (EFI_ERROR(LocatePpi(ppi, &interface))) return nullptr;
-  return static_cast<PolicyTable*>(interface);
+  const EFI_STATUS status = LocatePpi(ppi, &interface);
+  *table = EFI_ERROR(status) ? nullptr : static_cast<PolicyTable*>(interface);
+  return status;
+}
+
+PolicyTable* LocatePolicyTable(PolicyStage stage) {
+  PolicyTable* table = nullptr;
+  (void)LocatePolicyTable(stage, &table);  // a missing table is the null the callers test for
+  return table;
 }
 
 ConfigBlock* FindBlockOrNull(PolicyTable* table, const EFI_GUID* guid) {

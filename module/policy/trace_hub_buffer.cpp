@@ -5,7 +5,6 @@
 #include "module/pi/boot_mode.h"
 #include "module/pi/guids.h"
 #include "module/policy/byte_fields.h"
-#include "module/policy/policy_tables.h"
 #include "module/policy/policy_variables.h"
 
 namespace {
@@ -40,9 +39,7 @@ uint32_t ReserveBuffer() {
 
 }  // namespace
 
-EFI_STATUS UpdateTraceHubBuffer() {
-  ConfigBlock* const block = FindBlockOrNull(LocatePolicyTable(PolicyStage::PostMem), &SiOptionBlockGuid);
-
+EFI_STATUS RecordTraceHubBuffer(PolicyDomainRun& run) {
   EFI_BOOT_MODE mode = BOOT_WITH_FULL_CONFIGURATION;
   (void)GetBootMode(&mode);
   void* variables = nullptr;
@@ -51,6 +48,9 @@ EFI_STATUS UpdateTraceHubBuffer() {
   uint32_t address = 0;
   if (haveVariables) address = mode == BOOT_ON_S3_RESUME ? RememberedBuffer() : ReserveBuffer();
 
-  if (block != nullptr) WriteU32(reinterpret_cast<uint8_t*>(block) + SiOptionTraceBufferOffset, address);
+  uint8_t* const block = run.BlockBytes(SiOptionBlockId);
+  if (block != nullptr) WriteU32(block + SiOptionTraceBufferOffset, address);
   return EFI_SUCCESS;
 }
+
+EFI_STATUS UpdateTraceHubBuffer() { return RunPolicyDomain<TraceHubBufferDomain>(); }

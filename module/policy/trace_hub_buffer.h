@@ -4,6 +4,7 @@
 #pragma once
 
 #include "module/pi/efi_types.h"
+#include "module/policy/policy_domain.h"
 
 // SiOptionBlock dword holding the buffer's 32-bit physical base; 0 when there is none.
 inline constexpr UINTN SiOptionTraceBufferOffset = 0x2C;
@@ -13,6 +14,18 @@ inline constexpr UINTN SiOptionTraceBufferOffset = 0x2C;
 inline constexpr UINTN SiSetupDebugEnableOffset = 0x01;
 inline constexpr UINTN SaSetupTraceHubModeOffset = 0x8B;
 inline constexpr UINTN PchSetupTraceHubModeOffset = 0x630;
+
+// The code step, which is the whole domain: the variables it reads depend on the boot mode.
+EFI_STATUS RecordTraceHubBuffer(PolicyDomainRun& run);
+
+inline constexpr PolicyDomainBlock TraceHubBufferBlocks[] = {Uses(SiOptionBlockId)};
+inline constexpr PolicyStep TraceHubBufferSteps[] = {CodeStep(RecordTraceHubBuffer)};
+
+inline constexpr PolicyDomain TraceHubBufferDomain = {
+    .Blocks = TraceHubBufferBlocks,
+    .Steps = TraceHubBufferSteps,
+};
+static_assert(PolicyDomainWellFormed(TraceHubBufferDomain));
 
 // The first domain update of the policy dispatcher. Always EFI_SUCCESS: no variable service, no
 // remembered buffer or no memory all leave the field 0, and the boot goes on without tracing.

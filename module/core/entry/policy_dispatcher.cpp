@@ -6,10 +6,58 @@
 #include "module/policy/cpu_policy.h"
 #include "module/policy/cpu_policy_stage2.h"
 #include "module/policy/me_policy.h"
+#include "module/policy/policy_domain.h"
 #include "module/policy/policy_tables.h"
 #include "module/policy/trace_hub_buffer.h"
 
 namespace {
+
+enum class PolicyUpdateLevels : uint8_t {
+  Every,     // whatever the level, 0 included
+  Standard,  // every level but 0
+  Stage2,    // level 2 only
+};
+
+struct PolicyUpdateStep {
+  PolicyUpdateLevels RunsAt;
+  const PolicyDomain* Domain;
+};
+
+// The order is the data's: later domains overwrite fields that earlier ones wrote, and the second
+// stages see the blocks after the standard updates.
+constexpr PolicyUpdateStep PolicyUpdateOrder[] = {
+    // The EcServiceBlock set-up (EC service address and table digest) joins here, at every level.
+    {PolicyUpdateLevels::Standard, &TraceHubBufferDomain},
+    // The PCH domain (UpdatePchPolicy) joins here.
+    // The graphics domain (UpdateGraphicsPolicy) joins here.
+    {PolicyUpdateLevels::Standard, &CpuPolicyDomain},
+    {PolicyUpdateLevels::Standard, &MePolicyDomain},
+    // The PCH second stage (UpdatePchPolicyStage2) joins here, before the CPU second stage.
+    {PolicyUpdateLevels::Stage2, &CpuStage2Domain},
+    // The board policy update joins here, last, so that the board's own settings win over Setup;
+    // it works on the same post-memory table that the gate found.
+};
+
+constexpr UINTN LargestStorage() {
+  UINTN largest = 1;
+  for (const PolicyUpdateStep& step : PolicyUpdateOrder) {
+    const UINTN size = PolicyDomainStorageSize(*step.Domain);
+    if (size > largest) largest = size;
+  }
+  return largest;
+}
+
+bool RunsAt(PolicyUpdateLevels levels, uint8_t level) {
+  switch (levels) {
+    case PolicyUpdateLevels::Every:
+      return true;
+    case PolicyUpdateLevels::Standard:
+      return level != PolicyUpdateLevelNone;
+    case PolicyUpdateLevels::Stage2:
+      return level == PolicyUpdateLevelWithStage2;
+  }
+  return false;
+}
 
 // The silicon code may install the trigger before it is ready to have its tables changed; its gate
 // says when, and the post-memory table is not even looked for until it agrees. Null means that
@@ -24,23 +72,13 @@ PolicyTable* ReadyPostMemTable() {
 }  // namespace
 
 void UpdateSiliconPolicy(uint8_t level) {
-  [[maybe_unused]] PolicyTable* const post = ReadyPostMemTable();
-  if (post == nullptr) return;
+  if (ReadyPostMemTable() == nullptr) return;
 
-  // Step: FillEcServiceBlock (EC service address and table digest) joins here, at every level.
-
-  if (level != PolicyUpdateLevelNone) {
-    // Statuses of the domain updates are not looked at: a failing domain never stops the ones after it.
-    (void)UpdateTraceHubBuffer();
-    // Step: UpdatePchPolicy joins here.
-    // Step: UpdateGraphicsPolicy joins here.
-    (void)UpdateCpuPolicy();
-    (void)UpdateMePolicy();
-    if (level == PolicyUpdateLevelWithStage2) {
-      // Step: UpdatePchPolicyStage2 joins here, before the CPU second stage.
-      (void)UpdateCpuPolicyStage2();
-    }
-    // Step: BoardPolicyUpdate(post) joins here, last, so that the board's own settings win over Setup.
+  // One set of variable buffers for every domain in turn, as large as the largest domain needs.
+  uint8_t storage[LargestStorage()];
+  for (const PolicyUpdateStep& step : PolicyUpdateOrder) {
+    // Statuses of the domains are not looked at: a failing domain never stops the ones after it.
+    if (RunsAt(step.RunsAt, level)) (void)RunPolicyDomain(*step.Domain, storage, sizeof(storage));
   }
 
   // The MP-services callback announces that the processors are ready; its registration status

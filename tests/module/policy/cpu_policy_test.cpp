@@ -161,7 +161,7 @@ TEST(CpuPolicy, MissingCpuSetupMapsZeros) {
   EXPECT_EQ(platform.Field(CpuPowerMgmtBlockGuid, 0x2C, 2), CpuFill2) << "the Cpu[0x1B] condition reads 0 too";
 }
 
-// The power part runs on the caller's buffers: it reads no variable of its own.
+// Both parts of the update map the same buffers: each variable is read once.
 TEST(CpuPolicy, ReadsSetupAndCpuSetupOnceWithTheirSizes) {
   PolicyPlatform platform;
   platform.SetByte(PolicyVariable::Setup, 0, 0);
@@ -173,6 +173,19 @@ TEST(CpuPolicy, ReadsSetupAndCpuSetupOnceWithTheirSizes) {
   EXPECT_EQ(reads[0].sizeAsked, 3600u);
   EXPECT_EQ(reads[1].name, u"CpuSetup");
   EXPECT_EQ(reads[1].sizeAsked, 667u);
+}
+
+// The ratio registers are read once each, the turbo ratio limits first, and nothing else of the
+// processor is asked.
+TEST(CpuPolicy, ReadsEachRatioRegisterOnce) {
+  PolicyPlatform platform;
+  platform.SetMsr(0xCE, PlatformInfo);
+  platform.SetMsr(0x1AD, TurboRatioLimits);
+  (void)platform.Run([] { return UpdateCpuPolicy(); });
+  std::vector<uint64_t> msrs;
+  for (const platform::AccessRecord& record : platform.Machine().Log().Entries())
+    if (record.kind == platform::AccessKind::Msr) msrs.push_back(record.address);
+  EXPECT_EQ(msrs, (std::vector<uint64_t>{0x1AD, 0xCE}));
 }
 
 // A missing block skips its rows and no others.

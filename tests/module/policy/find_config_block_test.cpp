@@ -1,6 +1,6 @@
-// FindConfigBlock on policy tables laid out byte by byte: the count and length bounds, the first
-// of two equal GUIDs, a block of size 0, blocks at odd addresses, and tables of 64 KiB or more
-// whose 16-bit length cuts the search short.
+// FindConfigBlock on policy tables laid out byte by byte: the count and length bounds (a header
+// that the length cuts short is not compared), the first of two equal GUIDs, a block of size 0,
+// blocks at odd addresses, and tables of 64 KiB or more whose 16-bit length cuts the search short.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -61,9 +61,13 @@ const LookupCase LookupCases[] = {
     {"FirstOfTwoEqualGuids", {{&GuidA, 0x20}, {&GuidB, 0x24}, {&GuidB, 0x28}}, 3, -1, &GuidB, 36 + 0x20},
     // The second block starts at 36 + 0x20 = 68: a length of 67 puts its start outside the table.
     {"StartBeyondLengthEndsSearch", {{&GuidA, 0x20}, {&GuidB, 0x30}}, 2, 67, &GuidB, -1},
-    // Starting exactly at the length is still inside by the 36 + offset > limit rule.
-    {"StartAtLengthIsCompared", {{&GuidA, 0x20}, {&GuidB, 0x30}}, 2, 68, &GuidB, 68},
-    {"BlockRunningPastLengthIsCompared", {{&GuidA, 0x20}, {&GuidB, 0x30}}, 2, 80, &GuidB, 68},
+    // A candidate is compared only when its size and GUID, the first 24 bytes, lie inside the
+    // length; the bytes laid down past the length still hold the matching GUID, so a lookup that
+    // reads past the table finds it.
+    {"StartAtLengthEndsSearch", {{&GuidA, 0x20}, {&GuidB, 0x30}}, 2, 68, &GuidB, -1},
+    {"GuidJustPastLengthIsNotCompared", {{&GuidA, 0x20}, {&GuidB, 0x30}}, 2, 68 + 8, &GuidB, -1},
+    {"HeaderCutShortByOneByteIsNotCompared", {{&GuidA, 0x20}, {&GuidB, 0x30}}, 2, 68 + 23, &GuidB, -1},
+    {"BlockRunningPastLengthIsCompared", {{&GuidA, 0x20}, {&GuidB, 0x30}}, 2, 68 + 24, &GuidB, 68},
     // A size of 0 makes the walk look at the same block again until the count is used up.
     {"SizeZeroFindsItself", {{&GuidA, 0}, {&GuidB, 0x20}}, 50, -1, &GuidA, 36},
     {"SizeZeroNeverReachesTheNext", {{&GuidA, 0}, {&GuidB, 0x20}}, 0xFFFF, -1, &GuidB, -1},

@@ -12,8 +12,10 @@
 
 namespace {
 
-const EFI_GUID TestBlockGuid = MakeGuid("7E57B10C-0000-4000-8000-000000000001");
-const EFI_GUID OtherBlockGuid = MakeGuid("7E57B10C-0000-4000-8000-000000000002");
+// Rows name blocks by catalogue place; the fixture's block stands in the place of TestBlock, and
+// nothing stands in the place of OtherBlock.
+constexpr ConfigBlockId TestBlock = CpuFeatureBlockId;
+constexpr ConfigBlockId OtherBlock = MeOptionBlockId;
 
 constexpr uint16_t BlockSize = 0x60;
 constexpr uint8_t BlockFill = 0xA5;
@@ -23,7 +25,7 @@ class RowFixture {
  public:
   RowFixture() : block_(BlockSize, BlockFill), setup_(SetupSize, 0), cpu_(CpuSetupSize, 0) {
     WriteU16(&block_[2], BlockSize);
-    std::memcpy(&block_[8], &TestBlockGuid, sizeof(EFI_GUID));
+    std::memcpy(&block_[8], CatalogueEntry(TestBlock).Guid, sizeof(EFI_GUID));
   }
 
   void SetCpu(uint32_t offset, std::initializer_list<uint8_t> bytes) {
@@ -33,8 +35,9 @@ class RowFixture {
   void SetContext(std::vector<uint32_t> context) { context_ = std::move(context); }
 
   void Apply(const PolicyRow* rows, UINTN count, bool forEach = false, UINTN entries = 0) {
-    const PolicyBlockSlot slots[] = {{&TestBlockGuid, reinterpret_cast<ConfigBlock*>(block_.data())}};
-    PolicyRowScope scope{slots, 1, {}};
+    ConfigBlock* blocks[ConfigBlockIdCount] = {};
+    blocks[TestBlock] = reinterpret_cast<ConfigBlock*>(block_.data());
+    PolicyRowScope scope{blocks, {}};
     scope.Inputs.Variables[static_cast<UINTN>(PolicyVariable::Setup)] = setup_.data();
     scope.Inputs.Variables[static_cast<UINTN>(PolicyVariable::Cpu)] = cpu_.data();
     scope.Inputs.Context = context_.data();
@@ -70,49 +73,49 @@ struct SingleRowCase {
 void PrintTo(const SingleRowCase& c, std::ostream* os) { *os << c.Label; }
 
 const SingleRowCase SingleRowCases[] = {
-    {"ByteCopy", {&TestBlockGuid, AtByte(0x20), Cpu(0x10)}, {0x3C}, 0xA5A5A53C},
-    {"ByteKeepsLowEightBits", {&TestBlockGuid, AtByte(0x21), CpuW(0x10)}, {0x34, 0x12}, 0xA5A534A5},
-    {"WordFromOddOffset", {&TestBlockGuid, AtWord(0x20), CpuW(0x11)}, {0x00, 0xCD, 0xAB}, 0xA5A5ABCD},
-    {"DwordCopy", {&TestBlockGuid, AtDword(0x20), CpuD(0x10)}, {0x78, 0x56, 0x34, 0x12}, 0x12345678},
-    {"DwordFromByteIsZeroExtended", {&TestBlockGuid, AtDword(0x20), Cpu(0x10)}, {0x80}, 0x00000080},
-    {"WordFromByteIsZeroExtended", {&TestBlockGuid, AtWord(0x20), Cpu(0x10)}, {0xFF}, 0xA5A500FF},
-    {"BitTakesBitZeroOfSource", {&TestBlockGuid, AtBit(0x20, 1), Cpu(0x10)}, {0x01}, 0xA5A5A5A7},
-    {"BitOfTwoIsZero", {&TestBlockGuid, AtBit(0x20, 0), Cpu(0x10)}, {0x02}, 0xA5A5A5A4},
-    {"BitThirtyOne", {&TestBlockGuid, AtBit(0x20, 31), Cpu(0x10)}, {0x00}, 0x25A5A5A5},
-    {"BitRangeTakesLowBits", {&TestBlockGuid, AtBits(0x20, 9, 16), CpuW(0x10)}, {0xFF, 0x01}, 0xA5A5FFA5},
-    {"BitRangeFieldOfTwo", {&TestBlockGuid, AtBits(0x20, 4, 5), Cpu(0x10)}, {0x05}, 0xA5A5A595},
-    {"WholeDwordRange", {&TestBlockGuid, AtBits(0x20, 0, 31), CpuD(0x10)}, {1, 2, 3, 4}, 0x04030201},
-    {"BitOfTheByte", {&TestBlockGuid, AtByteBit(0x21, 1), Cpu(0x10)}, {0x01}, 0xA5A5A7A5},
-    {"ConstantIsStoredUnchanged", {&TestBlockGuid, AtDword(0x20), Constant(0x2746E40C)}, {}, 0x2746E40C},
+    {"ByteCopy", {TestBlock, AtByte(0x20), Cpu(0x10)}, {0x3C}, 0xA5A5A53C},
+    {"ByteKeepsLowEightBits", {TestBlock, AtByte(0x21), CpuW(0x10)}, {0x34, 0x12}, 0xA5A534A5},
+    {"WordFromOddOffset", {TestBlock, AtWord(0x20), CpuW(0x11)}, {0x00, 0xCD, 0xAB}, 0xA5A5ABCD},
+    {"DwordCopy", {TestBlock, AtDword(0x20), CpuD(0x10)}, {0x78, 0x56, 0x34, 0x12}, 0x12345678},
+    {"DwordFromByteIsZeroExtended", {TestBlock, AtDword(0x20), Cpu(0x10)}, {0x80}, 0x00000080},
+    {"WordFromByteIsZeroExtended", {TestBlock, AtWord(0x20), Cpu(0x10)}, {0xFF}, 0xA5A500FF},
+    {"BitTakesBitZeroOfSource", {TestBlock, AtBit(0x20, 1), Cpu(0x10)}, {0x01}, 0xA5A5A5A7},
+    {"BitOfTwoIsZero", {TestBlock, AtBit(0x20, 0), Cpu(0x10)}, {0x02}, 0xA5A5A5A4},
+    {"BitThirtyOne", {TestBlock, AtBit(0x20, 31), Cpu(0x10)}, {0x00}, 0x25A5A5A5},
+    {"BitRangeTakesLowBits", {TestBlock, AtBits(0x20, 9, 16), CpuW(0x10)}, {0xFF, 0x01}, 0xA5A5FFA5},
+    {"BitRangeFieldOfTwo", {TestBlock, AtBits(0x20, 4, 5), Cpu(0x10)}, {0x05}, 0xA5A5A595},
+    {"WholeDwordRange", {TestBlock, AtBits(0x20, 0, 31), CpuD(0x10)}, {1, 2, 3, 4}, 0x04030201},
+    {"BitOfTheByte", {TestBlock, AtByteBit(0x21, 1), Cpu(0x10)}, {0x01}, 0xA5A5A7A5},
+    {"ConstantIsStoredUnchanged", {TestBlock, AtDword(0x20), Constant(0x2746E40C)}, {}, 0x2746E40C},
     // 15 W in milliwatts is 120 eighths of a watt; the division truncates.
-    {"MilliwattsToEighthWatts", {&TestBlockGuid, AtWord(0x20), EighthWatts(CpuD(0x10))}, {0x98, 0x3A, 0, 0}, 0xA5A50078},
-    {"MilliwattsTruncate", {&TestBlockGuid, AtWord(0x20), EighthWatts(CpuD(0x10))}, {124, 0, 0, 0}, 0xA5A50000},
+    {"MilliwattsToEighthWatts", {TestBlock, AtWord(0x20), EighthWatts(CpuD(0x10))}, {0x98, 0x3A, 0, 0}, 0xA5A50078},
+    {"MilliwattsTruncate", {TestBlock, AtWord(0x20), EighthWatts(CpuD(0x10))}, {124, 0, 0, 0}, 0xA5A50000},
     // 10 000 000 mW / 125 = 80 000, which a 16-bit field holds as 0x3880.
-    {"MilliwattsQuotientKeptToSixteenBits", {&TestBlockGuid, AtWord(0x20), EighthWatts(CpuD(0x10))}, {0x80, 0x96, 0x98, 0x00}, 0xA5A53880},
-    {"SignedNegatesWhenFlagIsOne", {&TestBlockGuid, AtWord(0x20), SignedBy(CpuW(0x10), Cpu(0x12))}, {100, 0, 1}, 0xA5A5FF9C},
-    {"SignedKeepsValueForFlagTwo", {&TestBlockGuid, AtWord(0x20), SignedBy(CpuW(0x10), Cpu(0x12))}, {100, 0, 2}, 0xA5A50064},
-    {"SignedOfZero", {&TestBlockGuid, AtWord(0x20), SignedBy(CpuW(0x10), Cpu(0x12))}, {0, 0, 1}, 0xA5A50000},
-    {"LargerTakesContext", {&TestBlockGuid, AtByte(0x20), LargerOf(Cpu(0x10), Context(1))}, {0x04}, 0xA5A5A522},
-    {"LargerTakesSource", {&TestBlockGuid, AtByte(0x20), LargerOf(Cpu(0x10), Context(1))}, {0x30}, 0xA5A5A530},
-    {"SmallerHoldsToLimit", {&TestBlockGuid, AtByte(0x20), SmallerOf(Cpu(0x10), Constant(40))}, {41}, 0xA5A5A528},
-    {"NonZeroAsOne", {&TestBlockGuid, AtBit(0x20, 1), NonZeroAsOne(Cpu(0x10))}, {0x02}, 0xA5A5A5A7},
-    {"ZeroAsZero", {&TestBlockGuid, AtBit(0x20, 0), NonZeroAsOne(Cpu(0x10))}, {0x00}, 0xA5A5A5A4},
+    {"MilliwattsQuotientKeptToSixteenBits", {TestBlock, AtWord(0x20), EighthWatts(CpuD(0x10))}, {0x80, 0x96, 0x98, 0x00}, 0xA5A53880},
+    {"SignedNegatesWhenFlagIsOne", {TestBlock, AtWord(0x20), SignedBy(CpuW(0x10), Cpu(0x12))}, {100, 0, 1}, 0xA5A5FF9C},
+    {"SignedKeepsValueForFlagTwo", {TestBlock, AtWord(0x20), SignedBy(CpuW(0x10), Cpu(0x12))}, {100, 0, 2}, 0xA5A50064},
+    {"SignedOfZero", {TestBlock, AtWord(0x20), SignedBy(CpuW(0x10), Cpu(0x12))}, {0, 0, 1}, 0xA5A50000},
+    {"LargerTakesContext", {TestBlock, AtByte(0x20), LargerOf(Cpu(0x10), Context(1))}, {0x04}, 0xA5A5A522},
+    {"LargerTakesSource", {TestBlock, AtByte(0x20), LargerOf(Cpu(0x10), Context(1))}, {0x30}, 0xA5A5A530},
+    {"SmallerHoldsToLimit", {TestBlock, AtByte(0x20), SmallerOf(Cpu(0x10), Constant(40))}, {41}, 0xA5A5A528},
+    {"NonZeroAsOne", {TestBlock, AtBit(0x20, 1), NonZeroAsOne(Cpu(0x10))}, {0x02}, 0xA5A5A5A7},
+    {"ZeroAsZero", {TestBlock, AtBit(0x20, 0), NonZeroAsOne(Cpu(0x10))}, {0x00}, 0xA5A5A5A4},
     // Conditions.
-    {"OnlyHolds", {&TestBlockGuid, AtByte(0x20), Cpu(0x10), When(IsNotZero(Cpu(0x11)))}, {7, 1}, 0xA5A5A507},
-    {"OnlyFails", {&TestBlockGuid, AtByte(0x20), Cpu(0x10), When(IsNotZero(Cpu(0x11)))}, {7, 0}, 0xA5A5A5A5},
-    {"BothNeedsBoth", {&TestBlockGuid, AtByte(0x20), Cpu(0x10), WhenBoth(IsEqual(Cpu(0x11), 1), IsEqual(Cpu(0x12), 1))}, {7, 1, 0}, 0xA5A5A5A5},
-    {"BothHold", {&TestBlockGuid, AtByte(0x20), Cpu(0x10), WhenBoth(IsEqual(Cpu(0x11), 1), IsEqual(Cpu(0x12), 1))}, {7, 1, 1}, 0xA5A5A507},
-    {"EitherSecond", {&TestBlockGuid, AtByte(0x20), Cpu(0x10), WhenEither(IsEqual(Cpu(0x11), 1), IsEqual(Cpu(0x12), 1))}, {7, 0, 1}, 0xA5A5A507},
-    {"EitherNone", {&TestBlockGuid, AtByte(0x20), Cpu(0x10), WhenEither(IsEqual(Cpu(0x11), 1), IsEqual(Cpu(0x12), 1))}, {7, 0, 2}, 0xA5A5A5A5},
-    {"NeitherHolds", {&TestBlockGuid, AtByte(0x20), Cpu(0x10), WhenNeither(IsEqual(Cpu(0x11), 1), IsEqual(Cpu(0x12), 1))}, {7, 0, 2}, 0xA5A5A507},
-    {"NeitherFails", {&TestBlockGuid, AtByte(0x20), Cpu(0x10), WhenNeither(IsEqual(Cpu(0x11), 1), IsEqual(Cpu(0x12), 1))}, {7, 1, 2}, 0xA5A5A5A5},
-    {"AtLeastEqual", {&TestBlockGuid, AtByte(0x20), Cpu(0x10), When(IsAtLeast(Cpu(0x10), Context(0)))}, {0x11}, 0xA5A5A511},
-    {"AtLeastBelow", {&TestBlockGuid, AtByte(0x20), Cpu(0x10), When(IsAtLeast(Cpu(0x10), Context(0)))}, {0x10}, 0xA5A5A5A5},
-    {"AboveIsStrict", {&TestBlockGuid, AtByte(0x20), Cpu(0x10), When(IsAbove(Cpu(0x10), 16))}, {16}, 0xA5A5A5A5},
+    {"OnlyHolds", {TestBlock, AtByte(0x20), Cpu(0x10), When(IsNotZero(Cpu(0x11)))}, {7, 1}, 0xA5A5A507},
+    {"OnlyFails", {TestBlock, AtByte(0x20), Cpu(0x10), When(IsNotZero(Cpu(0x11)))}, {7, 0}, 0xA5A5A5A5},
+    {"BothNeedsBoth", {TestBlock, AtByte(0x20), Cpu(0x10), WhenBoth(IsEqual(Cpu(0x11), 1), IsEqual(Cpu(0x12), 1))}, {7, 1, 0}, 0xA5A5A5A5},
+    {"BothHold", {TestBlock, AtByte(0x20), Cpu(0x10), WhenBoth(IsEqual(Cpu(0x11), 1), IsEqual(Cpu(0x12), 1))}, {7, 1, 1}, 0xA5A5A507},
+    {"EitherSecond", {TestBlock, AtByte(0x20), Cpu(0x10), WhenEither(IsEqual(Cpu(0x11), 1), IsEqual(Cpu(0x12), 1))}, {7, 0, 1}, 0xA5A5A507},
+    {"EitherNone", {TestBlock, AtByte(0x20), Cpu(0x10), WhenEither(IsEqual(Cpu(0x11), 1), IsEqual(Cpu(0x12), 1))}, {7, 0, 2}, 0xA5A5A5A5},
+    {"NeitherHolds", {TestBlock, AtByte(0x20), Cpu(0x10), WhenNeither(IsEqual(Cpu(0x11), 1), IsEqual(Cpu(0x12), 1))}, {7, 0, 2}, 0xA5A5A507},
+    {"NeitherFails", {TestBlock, AtByte(0x20), Cpu(0x10), WhenNeither(IsEqual(Cpu(0x11), 1), IsEqual(Cpu(0x12), 1))}, {7, 1, 2}, 0xA5A5A5A5},
+    {"AtLeastEqual", {TestBlock, AtByte(0x20), Cpu(0x10), When(IsAtLeast(Cpu(0x10), Context(0)))}, {0x11}, 0xA5A5A511},
+    {"AtLeastBelow", {TestBlock, AtByte(0x20), Cpu(0x10), When(IsAtLeast(Cpu(0x10), Context(0)))}, {0x10}, 0xA5A5A5A5},
+    {"AboveIsStrict", {TestBlock, AtByte(0x20), Cpu(0x10), When(IsAbove(Cpu(0x10), 16))}, {16}, 0xA5A5A5A5},
     // Rows that must not run.
-    {"OtherBlockIsSkipped", {&OtherBlockGuid, AtByte(0x20), Cpu(0x10)}, {0x3C}, 0xA5A5A5A5},
-    {"MissingVariableIsSkipped", {&TestBlockGuid, AtByte(0x20), Pch(0x10)}, {0x3C}, 0xA5A5A5A5},
-    {"MissingContextIsSkipped", {&TestBlockGuid, AtByte(0x20), Context(9)}, {}, 0xA5A5A5A5},
+    {"OtherBlockIsSkipped", {OtherBlock, AtByte(0x20), Cpu(0x10)}, {0x3C}, 0xA5A5A5A5},
+    {"MissingVariableIsSkipped", {TestBlock, AtByte(0x20), Pch(0x10)}, {0x3C}, 0xA5A5A5A5},
+    {"MissingContextIsSkipped", {TestBlock, AtByte(0x20), Context(9)}, {}, 0xA5A5A5A5},
 };
 
 class PolicyRowCases : public testing::TestWithParam<SingleRowCase> {};
@@ -139,7 +142,7 @@ TEST(PolicyRowRepeat, AdvancesSourceAndTargetByTheirStrides) {
   fixture.SetCpu(0x5B, {0x98, 0x3A, 0, 0});  // 15000
   fixture.SetCpu(0x65, {0x10, 0x27, 0, 0});  // 10000
   fixture.SetCpu(0x6F, {0xE8, 0x03, 0, 0});  // 1000
-  const PolicyRow rows[] = {{&TestBlockGuid, AtWord(0x30, 8), EighthWatts(CpuD(0x5B, 10)), {}, Times(3)}};
+  const PolicyRow rows[] = {{TestBlock, AtWord(0x30, 8), EighthWatts(CpuD(0x5B, 10)), {}, Times(3)}};
   fixture.Apply(rows, 1);
   EXPECT_EQ(fixture.Word(0x30), 120);
   EXPECT_EQ(fixture.Word(0x38), 80);
@@ -148,7 +151,7 @@ TEST(PolicyRowRepeat, AdvancesSourceAndTargetByTheirStrides) {
 }
 
 TEST(PolicyRowRepeat, CountFromSetupIsHeldToTheArrayLength) {
-  const PolicyRow rows[] = {{&TestBlockGuid, AtByte(0x20, 1), Cpu(0x81, 1), {}, UpTo(Cpu(0x80), 4)}};
+  const PolicyRow rows[] = {{TestBlock, AtByte(0x20, 1), Cpu(0x81, 1), {}, UpTo(Cpu(0x80), 4)}};
   for (const auto& [count, written] : {std::pair{0, 0}, std::pair{3, 3}, std::pair{4, 4}, std::pair{200, 4}}) {
     SCOPED_TRACE(count);
     RowFixture fixture;
@@ -163,7 +166,7 @@ TEST(PolicyRowRepeat, ConditionIsTestedPerIndex) {
   fixture.SetContext({0x10});
   fixture.SetCpu(0xD6, {0x0F, 0x10, 0x20, 0x01});
   const PolicyRow rows[] = {
-      {&TestBlockGuid, AtByte(0x20, 1), Cpu(0xD6, 1), When(IsAtLeast(Cpu(0xD6, 1), Context(0))), Times(4)}};
+      {TestBlock, AtByte(0x20, 1), Cpu(0xD6, 1), When(IsAtLeast(Cpu(0xD6, 1), Context(0))), Times(4)}};
   fixture.Apply(rows, 1);
   EXPECT_EQ(fixture.Dword(0x20), 0xA52010A5u);
 }
@@ -174,9 +177,9 @@ TEST(PolicyRowGroup, RunsEntryMajorWithTheEntryAsIndex) {
   // Both rows write the same byte of an entry; entry-major order lets the second win in every
   // entry, and the entry index strides both the target and the source.
   const PolicyRow group[] = {
-      {&TestBlockGuid, AtByte(0x20, 4), Constant(0xEE)},
-      {&TestBlockGuid, AtByte(0x20, 4), Cpu(0x10, 1)},
-      {&TestBlockGuid, AtByte(0x21, 4), Constant(0x77), When(IsNotZero(Cpu(0x11, 1)))},
+      {TestBlock, AtByte(0x20, 4), Constant(0xEE)},
+      {TestBlock, AtByte(0x20, 4), Cpu(0x10, 1)},
+      {TestBlock, AtByte(0x21, 4), Constant(0x77), When(IsNotZero(Cpu(0x11, 1)))},
   };
   fixture.Apply(group, 3, true, 3);
   EXPECT_EQ(fixture.Byte(0x20), 1);
@@ -192,8 +195,8 @@ TEST(PolicyRowOrder, LaterRowWinsTheSameBits) {
   RowFixture fixture;
   fixture.SetCpu(0x10, {1, 0});
   const PolicyRow rows[] = {
-      {&TestBlockGuid, AtBit(0x20, 1), Cpu(0x10)},
-      {&TestBlockGuid, AtBits(0x20, 0, 3), Cpu(0x11)},
+      {TestBlock, AtBit(0x20, 1), Cpu(0x10)},
+      {TestBlock, AtBits(0x20, 0, 3), Cpu(0x11)},
   };
   fixture.Apply(rows, 2);
   EXPECT_EQ(fixture.Dword(0x20) & 0xF, 0u);
@@ -203,21 +206,22 @@ TEST(PolicyRowBounds, WriteReachingPastTheRecordedSizeIsDropped) {
   RowFixture fixture;
   WriteU16(fixture.Block() + 2, 0x22);  // the block claims to end inside dword 0x20
   const PolicyRow rows[] = {
-      {&TestBlockGuid, AtDword(0x20), Constant(0)},
-      {&TestBlockGuid, AtByte(0x21), Constant(0x42)},
+      {TestBlock, AtDword(0x20), Constant(0)},
+      {TestBlock, AtByte(0x21), Constant(0x42)},
   };
   fixture.Apply(rows, 2);
   EXPECT_EQ(fixture.Dword(0x20), 0xA5A542A5u);
 }
 
 // The compile-time check that guards every table.
-constexpr PolicyRow GoodRows[] = {{&TestBlockGuid, AtWord(0x20), CpuW(CpuSetupSize - 2)}};
-constexpr PolicyRow PastTheBuffer[] = {{&TestBlockGuid, AtWord(0x20), CpuW(CpuSetupSize - 1)}};
-constexpr PolicyRow RepeatPastTheBuffer[] = {{&TestBlockGuid, AtByte(0x20, 1), Cpu(CpuSetupSize - 2, 1), {}, Times(3)}};
-constexpr PolicyRow UndeclaredVariable[] = {{&TestBlockGuid, AtByte(0x20), Pch(0)}};
-constexpr PolicyRow BadBitRange[] = {{&TestBlockGuid, AtBits(0x20, 5, 4), Cpu(0)}};
-constexpr PolicyRow ByteBitTooHigh[] = {{&TestBlockGuid, AtByteBit(0x20, 8), Cpu(0)}};
-constexpr PolicyRow ContextTooFar[] = {{&TestBlockGuid, AtByte(0x20), Context(3)}};
+constexpr PolicyRow GoodRows[] = {{TestBlock, AtWord(0x20), CpuW(CpuSetupSize - 2)}};
+constexpr PolicyRow PastTheBuffer[] = {{TestBlock, AtWord(0x20), CpuW(CpuSetupSize - 1)}};
+constexpr PolicyRow RepeatPastTheBuffer[] = {{TestBlock, AtByte(0x20, 1), Cpu(CpuSetupSize - 2, 1), {}, Times(3)}};
+constexpr PolicyRow UndeclaredVariable[] = {{TestBlock, AtByte(0x20), Pch(0)}};
+constexpr PolicyRow BadBitRange[] = {{TestBlock, AtBits(0x20, 5, 4), Cpu(0)}};
+constexpr PolicyRow ByteBitTooHigh[] = {{TestBlock, AtByteBit(0x20, 8), Cpu(0)}};
+constexpr PolicyRow ContextTooFar[] = {{TestBlock, AtByte(0x20), Context(3)}};
+constexpr PolicyRow BlockOutsideCatalogue[] = {{ConfigBlockIdCount, AtByte(0x20), Cpu(0)}};
 static_assert(PolicyRowsWellFormed(GoodRows, VariableMask(PolicyVariable::Cpu)));
 static_assert(!PolicyRowsWellFormed(PastTheBuffer, VariableMask(PolicyVariable::Cpu)));
 static_assert(!PolicyRowsWellFormed(RepeatPastTheBuffer, VariableMask(PolicyVariable::Cpu)));
@@ -225,10 +229,11 @@ static_assert(!PolicyRowsWellFormed(UndeclaredVariable, VariableMask(PolicyVaria
 static_assert(!PolicyRowsWellFormed(BadBitRange, VariableMask(PolicyVariable::Cpu)));
 static_assert(!PolicyRowsWellFormed(ByteBitTooHigh, VariableMask(PolicyVariable::Cpu)));
 static_assert(!PolicyRowsWellFormed(ContextTooFar, VariableMask(PolicyVariable::Cpu), 3));
+static_assert(!PolicyRowsWellFormed(BlockOutsideCatalogue, VariableMask(PolicyVariable::Cpu)));
 static_assert(PolicyRowEnd(RepeatPastTheBuffer[0]) == 0x23);
 // Eight 44-byte entries reading Setup arrays of 24 bytes: the last entry must stay in the buffer.
-constexpr PolicyRow EntryRows[] = {{&TestBlockGuid, AtByte(0x3F, 0x2C), Cpu(CpuSetupSize - 8, 1)}};
-constexpr PolicyRow RepeatedEntryRows[] = {{&TestBlockGuid, AtByte(0x3F, 0x2C), Cpu(0, 1), {}, Times(2)}};
+constexpr PolicyRow EntryRows[] = {{TestBlock, AtByte(0x3F, 0x2C), Cpu(CpuSetupSize - 8, 1)}};
+constexpr PolicyRow RepeatedEntryRows[] = {{TestBlock, AtByte(0x3F, 0x2C), Cpu(0, 1), {}, Times(2)}};
 static_assert(PolicyRowsWellFormedForEach(EntryRows, 8, VariableMask(PolicyVariable::Cpu)));
 static_assert(!PolicyRowsWellFormedForEach(EntryRows, 9, VariableMask(PolicyVariable::Cpu)));
 static_assert(!PolicyRowsWellFormedForEach(RepeatedEntryRows, 8, VariableMask(PolicyVariable::Cpu)),

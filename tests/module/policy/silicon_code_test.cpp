@@ -76,7 +76,8 @@ TEST(SiliconCodeTables, DefaultsAreNotAllZero) {
 template <UINTN N>
 void ExpectRowsFit(const char* table, const PolicyRow (&rows)[N]) {
   for (UINTN i = 0; i < N; ++i) {
-    const ConfigBlockInfo* block = FindConfigBlockInfo(*rows[i].Block);
+    ASSERT_LT(rows[i].Block, ConfigBlockIdCount) << table << " row " << i << " names a block outside the catalogue";
+    const ConfigBlockInfo* block = &CatalogueEntry(rows[i].Block);
     ASSERT_NE(block, nullptr) << table << " row " << i << " names a block outside the catalogue";
     EXPECT_LE(PolicyRowEnd(rows[i]), block->Size) << table << " row " << i;
   }
@@ -84,6 +85,7 @@ void ExpectRowsFit(const char* table, const PolicyRow (&rows)[N]) {
 
 TEST(SiliconCodeTables, BlocksHoldEveryRowOfTheModule) {
   ExpectRowsFit("MeSetupRows", MeSetupRows);
+  ExpectRowsFit("MeOverrideRows", MeOverrideRows);
   ExpectRowsFit("CpuPolicyRows", CpuPolicyRows);
   ExpectRowsFit("CpuPowerRows", CpuPowerRows);
   ExpectRowsFit("CpuPerThreadRows", CpuPerThreadRows);
