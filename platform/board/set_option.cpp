@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "module/pi/policy_table.h"
+#include "module/pi/smram_descriptor_hob.h"
 #include "platform/board/absent_names.h"
 #include "platform/board/input_error.h"
 #include "platform/text/number_text.h"
 #include "platform/board/pcd_tokens.h"
 #include "platform/board/variable_names.h"
 #include "platform/devices/host_bridge.h"
-#include "platform/firmware/smram_descriptors.h"
 #include "platform/pei/memory_arena.h"
 
 namespace platform {
