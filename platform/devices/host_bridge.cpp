@@ -1,21 +1,21 @@
 #include "platform/devices/host_bridge.h"
 
 #include "platform/machine/machine.h"
+#include "platform/machine/pci_standard_header.h"
 
 namespace platform {
 
 namespace {
 
-constexpr PciRegister HostBridgeConfigRegisters[] = {
-    {PciVendorIdOffset, AccessWidth::Word, HostBridge::VendorId, 0x0000, "VID"},
-    {PciDeviceIdOffset, AccessWidth::Word, HostBridge::DeviceId, 0x0000, "DID"},
-    {PciCommandOffset, AccessWidth::Word, 0x0006, 0x0000, "PCICMD"},
-    {0x06, AccessWidth::Word, 0x0090, 0x0000, "PCISTS"},
-    {0x08, AccessWidth::Dword, 0x06000003, 0x00000000, "RID_CC"},
-    {0x0C, AccessWidth::Dword, 0x00000000, 0x00000000, "HDR"},
-    {0x2C, AccessWidth::Dword, 0x00000000, 0x00000000, "SVID_SID"},
+// A host bridge always decodes memory and masters the bus; its command bits are fixed.
+constexpr PciHeaderIdentity HostBridgeIdentity = {
+    HostBridge::VendorId, HostBridge::DeviceId, 0x06000003, 0, 0x0090, PciCommandMemorySpace | PciCommandBusMaster, 0};
+
+constexpr PciRegister HostBridgeOwnRegisters[] = {
     {HostBridge::ToludOffset, AccessWidth::Dword, 0x00000000, 0x00000000, "TOLUD"},
 };
+
+constexpr auto HostBridgeConfigRegisters = WithStandardHeader(HostBridgeIdentity, HostBridgeOwnRegisters);
 
 }  // namespace
 
