@@ -92,7 +92,7 @@ constexpr KeyedSection KeyedSections[] = {
 };
 
 constexpr std::string_view TopLevelKeys =
-    "boot-mode, trigger-status, memory-size, smram, smram-count, absent, missing, set, variables, bytes, size, pcd, pcd-bytes, msr, cpuid, mmio8, "
+    "boot-mode, trigger-status, memory-size, pch-did, smram, smram-count, absent, missing, set, variables, bytes, size, pcd, pcd-bytes, msr, cpuid, mmio8, "
     "mmio16, mmio32";
 
 struct Change {
@@ -119,7 +119,7 @@ class ChangeList {
  private:
   void Collect(const toml::key& key, const toml::node& node) {
     const std::string_view name = key.str();
-    if (name == "boot-mode" || name == "trigger-status" || name == "memory-size")
+    if (name == "boot-mode" || name == "trigger-status" || name == "memory-size" || name == "pch-did")
       return Add(fmt::format("{}={}", name, NumberText(node, name)), node);
     if (name == "smram-count") return Add(fmt::format("{}={}", name, NumberText(node, name)), node);
     if (name == "smram") return CollectSmram(node);

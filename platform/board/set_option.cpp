@@ -309,7 +309,7 @@ uint32_t Tolud(std::string_view text) {
 void ApplyDevice(BoardDescription& board, std::string_view rest) {
   constexpr std::string_view Form =
       "device:NAME=visible|hidden|absent or device:NAME.FIELD=V (trace-hub0, trace-hub1: .bar .status; "
-      "p2sb; me: .status6c; host-bridge: .tolud)";
+      "p2sb; me: .status6c; host-bridge: .tolud .fc; lpc)";
   const Assignment parts = SplitAssignment(rest, Form);
   const auto dot = parts.target.find('.');
   const std::string_view device = parts.target.substr(0, dot);
@@ -331,9 +331,15 @@ void ApplyDevice(BoardDescription& board, std::string_view rest) {
       chipset.hostBridge.present = Presence(parts.value) == DevicePresence::Visible;
     } else if (field == "tolud") {
       chipset.hostBridge.topOfLowUsableMemory = Tolud(parts.value);
+    } else if (field == "fc") {
+      chipset.hostBridge.registerFc = static_cast<uint8_t>(FieldValue(parts.value, 1));
     } else {
-      Refuse(fmt::format("host-bridge has no field '{}' (known: tolud)", field));
+      Refuse(fmt::format("host-bridge has no field '{}' (known: tolud, fc)", field));
     }
+  } else if (device == "lpc") {
+    if (!field.empty()) Refuse(fmt::format("lpc has no field '{}' (its device ID is pch-did=)", field));
+    if (Presence(parts.value) == DevicePresence::Hidden) Refuse("the LPC bridge is visible or absent");
+    chipset.lpc.present = Presence(parts.value) == DevicePresence::Visible;
   } else if (device == "me") {
     if (field.empty()) {
       if (Presence(parts.value) == DevicePresence::Hidden) Refuse("the ME interface is visible or absent");
@@ -346,6 +352,11 @@ void ApplyDevice(BoardDescription& board, std::string_view rest) {
   } else {
     Refuse(fmt::format("unknown device '{}' (expected {})", device, Form));
   }
+}
+
+// pch-did=V: the device ID of the LPC bridge at 0:31:0, which tells the PCH apart.
+void ApplyPchDeviceId(BoardDescription& board, std::string_view value) {
+  board.chipset.lpc.deviceId = static_cast<uint16_t>(FieldValue(value, 2));
 }
 
 void ApplyBootMode(BoardDescription& board, std::string_view value) {
@@ -432,6 +443,7 @@ constexpr NamedForm PrefixedForms[] = {
 constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},
                                       {"trigger-status", ApplyTriggerStatus},
                                       {"memory-size", ApplyMemorySize},
+                                      {"pch-did", ApplyPchDeviceId},
                                       {"smram", ApplySmram},
                                       {"smram-count", ApplySmramCount},
                                       {"board-list-result", ApplyBoardListResult},

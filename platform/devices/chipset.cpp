@@ -20,7 +20,9 @@ Chipset InstallChipset(Machine& machine, const ChipsetSettings& settings) {
   }
   if (settings.me.present) chipset.me = &machine.Emplace<ManagementEngine>(machine, settings.me.status6C);
   if (settings.hostBridge.present)
-    chipset.hostBridge = &machine.Emplace<HostBridge>(machine, settings.hostBridge.topOfLowUsableMemory);
+    chipset.hostBridge = &machine.Emplace<HostBridge>(machine, settings.hostBridge.topOfLowUsableMemory,
+                                                      settings.hostBridge.registerFc);
+  if (settings.lpc.present) chipset.lpc = &machine.Emplace<LpcBridge>(machine, settings.lpc.deviceId);
   chipset.pmcRegisters = &machine.Emplace<RamRegion>(machine, "PMC registers", PmcRegisterBase, PmcRegisterSize);
   return chipset;
 }

@@ -2,13 +2,14 @@
 // as it leaves reset on the way into this module: P2SB visible with its private-register window
 // at 0xFD000000, both trace hubs visible with BAR 0 and status 0 (not in use), the ME interface
 // present with dword 0x6C = 0 (tracing not locked), the PM timer stepping 1 us per read, the host
-// bridge with 2 GiB of low DRAM (TOLUD 0x80000000, locked).
+// bridge with 2 GiB of low DRAM (TOLUD 0x80000000, locked), the LPC bridge of a 0x4D80-family PCH.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "platform/devices/host_bridge.h"
+#include "platform/devices/lpc_bridge.h"
 #include "platform/devices/management_engine.h"
 #include "platform/devices/p2sb_bridge.h"
 #include "platform/devices/pm_timer.h"
@@ -37,7 +38,12 @@ struct ChipsetSettings {
   struct Host {
     bool present = true;
     uint32_t topOfLowUsableMemory = HostBridge::DefaultTopOfLowUsableMemory;
+    uint8_t registerFc = 0;
   } hostBridge;
+  struct Lpc {
+    bool present = true;
+    uint16_t deviceId = LpcBridge::DefaultDeviceId;
+  } lpc;
 };
 
 // Models installed on the machine; a device that the settings leave absent is null.
@@ -48,6 +54,7 @@ struct Chipset {
   std::array<TraceHub*, 2> traceHubs{};
   ManagementEngine* me = nullptr;
   HostBridge* hostBridge = nullptr;
+  LpcBridge* lpc = nullptr;
   // The PMC's memory-mapped registers. Only their values matter so far (straps and what earlier
   // firmware programmed, read by the policy update), so the window is plain storage.
   RamRegion* pmcRegisters = nullptr;

@@ -13,15 +13,17 @@ constexpr PciHeaderIdentity HostBridgeIdentity = {
 
 constexpr PciRegister HostBridgeOwnRegisters[] = {
     {HostBridge::ToludOffset, AccessWidth::Dword, 0x00000000, 0x00000000, "TOLUD"},
+    {HostBridge::RegisterFcOffset, AccessWidth::Dword, 0x00000000, 0x00000000, "CAPID_FC"},
 };
 
 constexpr auto HostBridgeConfigRegisters = WithStandardHeader(HostBridgeIdentity, HostBridgeOwnRegisters);
 
 }  // namespace
 
-HostBridge::HostBridge(Machine& machine, uint32_t topOfLowUsableMemory)
+HostBridge::HostBridge(Machine& machine, uint32_t topOfLowUsableMemory, uint8_t registerFc)
     : machine_(machine), function_("host bridge 0:0:0", HostBridgeConfigRegisters) {
   function_.SetResetValue(ToludOffset, (topOfLowUsableMemory & ToludAddressMask) | ToludLock);
+  function_.SetResetValue(RegisterFcOffset, registerFc);
   machine_.Pci().Attach(Location, function_);
 }
 

@@ -31,11 +31,9 @@ struct PciHeaderIdentity {
 
 inline constexpr size_t PciStandardHeaderRegisters = 7;
 
-// The header first, then the model's own registers.
-template <size_t N>
-constexpr std::array<PciRegister, PciStandardHeaderRegisters + N> WithStandardHeader(const PciHeaderIdentity& id,
-                                                                                      const PciRegister (&own)[N]) {
-  std::array<PciRegister, PciStandardHeaderRegisters + N> registers{{
+// The header alone, for a function whose own registers are not modelled yet.
+constexpr std::array<PciRegister, PciStandardHeaderRegisters> StandardHeader(const PciHeaderIdentity& id) {
+  return {{
       {PciVendorIdOffset, AccessWidth::Word, id.vendorId, 0x0000, "VID"},
       {PciDeviceIdOffset, AccessWidth::Word, id.deviceId, 0x0000, "DID"},
       {PciCommandOffset, AccessWidth::Word, id.command, id.commandWritable, "PCICMD"},
@@ -44,6 +42,15 @@ constexpr std::array<PciRegister, PciStandardHeaderRegisters + N> WithStandardHe
       {PciHeaderTypeDwordOffset, AccessWidth::Dword, uint32_t{id.headerType} << 16, 0x00000000, "HTYPE"},
       {PciSubsystemOffset, AccessWidth::Dword, id.subsystem, 0x00000000, "SS"},
   }};
+}
+
+// The header first, then the model's own registers.
+template <size_t N>
+constexpr std::array<PciRegister, PciStandardHeaderRegisters + N> WithStandardHeader(const PciHeaderIdentity& id,
+                                                                                      const PciRegister (&own)[N]) {
+  std::array<PciRegister, PciStandardHeaderRegisters + N> registers{};
+  const auto header = StandardHeader(id);
+  for (size_t i = 0; i < PciStandardHeaderRegisters; ++i) registers[i] = header[i];
   for (size_t i = 0; i < N; ++i) registers[PciStandardHeaderRegisters + i] = own[i];
   return registers;
 }

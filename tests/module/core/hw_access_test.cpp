@@ -37,7 +37,9 @@ class HwAccessTest : public ::testing::Test {
  protected:
   HwAccessTest() {
     machine.Pci().Attach(LpcLocation, lpc);
-    chipset = platform::InstallChipset(machine);
+    platform::ChipsetSettings settings;
+    settings.lpc.present = false;  // the test's own function answers at 0:31:0
+    chipset = platform::InstallChipset(machine, settings);
   }
 
   // Only what the operation under test does.

@@ -232,6 +232,9 @@ TEST(BoardSetOption, MemorySmramAndHostBridge) {
       {"device:host-bridge.tolud=3G",
        [](const BoardDescription& b) { EXPECT_EQ(b.chipset.hostBridge.topOfLowUsableMemory, 0xC0000000u); }},
       {"device:host-bridge=absent", [](const BoardDescription& b) { EXPECT_FALSE(b.chipset.hostBridge.present); }},
+      {"device:host-bridge.fc=4", [](const BoardDescription& b) { EXPECT_EQ(b.chipset.hostBridge.registerFc, 4u); }},
+      {"device:lpc=absent", [](const BoardDescription& b) { EXPECT_FALSE(b.chipset.lpc.present); }},
+      {"pch-did=0x3884", [](const BoardDescription& b) { EXPECT_EQ(b.chipset.lpc.deviceId, 0x3884u); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);
@@ -342,6 +345,9 @@ const RefusalCase RefusalCases[] = {
     {"device:host-bridge.tolud=4G", "TOLUD 4G is larger than 0xFFF00000"},
     {"device:host-bridge=hidden", "the host bridge is visible or absent"},
     {"device:host-bridge.tom=1", "host-bridge has no field 'tom'"},
+    {"device:host-bridge.fc=0x100", "does not fit"},
+    {"device:lpc=hidden", "the LPC bridge is visible or absent"},
+    {"pch-did=0x10000", "does not fit"},
 };
 
 TEST(BoardSetOption, RefusalsQuoteTheSettingSayWhyAndChangeNothing) {
