@@ -87,6 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
                  EFI_SUCCESS,
                  {{0, 2 * GiB, CacheWriteBack}, {0, MiB, CacheUncacheable}, {0x7F000000, 16 * MiB, CacheUncacheable}},
                  0x4000},
+        // The top of the space is aligned to the whole space: the walk past the last whole block
+        // must stop there, not add 2^63 to 2^63 and start over from 0.
+        CalcCase{"TopOfA63BitSpace", CacheWriteBack, 63, {{0, 1ull << 63, CacheUncacheable}}, 0, 4, EFI_SUCCESS,
+                 {{0, 1ull << 62, CacheUncacheable}, {1ull << 62, 1ull << 62, CacheUncacheable}}, 0},
         // Ranges of the default type produce nothing; a map of only the default produces nothing.
         CalcCase{"AllDefault", CacheWriteBack, 39, {{0, 1ull << 39, CacheWriteBack}}, 0x4000, 4, EFI_SUCCESS, {},
                  0x4000},
