@@ -85,8 +85,10 @@ EFI_STATUS MakeTraceBufferUncacheable(MtrrImage* image, const TraceHubBlocks& bl
                          blocks.Hub0[TraceHubModeOffset], blocks.Hub0[TraceHubSizeAOffset],
                          blocks.Hub0[TraceHubSizeBOffset], blocks.Hub1[TraceHubModeOffset],
                          blocks.Hub1[TraceHubSizeAOffset], blocks.Hub1[TraceHubSizeBOffset]);
-  if (size == 0) return status;
   const uint32_t base = ReadU32(blocks.SiOption + TraceHubBufferBaseOffset);
+  // Base 0 is what the policy update leaves when it could not reserve the buffer: there is no
+  // buffer, and a range at 0 would make the legacy memory and everything above it uncacheable.
+  if (size == 0 || base == 0) return status;
   return SetRangeCacheType(image, CacheUncacheable, base, size);
 }
 

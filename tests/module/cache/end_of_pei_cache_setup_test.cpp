@@ -253,6 +253,10 @@ TEST(EndOfPeiCacheSetup, TheTraceHubBufferIsMadeUncacheable) {
        {{0x51000000, 16 * MiB, UC}}, EFI_SUCCESS},
       // The request fails, and its status is the one that counts.
       {"a base the registers cannot express", {0x01, {1, 1, 0}, {0, 0, 0}, 0x50000800}, {}, EFI_UNSUPPORTED},
+      // Base 0: the policy update could not reserve the buffer. A range there would make the first
+      // megabyte uncacheable and, at 64 MiB, the memory above it too.
+      {"no buffer reserved, 64 MiB asked for", {0x01, {1, 3, 0}, {0, 0, 0}, 0}, {}, EFI_SUCCESS},
+      {"no buffer reserved, 1 MiB asked for", {0x01, {1, 1, 0}, {0, 0, 0}, 0}, {}, EFI_SUCCESS},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -264,6 +268,7 @@ TEST(EndOfPeiCacheSetup, TheTraceHubBufferIsMadeUncacheable) {
     expected.insert(expected.end(), c.extra.begin(), c.extra.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(platform.VariableMtrrs(), expected);
+    EXPECT_EQ(FixedMtrrs(platform.Machine()), LegacyFixedMtrrs);
   }
 }
 
