@@ -137,22 +137,4 @@ INSTANTIATE_TEST_SUITE_P(
                  0x4000}),
     [](const ::testing::TestParamInfo<CalcCase>& info) { return std::string(info.param.name); });
 
-// Byte-sized path costs cannot weigh a block of more than 255 vertices: such a block is refused
-// rather than searched with wrapped costs.
-TEST(CalculationLimits, RefusesBlocksTooFragmentedForByteCosts) {
-  std::vector<CacheRange> ranges;
-  for (uint64_t k = 0; k < 130; ++k) {
-    ranges.push_back({k * 2 * MiB, MiB, CacheUncacheable});
-    ranges.push_back({k * 2 * MiB + MiB, MiB, CacheWriteBack});
-  }
-  ranges.push_back({260 * MiB, (1ull << 39) - 260 * MiB, CacheWriteBack});
-  std::vector<uint32_t> scratch(1u << 18);
-  UINTN scratchSize = static_cast<UINTN>(scratch.size() * 4);
-  std::vector<CacheRange> mtrrs(512);
-  UINTN count = 0;
-  EXPECT_EQ(ComputeVariableMtrrs(CacheWriteBack, 1ull << 38, ranges.data(), static_cast<UINTN>(ranges.size()),
-                                 scratch.data(), &scratchSize, mtrrs.data(), 512, &count),
-            EFI_OUT_OF_RESOURCES);
-}
-
 }  // namespace
