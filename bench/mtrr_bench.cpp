@@ -1,5 +1,6 @@
 // Cost of the MTRR calculation and of one cache request: the end-of-PEI map that every boot
-// computes, random maps of a few ranges, and SetRangeCacheType on a fresh image.
+// computes, random maps of a few ranges, one block of hundreds of ranges, and SetRangeCacheType on
+// a fresh image.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -89,6 +90,35 @@ void BM_ComputeVariableMtrrs_RandomMaps(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ComputeVariableMtrrs_RandomMaps);
+
+// 150 UC pages between WB ones at 52 address bits: one block of 335 vertices, beyond the 255 that
+// byte-sized path costs hold, solved with two-byte costs in 1 MiB of scratch.
+void BM_ComputeVariableMtrrs_LargeBlock(benchmark::State& state) {
+  constexpr uint64_t Page = 0x1000;
+  std::vector<CacheRange> map;
+  for (uint64_t k = 0; k < 150; ++k) {
+    map.push_back({2 * k * Page, Page, CacheUncacheable});
+    map.push_back({(2 * k + 1) * Page, Page, CacheWriteBack});
+  }
+  map.back().Length = (1ull << 52) - map.back().Base;
+  std::vector<CacheRange> ranges;
+  std::vector<uint64_t> scratch((1u << 20) / 8);
+  std::vector<CacheRange> mtrrs(256);
+  for (auto _ : state) {
+    ranges = map;
+    UINTN scratchSize = 1u << 20;
+    UINTN count = 0;
+    const EFI_STATUS status = ComputeVariableMtrrs(CacheWriteBack, 1ull << 51, ranges.data(),
+                                                   static_cast<UINTN>(ranges.size()), scratch.data(), &scratchSize,
+                                                   mtrrs.data(), static_cast<UINTN>(mtrrs.size()), &count);
+    if (status != EFI_SUCCESS || count != 150) {
+      state.SkipWithError("the large block was not solved");
+      break;
+    }
+    benchmark::DoNotOptimize(count);
+  }
+}
+BENCHMARK(BM_ComputeVariableMtrrs_LargeBlock)->Unit(benchmark::kMicrosecond);
 
 void BM_SetRangeCacheType_FreshImage(benchmark::State& state) {
   platform::Machine machine;

@@ -17,7 +17,7 @@ UINTN PlaceVertices(uint64_t topAlignment, const CacheRange* ranges, UINTN count
       const uint64_t alignment = BiggestAlignment(base, topAlignment);
       const uint64_t size = alignment <= length ? alignment : LargestPowerOfTwoNotAbove(length);
       if (n < room) {
-        vertices[n] = MtrrVertex{base, alignment, size, static_cast<uint8_t>(ranges[r].Type & 0x7F), 0, 0, 0, 0};
+        vertices[n] = MtrrVertex{base, alignment, size, static_cast<uint8_t>(ranges[r].Type & 0x7F), 0, 0, 0, 0, 0};
       }
       ++n;
       base += size;
@@ -27,10 +27,11 @@ UINTN PlaceVertices(uint64_t topAlignment, const CacheRange* ranges, UINTN count
   return n;
 }
 
-void InitialiseWeights(const MtrrGraph& graph) {
+template <typename Cost>
+void InitialiseWeights(const MtrrGraph<Cost>& graph) {
   const UINTN n = graph.VertexCount;
   for (UINTN row = 0; row < n; ++row) {
-    for (UINTN column = 0; column < n; ++column) graph.Weights[row * n + column] = column <= row ? 0 : NoStep;
+    for (UINTN column = 0; column < n; ++column) graph.Weights[row * n + column] = column <= row ? 0 : NoStep<Cost>;
   }
   for (UINTN j = 0; j + 1 < n; ++j) {
     const bool isDefault = graph.Vertices[j].Type == graph.DefaultType;
@@ -41,7 +42,8 @@ void InitialiseWeights(const MtrrGraph& graph) {
 
 // Weighs every subtractive step: two-type spans first, since a three-type span is solved on top of
 // the two-type steps inside it.
-EFI_STATUS WeighSubtractiveSteps(const MtrrGraph& graph) {
+template <typename Cost>
+EFI_STATUS WeighSubtractiveSteps(const MtrrGraph<Cost>& graph) {
   const MtrrVertex* const v = graph.Vertices;
   const UINTN n = graph.VertexCount;
   for (uint32_t typeCount = 2; typeCount <= 3; ++typeCount) {
@@ -49,7 +51,7 @@ EFI_STATUS WeighSubtractiveSteps(const MtrrGraph& graph) {
       for (UINTN stop = start + 2; stop < n; ++stop) {
         const uint64_t length = v[stop].Address - v[start].Address;
         if (length > v[start].Alignment) break;
-        if (StepCost(graph, start, stop) != NoStep || !IsPowerOfTwo(length)) continue;
+        if (StepCost(graph, start, stop) != NoStep<Cost> || !IsPowerOfTwo(length)) continue;
         CacheTypeSet set = 0;
         const uint32_t found = CountTypes(graph.Ranges, graph.RangeCount, v[start].Address, length, &set);
         if (found == typeCount) {
@@ -64,7 +66,8 @@ EFI_STATUS WeighSubtractiveSteps(const MtrrGraph& graph) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS EmitPath(const MtrrGraph& graph, const MtrrList& output) {
+template <typename Cost>
+EFI_STATUS EmitPath(const MtrrGraph<Cost>& graph, const MtrrList& output) {
   const MtrrVertex* const v = graph.Vertices;
   for (UINTN stop = graph.VertexCount - 1; stop != 0;) {
     const UINTN start = v[stop].Previous;
@@ -90,24 +93,13 @@ EFI_STATUS EmitPath(const MtrrGraph& graph, const MtrrList& output) {
   return EFI_SUCCESS;
 }
 
-}  // namespace
-
-EFI_STATUS ComputeBlockMtrrs(CacheType defaultType, uint64_t topAlignment, const CacheRange* ranges, UINTN count,
-                             void* scratch, UINTN* need, const MtrrList& output) {
+template <typename Cost>
+EFI_STATUS SolveBlock(CacheType defaultType, const CacheRange* ranges, UINTN count, void* scratch, UINTN n,
+                      const MtrrList& output) {
   auto* const vertices = static_cast<MtrrVertex*>(scratch);
-  const UINTN room = *need / MtrrVertexBytes;
-  const UINTN n = PlaceVertices(topAlignment, ranges, count, vertices, room) + 1;
-
-  if (n > MaxBlockVertices) return EFI_OUT_OF_RESOURCES;
-  const uint64_t blockNeed = BlockScratchNeed(n);
-  if (*need < blockNeed) {
-    *need = static_cast<UINTN>(blockNeed);
-    return EFI_BUFFER_TOO_SMALL;
-  }
-
-  vertices[n - 1] = MtrrVertex{CacheRangeEnd(ranges[count - 1]), 0, 0, 0, 0, 0, 0, 0};
-  const MtrrGraph graph{vertices, static_cast<uint8_t*>(scratch) + n * MtrrVertexBytes, n, ranges, count,
-                        defaultType};
+  vertices[n - 1] = MtrrVertex{CacheRangeEnd(ranges[count - 1]), 0, 0, 0, 0, 0, 0, 0, 0};
+  const MtrrGraph<Cost> graph{vertices, reinterpret_cast<Cost*>(static_cast<uint8_t*>(scratch) + n * MtrrVertexBytes),
+                              n, ranges, count, defaultType};
   InitialiseWeights(graph);
 
   const EFI_STATUS status = WeighSubtractiveSteps(graph);
@@ -115,4 +107,27 @@ EFI_STATUS ComputeBlockMtrrs(CacheType defaultType, uint64_t topAlignment, const
 
   ShortestPath(graph, 0, n - 1, false);
   return EmitPath(graph, output);
+}
+
+}  // namespace
+
+uint64_t BlockScratchNeed(uint64_t n) {
+  const uint64_t cellBytes = n <= MaxVerticesFor<NarrowCost> ? sizeof(NarrowCost) : sizeof(WideCost);
+  return n * MtrrVertexBytes + n * n * cellBytes;
+}
+
+EFI_STATUS ComputeBlockMtrrs(CacheType defaultType, uint64_t topAlignment, const CacheRange* ranges, UINTN count,
+                             void* scratch, UINTN* need, const MtrrList& output) {
+  const UINTN room = *need / MtrrVertexBytes;
+  const UINTN n = PlaceVertices(topAlignment, ranges, count, static_cast<MtrrVertex*>(scratch), room) + 1;
+
+  if (n > MaxVerticesFor<WideCost>) return EFI_OUT_OF_RESOURCES;
+  const uint64_t blockNeed = BlockScratchNeed(n);
+  if (blockNeed > static_cast<UINTN>(~UINTN{0})) return EFI_OUT_OF_RESOURCES;
+  if (*need < blockNeed) {
+    *need = static_cast<UINTN>(blockNeed);
+    return EFI_BUFFER_TOO_SMALL;
+  }
+  return n <= MaxVerticesFor<NarrowCost> ? SolveBlock<NarrowCost>(defaultType, ranges, count, scratch, n, output)
+                                         : SolveBlock<WideCost>(defaultType, ranges, count, scratch, n, output);
 }

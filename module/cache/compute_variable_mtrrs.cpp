@@ -39,8 +39,11 @@ EFI_STATUS ComputeVariableMtrrs(CacheType defaultType, uint64_t topAlignment, Ca
 
     // Aligned pieces that fit inside one range need no search: one MTRR each, none for the default.
     while (index < count) {
+      const uint64_t end = CacheRangeEnd(ranges[index]);
       uint64_t alignment = BiggestAlignment(base0, topAlignment);
-      while (base0 + alignment <= CacheRangeEnd(ranges[index])) {
+      // The room left, not base0 + alignment: the top of the space is aligned to the whole space,
+      // and at a top of 2^63 that sum wraps to 0 and the walk starts over from address 0.
+      while (alignment <= end - base0) {
         if (largestNeed <= *scratchSize && ranges[index].Type != defaultType) {
           const EFI_STATUS status = AppendVariableMtrr(output, base0, alignment, ranges[index].Type);
           if (EFI_ERROR(status)) return status;

@@ -46,6 +46,14 @@ void ApplyLegacyRanges(MtrrImage* image) {
   (void)SetRangeCacheType(image, CacheWriteProtected, ShadowBase, ShadowLength);
 }
 
+// The length from the end of SMRAM up to 4 GiB. SMRAM that the HOB places at or past 4 GiB leaves
+// nothing below it to lay; taken as a difference it would wrap to an area larger than the address
+// space, whose blocks, laid from 4 GiB downwards, would wrap round into memory above 4 GiB.
+uint64_t LengthAboveSmram(const SmramExtent& smram) {
+  if (smram.LowestStart >= FourGib || smram.TotalSize >= FourGib - smram.LowestStart) return 0;
+  return FourGib - smram.LowestStart - smram.TotalSize;
+}
+
 // A lone small block at the bottom of the uncacheable area costs a variable MTRR of its own.
 // When the next bit up is set as well, growing the area down by that block merges the two into
 // one larger block; the piece taken from below is SMRAM-adjacent memory nobody else may then use,
@@ -77,8 +85,10 @@ EFI_STATUS MakeTraceBufferUncacheable(MtrrImage* image, const TraceHubBlocks& bl
                          blocks.Hub0[TraceHubModeOffset], blocks.Hub0[TraceHubSizeAOffset],
                          blocks.Hub0[TraceHubSizeBOffset], blocks.Hub1[TraceHubModeOffset],
                          blocks.Hub1[TraceHubSizeAOffset], blocks.Hub1[TraceHubSizeBOffset]);
-  if (size == 0) return status;
   const uint32_t base = ReadU32(blocks.SiOption + TraceHubBufferBaseOffset);
+  // Base 0 is what the policy update leaves when it could not reserve the buffer: there is no
+  // buffer, and a range at 0 would make the legacy memory and everything above it uncacheable.
+  if (size == 0 || base == 0) return status;
   return SetRangeCacheType(image, CacheUncacheable, base, size);
 }
 
@@ -110,8 +120,7 @@ EFI_STATUS EndOfPeiCacheSetup() {
 
   EFI_STATUS status = EFI_SUCCESS;
   const SmramExtent smram = ReadSmramExtent(&status);
-  uint64_t remaining = FourGib - smram.LowestStart - smram.TotalSize;
-  remaining = RoundUncacheableArea(remaining);
+  const uint64_t remaining = RoundUncacheableArea(LengthAboveSmram(smram));
   status = MakeUncacheableBelowFourGib(&image, remaining, status);
 
   // Without the policy blocks nothing says where the buffer is or how large: no range.

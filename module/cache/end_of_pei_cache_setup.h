@@ -26,7 +26,7 @@ inline constexpr UINTN TraceHubSizeBOffset = 0x1E;
 inline constexpr UINTN TraceHubBufferBaseOffset = 0x2C;  // SiOptionBlock, 32-bit physical base
 
 // Success, or the status of the last cache request that counts: the trace-hub buffer's when it
-// has one, otherwise the last SMRAM block's, otherwise the HOB-list request's. On S3 resume
-// nothing is done at all. Without MTRR support nothing is
-// written and EFI_UNSUPPORTED comes back.
+// has one (a size and a base other than 0, which marks a buffer that could not be reserved),
+// otherwise the last SMRAM block's, otherwise the HOB-list request's. On S3 resume nothing is
+// done at all. Without MTRR support nothing is written and EFI_UNSUPPORTED comes back.
 EFI_STATUS EndOfPeiCacheSetup();

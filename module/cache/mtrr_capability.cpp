@@ -37,8 +37,11 @@ AddressMasks ComputeAddressMasks() {
     Cpuid(CpuidAddressSizes, &sizes, nullptr, nullptr, nullptr);
     width = sizes & 0xFF;
   }
-  // A width of 0 or of 64 and more describes no address space that 64-bit masks can hold.
-  if (width == 0 || width >= 64) width = DefaultPhysicalWidth;
+  // A width of 0 describes no address space at all. The architecture caps the physical address
+  // at 52 bits, so a larger report (a broken or badly emulated leaf) is taken as that cap: the
+  // top of the space then stays far below 2^64, and no walk over it can wrap.
+  if (width == 0) width = DefaultPhysicalWidth;
+  if (width > MaxPhysicalWidth) width = MaxPhysicalWidth;
   const uint64_t validBits = (uint64_t{1} << width) - 1;
   return AddressMasks{width, validBits, validBits & ~uint64_t{0xFFF}};
 }

@@ -44,7 +44,9 @@ SmramExtent ReadSmramExtent(EFI_STATUS* hobListStatus) {
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t* descriptor = hob + SmramDescriptorsOffset + i * SmramDescriptorSize;
     if (ReadU64(descriptor + SmramPhysicalStartOffset) <= LegacySmramLimit) continue;
-    extent.TotalSize += ReadU64(descriptor + SmramRegionSizeOffset);
+    // Sizes that add up past 2^64 would wrap to a plausible small total; the sum saturates instead.
+    const uint64_t size = ReadU64(descriptor + SmramRegionSizeOffset);
+    extent.TotalSize = size > ~uint64_t{0} - extent.TotalSize ? ~uint64_t{0} : extent.TotalSize + size;
     const uint64_t start = ReadU64(descriptor + SmramProcessorStartOffset);
     if (extent.LowestStart == 0 || start < extent.LowestStart) extent.LowestStart = start;
   }

@@ -15,7 +15,7 @@ inline constexpr UINTN SmramRegionSizeOffset = 0x10;
 
 struct SmramExtent {
   uint64_t LowestStart;  // lowest processor start of the descriptors counted; 0 when none
-  uint64_t TotalSize;    // their sizes added up
+  uint64_t TotalSize;    // their sizes added up, saturating at 2^64 - 1
 };
 
 // Walks the HOB list to the first SMRAM descriptor HOB and adds up the descriptors that lie above

@@ -3,20 +3,22 @@
 
 namespace {
 
-UINTN FindVertex(const MtrrGraph& graph, UINTN from, UINTN to, uint64_t address) {
+template <typename Cost>
+UINTN FindVertex(const MtrrGraph<Cost>& graph, UINTN from, UINTN to, uint64_t address) {
   UINTN i = from;
   while (i < to && graph.Vertices[i].Address != address) ++i;
   return i;
 }
 
 // One run of higher-precedence memory [subStart, subStop) inside the covered span.
-EFI_STATUS DescribeRun(const MtrrGraph& graph, UINTN start, UINTN stop, UINTN subStart, UINTN subStop,
+template <typename Cost>
+EFI_STATUS DescribeRun(const MtrrGraph<Cost>& graph, UINTN start, UINTN stop, UINTN subStart, UINTN subStop,
                        CacheTypeSet high, uint32_t typeCount, const MtrrList* output) {
   const MtrrVertex* const v = graph.Vertices;
   if (typeCount == 2 || subStop == subStart + 1) {
     // A single type on top: its pieces are already the fewest aligned blocks.
     if (output == nullptr) {
-      StepCost(graph, start, stop) = static_cast<uint8_t>(StepCost(graph, start, stop) + (subStop - subStart));
+      StepCost(graph, start, stop) = static_cast<Cost>(StepCost(graph, start, stop) + (subStop - subStart));
       return EFI_SUCCESS;
     }
     for (UINTN i = subStart; i < subStop; ++i) {
@@ -30,7 +32,8 @@ EFI_STATUS DescribeRun(const MtrrGraph& graph, UINTN start, UINTN stop, UINTN su
   // lies over the covering MTRR, so default-type pieces must be described too.
   ShortestPath(graph, subStart, subStop, true);
   if (output == nullptr) {
-    StepCost(graph, start, stop) = static_cast<uint8_t>(StepCost(graph, start, stop) + v[subStop].Weight);
+    StepCost(graph, start, stop) =
+        static_cast<Cost>(StepCost(graph, start, stop) + PathWeight<Cost>(graph.Vertices[subStop]));
     return EFI_SUCCESS;
   }
   const uint32_t lowHigh = LowestPrecedenceType(high);
@@ -53,7 +56,8 @@ EFI_STATUS DescribeRun(const MtrrGraph& graph, UINTN start, UINTN stop, UINTN su
 
 }  // namespace
 
-EFI_STATUS SubtractivePath(const MtrrGraph& graph, UINTN start, UINTN stop, CacheTypeSet types, uint32_t typeCount,
+template <typename Cost>
+EFI_STATUS SubtractivePath(const MtrrGraph<Cost>& graph, UINTN start, UINTN stop, CacheTypeSet types, uint32_t typeCount,
                            const MtrrList* output) {
   uint64_t base = graph.Vertices[start].Address;
   uint64_t length = graph.Vertices[stop].Address - base;
@@ -94,3 +98,8 @@ EFI_STATUS SubtractivePath(const MtrrGraph& graph, UINTN start, UINTN stop, Cach
   }
   return EFI_SUCCESS;
 }
+
+template EFI_STATUS SubtractivePath<NarrowCost>(const MtrrGraph<NarrowCost>&, UINTN, UINTN, CacheTypeSet, uint32_t,
+                                                const MtrrList*);
+template EFI_STATUS SubtractivePath<WideCost>(const MtrrGraph<WideCost>&, UINTN, UINTN, CacheTypeSet, uint32_t,
+                                              const MtrrList*);

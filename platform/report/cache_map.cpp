@@ -52,12 +52,14 @@ struct TypedSpan {
 constexpr uint32_t CpuidHighestExtended = 0x80000000;
 constexpr uint32_t CpuidAddressSizes = 0x80000008;
 constexpr unsigned LegacyWidth = 36;
+constexpr unsigned ArchitecturalWidth = 52;  // no processor has more physical address bits
 
 unsigned PhysicalWidth(const Machine& machine) {
   const CpuidTable& cpuid = machine.CpuidLeaves();
   if (cpuid.Execute(CpuidHighestExtended).eax < CpuidAddressSizes) return LegacyWidth;
   const unsigned width = cpuid.Execute(CpuidAddressSizes).eax & 0xFF;
-  return width == 0 || width >= 64 ? LegacyWidth : width;
+  if (width == 0) return LegacyWidth;
+  return std::min(width, ArchitecturalWidth);
 }
 
 void Append(std::vector<CacheMapRange>& map, uint64_t base, uint64_t end, std::optional<uint32_t> type) {
@@ -141,14 +143,17 @@ std::vector<CacheMapRange> DecodeCacheMap(const MtrrRegisterState& registers) {
     return map;
   }
 
+  // With fewer than 20 address bits the space ends inside the first megabyte: the fixed ranges
+  // are cut at its top, and the variable part starts there.
   uint64_t start = 0;
   if ((registers.defaultType & DefaultFixedEnable) != 0 && (registers.capability & CapabilityFixed) != 0) {
     for (size_t i = 0; i < FixedRows.size(); ++i)
       for (unsigned unit = 0; unit < 8; ++unit) {
         const uint64_t base = FixedRows[i].first + uint64_t{unit} * FixedRows[i].unit;
-        Append(map, base, base + FixedRows[i].unit, static_cast<uint32_t>((registers.fixed[i] >> (8 * unit)) & 0xFF));
+        Append(map, std::min(base, top), std::min(base + FixedRows[i].unit, top),
+               static_cast<uint32_t>((registers.fixed[i] >> (8 * unit)) & 0xFF));
       }
-    start = FixedLimit;
+    start = std::min(FixedLimit, top);
   }
 
   std::vector<TypedSpan> spans;

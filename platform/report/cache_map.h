@@ -6,7 +6,8 @@
 //   over WB, equal types keep their type, any other overlap is undefined; where no pair matches,
 //   the default type (bits 2:0) applies.
 // The map runs from 0 to 2^width, the physical address width that CPUID reports (36 bits without
-// leaf 0x80000008), in ranges of one type each; neighbouring ranges of one type are merged.
+// leaf 0x80000008 or for a report of 0; a report above 52, the architectural limit, is taken as
+// 52), in ranges of one type each; neighbouring ranges of one type are merged.
 // A pair whose mask has holes (legal, never written by this firmware) is expanded into its spans
 // up to MaxSpansPerPair; beyond that its whole reach is shown as undefined.
 #pragma once

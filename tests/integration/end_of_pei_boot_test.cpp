@@ -235,8 +235,9 @@ TEST(EndOfPeiBoot, MeLockLeavesOnlyTheFirstTraceBuffer) {
       if (range.base == base && range.type == 0u) return range.end - range.base;
     return 0;
   };
-  const std::vector<std::string> twoBuffers = {"Sa[0x8D]=2", "policy:TraceHub0Block[0x1E]=2"};
-  EXPECT_EQ(uncacheableLength(twoBuffers), 0x1000000u);  // 1 MiB + 8 MiB, rounded up
+  // Two buffers that the board's 16 MiB of permanent memory can hold, aligned to their size.
+  const std::vector<std::string> twoBuffers = {"Sa[0x8D]=1", "policy:TraceHub0Block[0x1E]=1"};
+  EXPECT_EQ(uncacheableLength(twoBuffers), 0x200000u);  // 1 MiB + 1 MiB
   std::vector<std::string> locked = twoBuffers;
   locked.push_back("device:me.status6c=2");
   EXPECT_EQ(uncacheableLength(locked), 0x100000u);

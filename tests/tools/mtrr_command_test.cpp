@@ -2,6 +2,8 @@
 // requests, in text and JSON, and bad input is refused with the option or argument named.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -207,7 +209,7 @@ TEST(MtrrCommand, BadInputIsRefusedWithTheCauseNamed) {
       {{"0x1000+4K:XX"}, "type"},
       {{"0x1000+4K:256"}, "type"},
       {{"--default", "7", "0+4K:UC"}, "--default"},
-      {{"--width", "64", "0+4K:UC"}, "--width"},
+      {{"--width", "256", "0+4K:UC"}, "--width"},
       {{"--vcnt", "0x100", "0+4K:UC"}, "--vcnt"},
       {{"0x1000+0xFFFFFFFFFFFFFFFFF:UC"}, "length"},
       {{"0+0x400000000000G:UC"}, "length"},  // the suffix would carry it past 64 bits
@@ -225,6 +227,162 @@ TEST(MtrrCommand, BadInputIsRefusedWithTheCauseNamed) {
     const CommandRun run = Mtrr(c.arguments);
     EXPECT_EQ(run.status, peisim::ExitBadInput) << c.named;
     EXPECT_NE(run.err.find(c.named), std::string::npos) << "'" << run.err << "' should name " << c.named;
+  }
+}
+
+// No processor has more than 52 address bits: both forms take a larger width as 52, as the
+// module takes such a CPUID report. At 63 bits the calculation's walk once wrapped and never ended.
+TEST(MtrrCommand, AWidthAboveTheArchitecturalLimitIsTakenAs52) {
+  {
+    const json out = MtrrJson({"--calc", "--width", "63", "0+0x10000000000000:WB"});
+    EXPECT_EQ(out["status"], "Success");
+    EXPECT_EQ(out["width"], 52);
+    EXPECT_EQ(out["mtrrs"], json::array());
+  }
+  {
+    const json out = MtrrJson({"--calc", "--width", "255", "0+0x8000000000000:UC", "0x8000000000000+0x8000000000000:WB"});
+    EXPECT_EQ(out["status"], "Success");
+    EXPECT_EQ(out["mtrrs"], json::array({Entry("0x0", "0x8000000000000", "UC")}));
+  }
+  {
+    const CommandRun run = Mtrr({"--calc", "--width", "63", "0+0x8000000000000000:WB"});
+    EXPECT_EQ(run.status, peisim::ExitBadInput);
+    EXPECT_NE(run.err.find("reaches past 2^52 (--width 63 is taken as 52"), std::string::npos) << run.err;
+  }
+  {
+    // The processor reports 63 bits; the module programs a 52-bit mask.
+    const json out = MtrrJson({"--width", "63", "0x80000000+2G:UC"});
+    EXPECT_EQ(out["status"], "Success");
+    EXPECT_EQ(out["width"], 52);
+    EXPECT_EQ(out["variable"][0], json({{"base", "0x80000000"}, {"mask", "0xFFFFF80000800"}}));
+    EXPECT_EQ(out["map"].back(), json({{"base", "0x100000000"}, {"end", "0x10000000000000"}, {"type", "WB"}}));
+  }
+  const CommandRun text = Mtrr({"--calc", "--width", "63", "0+0x10000000000000:WB"});
+  EXPECT_NE(text.out.find("--width 63 is taken as 52"), std::string::npos) << text.out;
+}
+
+// 150 UC pages between WB ones at width 52: one block of 335 vertices (300 pages, 34 aligned pieces
+// from there to 2^51, the closing vertex), which needs 335 * 32 + 2 * 335 * 335 = 0x396A2 bytes.
+TEST(MtrrCalcCommand, ABlockOfHundredsOfRangesIsSolvedWithTheScratchItNeeds) {
+  std::vector<std::string> ranges;
+  json expected = json::array();
+  for (uint64_t k = 0; k < 150; ++k) {
+    ranges.push_back(fmt::format("{:#x}+4K:UC", 2 * k * 0x1000));
+    ranges.push_back(fmt::format("{:#x}+4K:WB", (2 * k + 1) * 0x1000));
+    expected.push_back(Entry("", "0x1000", "UC"));
+    expected.back()["base"] = fmt::format("0x{:X}", 2 * k * 0x1000);
+  }
+  ranges.back() = fmt::format("{:#x}+{:#x}:WB", 299 * 0x1000, (1ull << 52) - 299 * 0x1000);
+
+  std::vector<std::string> arguments = {"--calc", "--width", "52", "--scratch", "1M", "--capacity", "1000"};
+  arguments.insert(arguments.end(), ranges.begin(), ranges.end());
+  const json out = MtrrJson(arguments);
+  EXPECT_EQ(out["status"], "Success");
+  EXPECT_EQ(out["scratchNeeded"], "0x396A2");
+  ASSERT_EQ(out["mtrrs"].size(), 150u);
+  // Emitted from the top of the block down.
+  json reversed = json::array();
+  for (auto it = expected.rbegin(); it != expected.rend(); ++it) reversed.push_back(*it);
+  EXPECT_EQ(out["mtrrs"], reversed);
+
+  // The default 16 KiB is too small, and the command says how much is needed.
+  std::vector<std::string> small = {"--calc", "--width", "52", "--capacity", "1000"};
+  small.insert(small.end(), ranges.begin(), ranges.end());
+  const json tooSmall = MtrrJson(small);
+  EXPECT_EQ(tooSmall["status"], "Buffer Too Small");
+  EXPECT_EQ(tooSmall["scratchNeeded"], "0x396A2");
+}
+
+TEST(MtrrCommand, TheCalculationTakesMemoryTypesOnlyAndTheImageFormAnyCode) {
+  for (const char* type : {"255", "7", "2", "3", "0x100", "-1"}) {
+    const std::string range = std::string("0+1M:") + type;
+    const CommandRun run = Mtrr({"--calc", range, "1M+0x7FFFF00000:WB"});
+    EXPECT_EQ(run.status, peisim::ExitBadInput) << type;
+    EXPECT_NE(run.err.find("range '" + range + "' type"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "") << type;
+  }
+  for (const char* type : {"--default=255", "--default=7"}) {
+    const CommandRun run = Mtrr({"--calc", type, "0+0x8000000000:WB"});
+    EXPECT_EQ(run.status, peisim::ExitBadInput) << type;
+    EXPECT_NE(run.err.find("--default"), std::string::npos) << run.err;
+  }
+  // Handed to the module, which refuses a code that is no memory type.
+  for (const auto& [type, name] : {std::pair{"255", "reserved (255)"}, std::pair{"7", "reserved (7)"}}) {
+    const CommandRun run = Mtrr({"--format", "json", std::string("0x100000+4K:") + type});
+    EXPECT_EQ(run.status, peisim::ExitFailure) << type;
+    const json out = json::parse(run.out);
+    EXPECT_EQ(out["requests"][0]["status"], "Invalid Parameter") << type;
+    EXPECT_EQ(out["requests"][0]["type"], name);
+    EXPECT_EQ(out["variable"][0], json({{"base", "0x0"}, {"mask", "0x0"}})) << type;
+  }
+}
+
+// Below 20 address bits the space ends inside the first megabyte: the map still covers it once,
+// from 0 to 2^W, with no entry past the top or over another.
+TEST(MtrrImageCommand, NarrowWidthsGiveOneMapOfTheirSpace) {
+  const struct {
+    const char* width;
+    std::vector<std::string> requests;
+    json map;
+  } cases[] = {
+      // No request the fixed ranges can take: MTRRs stay off and everything is UC.
+      {"12", {"0+0x1000:WB"}, json::array({{{"base", "0x0"}, {"end", "0x1000"}, {"type", "UC"}}})},
+      {"16", {"0+0x10000:WB"}, json::array({{{"base", "0x0"}, {"end", "0x10000"}, {"type", "WB"}}})},
+      {"19",
+       {"0+0x10000:WB", "0x10000+0x10000:WT"},
+       json::array({{{"base", "0x0"}, {"end", "0x10000"}, {"type", "WB"}},
+                    {{"base", "0x10000"}, {"end", "0x20000"}, {"type", "WT"}},
+                    {{"base", "0x20000"}, {"end", "0x80000"}, {"type", "UC"}}})},
+      {"20",
+       {"0+0x80000:WB", "0xC0000+0x40000:WP"},
+       json::array({{{"base", "0x0"}, {"end", "0x80000"}, {"type", "WB"}},
+                    {{"base", "0x80000"}, {"end", "0xC0000"}, {"type", "UC"}},
+                    {{"base", "0xC0000"}, {"end", "0x100000"}, {"type", "WP"}}})},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = {"--width", c.width};
+    arguments.insert(arguments.end(), c.requests.begin(), c.requests.end());
+    const json out = MtrrJson(arguments);
+    EXPECT_EQ(out["map"], c.map) << "width " << c.width;
+  }
+}
+
+// Every option is checked before it is used: nothing a person types makes the command abort.
+TEST(MtrrCommand, HostileArgumentsAreRefusedWithTheOptionNamed) {
+  const std::vector<std::string> map = {"0+0x8000000000:WB"};
+  const struct {
+    std::vector<std::string> arguments;
+    const char* named;
+  } cases[] = {
+      {{"--calc", "--scratch", "0xFFFFFFFF"}, "--scratch: 4294967295 bytes of scratch cannot be allocated"},
+      {{"--calc", "--scratch", "0x100000000"}, "--scratch"},
+      {{"--calc", "--scratch", "16E"}, "--scratch"},
+      {{"--calc", "--scratch", "-1"}, "--scratch"},
+      {{"--calc", "--scratch", ""}, "--scratch"},
+      {{"--calc", "--capacity", "0x100001"}, "--capacity"},
+      {{"--calc", "--capacity", "0xFFFFFFFFFFFFFFFF"}, "--capacity"},
+      {{"--calc", "--capacity", "1e9"}, "--capacity"},
+      {{"--calc", "--width", "0"}, "--width"},
+      {{"--calc", "--width", "0x100"}, "--width"},
+      {{"--calc", "--width", "99999999999999999999"}, "--width"},
+      {{"--vcnt", "256"}, "--vcnt"},
+      {{"--vcnt", "-3"}, "--vcnt"},
+      {{"--default", "255"}, "--default"},
+      {{"--default", "UC,WB"}, "--default"},
+      {{"--calc", "--default", ""}, "--default"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), map.begin(), map.end());
+    const CommandRun run = Mtrr(arguments);
+    EXPECT_EQ(run.status, peisim::ExitBadInput) << c.named;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << "'" << run.err << "' should name " << c.named;
+  }
+  // The requests themselves: a range past 2^64, one that wraps, one past the space.
+  for (const char* request : {"0+0x10000000000000000:WB", "0xFFFFFFFFFFFFF000+0x2000:WB", "0+0x8000000001:WB"}) {
+    const CommandRun run = Mtrr({"--calc", request});
+    EXPECT_EQ(run.status, peisim::ExitBadInput) << request;
+    EXPECT_NE(run.err.find(request), std::string::npos) << run.err;
   }
 }
 

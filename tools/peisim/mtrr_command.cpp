@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "module/cache/apply_cache_ranges.h"
 #include "module/cache/compute_variable_mtrrs.h"
+#include "module/cache/mtrr_capability.h"
 #include "module/cache/mtrr_registers.h"
 #include "platform/machine/machine.h"
 #include "platform/board/input_error.h"
@@ -27,7 +30,7 @@ using nlohmann::json;
 
 struct MtrrCommandOptions {
   bool calc = false;
-  unsigned width = 39;
+  unsigned width = 39;  // as given; in the image form, what CPUID 0x80000008 reports
   unsigned vcnt = 10;
   std::string defaultType = "WB";
   uint64_t scratch = CacheRequestScratchSize;
@@ -59,6 +62,29 @@ uint64_t ParseBounded(const std::string& text, const std::string& what, uint64_t
                                std::to_string(high));
   }
   return value;
+}
+
+// The module takes a width above the architectural limit as that limit; the calculation form takes
+// it the same way, so that both forms work in the address space the firmware would use.
+unsigned EffectiveWidth(unsigned given) { return std::min(given, MaxPhysicalWidth); }
+
+std::string WidthNote(unsigned given) {
+  if (given == EffectiveWidth(given)) return "";
+  return fmt::format("--width {} is taken as {}, the most address bits a processor has", given, EffectiveWidth(given));
+}
+
+// Working memory of the size an option asks for, or a refusal that names the option: a 32-bit
+// process cannot hold every size the option's range allows. Left uninitialised, since the module
+// writes what it reads, so that a large area costs no memory until it is used.
+template <typename T>
+std::unique_ptr<T[]> AllocateFor(uint64_t count, const std::string& option, const std::string& what) {
+  const uint64_t bytes = std::max<uint64_t>(count, 1) * sizeof(T);
+  T* memory = nullptr;
+  if (bytes <= static_cast<uint64_t>(PTRDIFF_MAX)) memory = new (std::nothrow) T[static_cast<size_t>(bytes / sizeof(T))];
+  if (memory == nullptr) {
+    throw platform::InputError(option + ": " + what + " cannot be allocated by this process");
+  }
+  return std::unique_ptr<T[]>(memory);
 }
 
 // The image form hands a request's type to the module as given, so that its refusal of a code that
@@ -98,7 +124,8 @@ std::string RangeText(const CacheRange& r) {
 
 // ---- The calculation form ----
 
-std::vector<CacheRange> ParseCoveringRanges(const std::vector<std::string>& texts, unsigned width) {
+std::vector<CacheRange> ParseCoveringRanges(const std::vector<std::string>& texts, unsigned width,
+                                            const std::string& widthNote) {
   struct Parsed {
     CacheRange range;
     std::string change;
@@ -108,6 +135,7 @@ std::vector<CacheRange> ParseCoveringRanges(const std::vector<std::string>& text
   std::stable_sort(parsed.begin(), parsed.end(),
                    [](const Parsed& a, const Parsed& b) { return a.range.Base < b.range.Base; });
   const uint64_t top = uint64_t{1} << width;
+  const std::string widthHint = widthNote.empty() ? " (--width)" : " (" + widthNote + ")";
   uint64_t expected = 0;
   std::vector<CacheRange> ranges;
   for (const Parsed& p : parsed) {
@@ -118,21 +146,23 @@ std::vector<CacheRange> ParseCoveringRanges(const std::vector<std::string>& text
     }
     if (r.Base < expected) throw platform::InputError("range '" + p.change + "' overlaps the range before it");
     if (r.Length > top - r.Base) {
-      throw platform::InputError("range '" + p.change + "' reaches past 2^" + std::to_string(width) + " (--width)");
+      throw platform::InputError("range '" + p.change + "' reaches past 2^" + std::to_string(width) + widthHint);
     }
     ranges.push_back(r);
     expected = r.Base + r.Length;
   }
   if (expected != top) {
     throw platform::InputError("ranges end at " + Hex(expected) + ", not at 2^" + std::to_string(width) +
-                               " = " + Hex(top) + " (--width)");
+                               " = " + Hex(top) + widthHint);
   }
   return ranges;
 }
 
 // The calculation's own report of its need: with no scratch at all, every block reports what it
-// needs and the call ends with the largest of them.
-UINTN ScratchNeed(const std::vector<CacheRange>& ranges, CacheType defaultType, uint64_t topAlignment) {
+// needs and the call ends with the largest of them; 0 when no block needs any. nullopt when a
+// block is larger than any scratch can hold (the calculation refuses it). The room for the
+// output is enough for every whole block: a range splits into at most two per address bit.
+std::optional<UINTN> ScratchNeed(const std::vector<CacheRange>& ranges, CacheType defaultType, uint64_t topAlignment) {
   std::vector<CacheRange> copy = ranges;
   std::vector<CacheRange> mtrrs(ranges.size() * 2 * 64 + 64);
   uint64_t none = 0;
@@ -141,36 +171,52 @@ UINTN ScratchNeed(const std::vector<CacheRange>& ranges, CacheType defaultType, 
   const EFI_STATUS status =
       ComputeVariableMtrrs(defaultType, topAlignment, copy.data(), static_cast<UINTN>(copy.size()), &none, &size,
                            mtrrs.data(), static_cast<UINTN>(mtrrs.size()), &count);
-  return status == EFI_BUFFER_TOO_SMALL ? size : 0;
+  if (status == EFI_BUFFER_TOO_SMALL) return size;
+  if (status == EFI_SUCCESS) return 0;
+  return std::nullopt;
 }
 
 void RunCalc(const MtrrCommandOptions& options, CommandContext& context) {
   const auto defaultType = static_cast<CacheType>(ParseType(options.defaultType, "--default", false));
-  std::vector<CacheRange> ranges = ParseCoveringRanges(options.requests, options.width);
-  const uint64_t topAlignment = uint64_t{1} << (options.width - 1);
+  const unsigned width = EffectiveWidth(options.width);
+  std::vector<CacheRange> ranges = ParseCoveringRanges(options.requests, width, WidthNote(options.width));
+  const uint64_t topAlignment = uint64_t{1} << (width - 1);
 
-  const UINTN needed = ScratchNeed(ranges, defaultType, topAlignment);
-  std::vector<uint64_t> scratch(options.scratch / 8 + 1);
+  const std::optional<UINTN> needed = ScratchNeed(ranges, defaultType, topAlignment);
+  const uint64_t scratchWords = options.scratch / sizeof(uint64_t) + 1;
+  const std::unique_ptr<uint64_t[]> scratch =
+      AllocateFor<uint64_t>(scratchWords, "--scratch", std::to_string(options.scratch) + " bytes of scratch");
   UINTN scratchSize = static_cast<UINTN>(options.scratch);
-  std::vector<CacheRange> mtrrs(options.capacity + 1);
+  const std::unique_ptr<CacheRange[]> room =
+      AllocateFor<CacheRange>(options.capacity, "--capacity",
+                              "room for " + std::to_string(options.capacity) + " MTRRs (" +
+                                  std::to_string(options.capacity * sizeof(CacheRange)) + " bytes)");
   UINTN count = 0;
   const EFI_STATUS status =
-      ComputeVariableMtrrs(defaultType, topAlignment, ranges.data(), static_cast<UINTN>(ranges.size()), scratch.data(),
-                           &scratchSize, mtrrs.data(), static_cast<UINTN>(options.capacity), &count);
-  mtrrs.resize(count);
+      ComputeVariableMtrrs(defaultType, topAlignment, ranges.data(), static_cast<UINTN>(ranges.size()), scratch.get(),
+                           &scratchSize, room.get(), static_cast<UINTN>(options.capacity), &count);
+  const std::vector<CacheRange> mtrrs(room.get(), room.get() + count);
 
   if (options.format == "json") {
     json out;
     out["status"] = platform::StatusName(status);
+    out["width"] = width;
     out["mtrrs"] = json::array();
     for (const CacheRange& m : mtrrs) out["mtrrs"].push_back(MtrrJson(m));
-    out["scratchNeeded"] = Hex(needed);
+    out["scratchNeeded"] = needed ? json(Hex(*needed)) : json(nullptr);
     context.out << out.dump(2) << "\n";
   } else {
+    if (!WidthNote(options.width).empty()) context.out << WidthNote(options.width) << "\n";
     context.out << fmt::format("MTRRs, in emission order ({}):\n", mtrrs.size());
     for (const CacheRange& m : mtrrs) context.out << "  " << RangeText(m) << "\n";
     context.out << "status: " << platform::StatusName(status) << "\n";
-    context.out << fmt::format("scratch needed: {} bytes ({} given)\n", needed, options.scratch);
+    if (needed) {
+      context.out << fmt::format("scratch needed: {} bytes ({} given)\n", *needed, options.scratch);
+    } else {
+      context.out << fmt::format("scratch needed: more than a 32-bit size can give, for a block too large to "
+                                 "solve ({} given)\n",
+                                 options.scratch);
+    }
   }
   context.exitStatus = EFI_ERROR(status) ? ExitFailure : ExitSuccess;
 }
@@ -208,6 +254,9 @@ void RunImage(const MtrrCommandOptions& options, CommandContext& context) {
   std::vector<CacheRange> requests;
   for (const std::string& change : options.requests) requests.push_back(ParseRequest(change, "request", true));
 
+  // The processor reports the width as given; the module applies its own limit to it, and what
+  // the image means is read in the width the module used.
+  const unsigned width = EffectiveWidth(options.width);
   platform::Machine machine;
   PrepareProcessor(machine, options.width, options.vcnt);
   const platform::ActiveMachineScope scope(machine);
@@ -230,13 +279,14 @@ void RunImage(const MtrrCommandOptions& options, CommandContext& context) {
   }
 
   const UINTN pairs = std::min<UINTN>(options.vcnt, MaxVariableMtrrs);
-  const std::vector<platform::CacheMapRange> map = DecodeImage(image, options.width, pairs);
-  const uint64_t validAddress = ((uint64_t{1} << options.width) - 1) & ~uint64_t{0xFFF};
+  const std::vector<platform::CacheMapRange> map = DecodeImage(image, width, pairs);
+  const uint64_t validBits = (uint64_t{1} << width) - 1;
+  const uint64_t validAddress = validBits & ~uint64_t{0xFFF};
   std::vector<CacheRange> mtrrs;
   for (UINTN i = 0; i < pairs; ++i) {
     const VariableMtrrPair& p = image.Variable[i];
     if ((p.Mask & MtrrVariableValid) == 0) continue;
-    mtrrs.push_back({p.Base & validAddress, (((uint64_t{1} << options.width) - 1) & ~(p.Mask & validAddress)) + 1,
+    mtrrs.push_back({p.Base & validAddress, (validBits & ~(p.Mask & validAddress)) + 1,
                      static_cast<CacheType>(p.Base & MtrrVariableTypeMask)});
   }
   const EFI_STATUS lastStatus = results.empty() ? EFI_SUCCESS : results.back().status;
@@ -244,6 +294,7 @@ void RunImage(const MtrrCommandOptions& options, CommandContext& context) {
   if (options.format == "json") {
     json out;
     out["status"] = platform::StatusName(lastStatus);
+    out["width"] = width;
     out["requests"] = json::array();
     for (const RequestResult& r : results) {
       json entry = MtrrJson(r.request);
@@ -267,6 +318,7 @@ void RunImage(const MtrrCommandOptions& options, CommandContext& context) {
     context.out << out.dump(2) << "\n";
   } else {
     std::ostream& o = context.out;
+    if (!WidthNote(options.width).empty()) o << WidthNote(options.width) << "\n";
     o << "requests:\n";
     for (const RequestResult& r : results) {
       o << fmt::format("  {:<40} {}", RangeText(r.request), platform::StatusName(r.status));
@@ -285,7 +337,7 @@ void RunImage(const MtrrCommandOptions& options, CommandContext& context) {
       const VariableMtrrPair& p = image.Variable[i];
       o << fmt::format("  {:2}  base 0x{:016X}  mask 0x{:016X}", i, p.Base, p.Mask);
       if ((p.Mask & MtrrVariableValid) != 0) {
-        const uint64_t length = (((uint64_t{1} << options.width) - 1) & ~(p.Mask & validAddress)) + 1;
+        const uint64_t length = (validBits & ~(p.Mask & validAddress)) + 1;
         o << "  " << RangeText({p.Base & validAddress, length, static_cast<CacheType>(p.Base & 0xFF)});
       }
       o << "\n";
@@ -314,9 +366,10 @@ void AddMtrrCommand(CLI::App& app, CommandContext& context) {
   command->add_option_function<std::string>(
       "--width",
       [options](const std::string& v) {
-        options->width = static_cast<unsigned>(ParseBounded(v, "--width", 1, 63));
+        options->width = static_cast<unsigned>(ParseBounded(v, "--width", 1, 255));
       },
-      "physical address width W, 1 to 63 (default 39)");
+      "physical address width W, 1 to 255 as CPUID 0x80000008 can report it; above 52, the most a processor "
+      "has, taken as 52 (default 39)");
   command
       ->add_option_function<std::string>(
           "--vcnt",
@@ -330,7 +383,7 @@ void AddMtrrCommand(CLI::App& app, CommandContext& context) {
       ->add_option_function<std::string>(
           "--scratch",
           [options](const std::string& v) { options->scratch = ParseBounded(v, "--scratch", 0, 0xFFFFFFFF); },
-          "scratch bytes for the calculation (default 16K)")
+          "scratch bytes for the calculation, up to what this process can allocate (default 16K)")
       ->needs(calc);
   command
       ->add_option_function<std::string>(

@@ -163,6 +163,21 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt,
                   {{0, 0xF00000000, 0xF00000800}},
                   0xC06},
+        // No processor has more than 52 address bits; a larger report is taken as 52.
+        ImageCase{"WidthAboveTheArchitecturalLimit",
+                  {64, 8},
+                  {{0x80000000, 2 * GiB, 0, EFI_SUCCESS},
+                   {(1ull << 52) - 4 * GiB, 4 * GiB, 0, EFI_SUCCESS},
+                   {1ull << 52, 4 * GiB, 0, EFI_UNSUPPORTED}},
+                  std::nullopt,
+                  {{0, 0x80000000, 0xFFFFF80000800}, {1, 0xFFFFF00000000, 0xFFFFF00000800}},
+                  0xC06},
+        ImageCase{"WidthAtTheTopOfTheCpuidByte",
+                  {255, 8},
+                  {{0x80000000, 2 * GiB, 0, EFI_SUCCESS}, {1ull << 52, 4 * GiB, 0, EFI_UNSUPPORTED}},
+                  std::nullopt,
+                  {{0, 0x80000000, 0xFFFFF80000800}},
+                  0xC06},
         // A processor reporting 40 variable MTRRs gets the 32 the image holds, and no pair is ever
         // placed past them (where DefaultType lies).
         ImageCase{"MoreThan32VariableMtrrsReported", {39, 40}, IsolatedBlocks(33, 32), std::nullopt, IsolatedPairs(32),

@@ -87,6 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
                  EFI_SUCCESS,
                  {{0, 2 * GiB, CacheWriteBack}, {0, MiB, CacheUncacheable}, {0x7F000000, 16 * MiB, CacheUncacheable}},
                  0x4000},
+        // The top of the space is aligned to the whole space: the walk past the last whole block
+        // must stop there, not add 2^63 to 2^63 and start over from 0.
+        CalcCase{"TopOfA63BitSpace", CacheWriteBack, 63, {{0, 1ull << 63, CacheUncacheable}}, 0, 4, EFI_SUCCESS,
+                 {{0, 1ull << 62, CacheUncacheable}, {1ull << 62, 1ull << 62, CacheUncacheable}}, 0},
         // Ranges of the default type produce nothing; a map of only the default produces nothing.
         CalcCase{"AllDefault", CacheWriteBack, 39, {{0, 1ull << 39, CacheWriteBack}}, 0x4000, 4, EFI_SUCCESS, {},
                  0x4000},
@@ -132,23 +136,5 @@ INSTANTIATE_TEST_SUITE_P(
                   {0x100000, 0x80000, CacheWriteThrough}},
                  0x4000}),
     [](const ::testing::TestParamInfo<CalcCase>& info) { return std::string(info.param.name); });
-
-// Byte-sized path costs cannot weigh a block of more than 255 vertices: such a block is refused
-// rather than searched with wrapped costs.
-TEST(CalculationLimits, RefusesBlocksTooFragmentedForByteCosts) {
-  std::vector<CacheRange> ranges;
-  for (uint64_t k = 0; k < 130; ++k) {
-    ranges.push_back({k * 2 * MiB, MiB, CacheUncacheable});
-    ranges.push_back({k * 2 * MiB + MiB, MiB, CacheWriteBack});
-  }
-  ranges.push_back({260 * MiB, (1ull << 39) - 260 * MiB, CacheWriteBack});
-  std::vector<uint32_t> scratch(1u << 18);
-  UINTN scratchSize = static_cast<UINTN>(scratch.size() * 4);
-  std::vector<CacheRange> mtrrs(512);
-  UINTN count = 0;
-  EXPECT_EQ(ComputeVariableMtrrs(CacheWriteBack, 1ull << 38, ranges.data(), static_cast<UINTN>(ranges.size()),
-                                 scratch.data(), &scratchSize, mtrrs.data(), 512, &count),
-            EFI_OUT_OF_RESOURCES);
-}
 
 }  // namespace

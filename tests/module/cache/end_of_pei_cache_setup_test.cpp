@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "bounded_run.h"
 #include "end_of_pei_platform.h"
 #include "module/cache/end_of_pei_cache_setup.h"
 #include "module/pi/guids.h"
@@ -83,6 +85,15 @@ TEST(EndOfPeiCacheSetup, SmramGivesItsUncacheableBlocksAndReservedPiece) {
       {"no SMRAM descriptor HOB: the whole first 4 GiB is uncacheable", {}, false, {{0, 0x100000000, UC}}, {}, true},
       {"a HOB without descriptors works as none", {}, true, {{0, 0x100000000, UC}}, {}, true},
       {"SMRAM reaching 4 GiB leaves nothing to lay", {{0xFF000000, 0xFF000000, 16 * MiB, 0x0A}}, true, {}, {}, false},
+      // Taken as a difference, the area above SMRAM would wrap to nearly 2^64 bytes, and its blocks,
+      // laid from 4 GiB down, would wrap round into memory above 4 GiB.
+      {"SMRAM reaching past 4 GiB leaves nothing to lay", {{0xFF000000, 0xFF000000, 32 * MiB, 0x0A}}, true, {}, {},
+       false},
+      {"SMRAM above 4 GiB leaves nothing to lay", {{0x200000000, 0x200000000, 8 * MiB, 0x0A}}, true, {}, {}, false},
+      {"sizes adding up past 2^64 do not wrap to a small total",
+       {{0x7B000000, 0x7B000000, 1ull << 63, 0x0A}, {0x7B800000, 0x7B800000, 1ull << 63, 0x0A},
+        {0x7C000000, 0x7C000000, 8 * MiB, 0x0A}},
+       true, {}, {}, false},
   };
   for (const SmramCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -242,6 +253,10 @@ TEST(EndOfPeiCacheSetup, TheTraceHubBufferIsMadeUncacheable) {
        {{0x51000000, 16 * MiB, UC}}, EFI_SUCCESS},
       // The request fails, and its status is the one that counts.
       {"a base the registers cannot express", {0x01, {1, 1, 0}, {0, 0, 0}, 0x50000800}, {}, EFI_UNSUPPORTED},
+      // Base 0: the policy update could not reserve the buffer. A range there would make the first
+      // megabyte uncacheable and, at 64 MiB, the memory above it too.
+      {"no buffer reserved, 64 MiB asked for", {0x01, {1, 3, 0}, {0, 0, 0}, 0}, {}, EFI_SUCCESS},
+      {"no buffer reserved, 1 MiB asked for", {0x01, {1, 1, 0}, {0, 0, 0}, 0}, {}, EFI_SUCCESS},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -253,6 +268,7 @@ TEST(EndOfPeiCacheSetup, TheTraceHubBufferIsMadeUncacheable) {
     expected.insert(expected.end(), c.extra.begin(), c.extra.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(platform.VariableMtrrs(), expected);
+    EXPECT_EQ(FixedMtrrs(platform.Machine()), LegacyFixedMtrrs);
   }
 }
 
@@ -287,6 +303,36 @@ TEST(EndOfPeiCacheSetup, AMissingPolicyPpiOrBlockMeansNoTraceHubRange) {
     ecam.kind = platform::AccessKind::Memory;
     for (const auto& access : platform.Machine().Log().Matching(ecam))
       EXPECT_FALSE(access.address >= 0xC0000000 && access.address < 0xD0000000) << std::hex << access.address;
+  }
+}
+
+// ---- The physical address width ----
+
+// A processor reporting more address bits than the architecture has gets the map of a 52-bit one.
+// At 63 bits the calculation's walk up to the top of the space once wrapped to 0 and never ended,
+// so the set-up runs under a hang limit.
+TEST(EndOfPeiCacheSetup, AWidthAboveTheArchitecturalLimitIsTakenAs52) {
+  struct Outcome {
+    EFI_STATUS status = EFI_NOT_READY;
+    std::vector<MtrrBlock> blocks;
+    uint64_t firstMask = 0;
+  };
+  for (const uint32_t reported : {53u, 63u, 64u, 255u}) {
+    SCOPED_TRACE(reported);
+    auto outcome = std::make_shared<Outcome>();
+    const bool finished = mtrr_check::FinishesWithinHangLimit([reported, outcome] {
+      platform::BoardDescription board = platform::DefaultBoard();
+      board.cpuid[0x80000008].eax = (board.cpuid[0x80000008].eax & ~0xFFu) | reported;
+      EndOfPeiPlatform platform(board);
+      outcome->status = RunSetup(platform);
+      outcome->blocks = platform.VariableMtrrs();
+      outcome->firstMask = platform.Machine().Msr(0x201).value_or(0);
+    });
+    ASSERT_TRUE(finished) << "the set-up did not end";
+    EXPECT_EQ(outcome->status, EFI_SUCCESS);
+    EXPECT_EQ(outcome->blocks, DefaultSmramBlocks);
+    // [0x80000000, 4 GiB): the mask covers address bits 51:12.
+    EXPECT_EQ(outcome->firstMask, 0xFFFFF80000800u);
   }
 }
 
