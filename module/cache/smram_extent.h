@@ -2,16 +2,19 @@
 // its end up to 4 GiB is MMIO and stolen memory that must not be cached.
 #pragma once
 
-#include "module/pi/efi_types.h"
+#include <cstddef>
 
-// The HOB's data: a 32-bit descriptor count, 4 bytes of padding, then 32-byte descriptors
-// (physical start, processor start, size, state; 64 bits each).
-inline constexpr UINTN SmramDescriptorCountOffset = 0x18;
-inline constexpr UINTN SmramDescriptorsOffset = 0x20;
-inline constexpr UINTN SmramDescriptorSize = 32;
-inline constexpr UINTN SmramPhysicalStartOffset = 0x00;
-inline constexpr UINTN SmramProcessorStartOffset = 0x08;
-inline constexpr UINTN SmramRegionSizeOffset = 0x10;
+#include "module/pi/efi_types.h"
+#include "module/pi/hob.h"
+#include "module/pi/smram_descriptor_hob.h"
+
+// Offsets from the start of the HOB, as the walk reads them.
+inline constexpr UINTN SmramDescriptorCountOffset = GuidHobDataOffset + SmramHobCountOffset;
+inline constexpr UINTN SmramDescriptorsOffset = GuidHobDataOffset + SmramHobDescriptorsOffset;
+inline constexpr UINTN SmramDescriptorSize = sizeof(SmramDescriptor);
+inline constexpr UINTN SmramPhysicalStartOffset = offsetof(SmramDescriptor, PhysicalStart);
+inline constexpr UINTN SmramProcessorStartOffset = offsetof(SmramDescriptor, CpuStart);
+inline constexpr UINTN SmramRegionSizeOffset = offsetof(SmramDescriptor, PhysicalSize);
 
 struct SmramExtent {
   uint64_t LowestStart;  // lowest processor start of the descriptors counted; 0 when none
