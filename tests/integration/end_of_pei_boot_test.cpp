@@ -39,6 +39,15 @@ size_t MtrrWrites(const BootReport& report) {
                                            [](const auto& write) { return platform::IsMtrrMsr(write.index); }));
 }
 
+// The PCD writes of the end-of-PEI set-up: every write but the one the board set-up makes at entry
+// (token 129, a Setup byte).
+std::vector<platform::PcdWriteReport> EndOfPeiPcdWrites(const BootReport& report) {
+  std::vector<platform::PcdWriteReport> writes;
+  for (const auto& write : report.pcdWrites)
+    if (write.token != 129) writes.push_back(write);
+  return writes;
+}
+
 const platform::HobReport* FindHob(const BootReport& report, const std::string& name) {
   for (const auto& hob : report.hobs)
     if (hob.name == name) return &hob;
@@ -119,7 +128,7 @@ TEST(EndOfPeiBoot, S3ResumeLeavesTheCacheMapAloneAndStillPublishesTheWindows) {
   EXPECT_TRUE(report.cacheMap.empty());
   EXPECT_TRUE(ResourceHobs(report).empty());
   EXPECT_NE(FindHob(report, "ResourceWindowHob"), nullptr);
-  EXPECT_EQ(report.pcdWrites.size(), 4u);
+  EXPECT_EQ(EndOfPeiPcdWrites(report).size(), 4u);
   EXPECT_NE(platform::ReportToText(report).find("(MTRRs not written)"), std::string::npos);
 }
 
@@ -164,7 +173,7 @@ TEST(EndOfPeiBoot, PublishesTheResourceWindowHobFromThePcdTokens) {
     EXPECT_EQ(DataAt<uint64_t>(*hob, 0x18), c.window == 0 ? 0 : 0x7FFFFFFFFF);
     EXPECT_EQ(DataAt<uint64_t>(*hob, 0x20), c.window);
     EXPECT_EQ(DataAt<uint64_t>(*hob, 0x28), c.window == 0 ? 0 : 0x7FFFFFFFFF);
-    EXPECT_EQ(report.pcdWrites.size(), c.window == 0 ? 4u : 8u);
+    EXPECT_EQ(EndOfPeiPcdWrites(report).size(), c.window == 0 ? 4u : 8u);
   }
 }
 
@@ -265,7 +274,7 @@ TEST(EndOfPeiBoot, TheSmramExampleScenarioIsRoundedAndReportsItsWindow) {
                                                           {0x6B800000, FourGib, UC},
                                                           {FourGib, AddressSpaceEnd, WB}}));
   std::vector<std::pair<uint32_t, uint64_t>> windows;
-  for (const auto& write : report.pcdWrites) windows.push_back({write.token, write.value});
+  for (const auto& write : EndOfPeiPcdWrites(report)) windows.push_back({write.token, write.value});
   EXPECT_EQ(windows, (std::vector<std::pair<uint32_t, uint64_t>>{
                          {168, 0x70000000}, {35, 0xBFFFFFFF}, {17, 0x70000000}, {56, 0xBFFFFFFF}}));
 }

@@ -1,6 +1,7 @@
 #include "module/core/entry/boot_flow.h"
 #include "module/policy/policy_variables.h"
 
+#include "module/board/board_early_init.h"
 #include "module/core/entry/notify_table.h"
 #include "module/core/pei_services.h"
 #include "module/debug/post_code.h"
@@ -36,7 +37,9 @@ EFI_STATUS BootFlow(PeiServicesPtr servicesLocation) {
     // Crash-log capture joins here.
   }
 
-  // Board early set-up joins here.
+  // Its status is not looked at: the pads it could not set up or lock are not a reason to stop
+  // the boot.
+  (void)BoardEarlyInit();
 
   PublishModuleVolumeRecord(servicesLocation);
 
