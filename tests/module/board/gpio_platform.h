@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -139,6 +140,32 @@ class GpioPlatform {
         accesses.push_back({record.direction == platform::AccessDirection::Write ? 'w' : 'r',
                             static_cast<uint32_t>(record.address)});
     return accesses;
+  }
+
+  // Window writes and sideband messages in the order they happened, from the access log:
+  // "write FD6A06B0=00000400" and "msg 13 6A:0088=FFFFFFDF" (opcode, port, offset, data).
+  std::vector<std::string> Sequence() const {
+    constexpr uint32_t Sbi = 0xC00F9000;  // 0:31:1 in the ECAM window
+    std::vector<std::string> events;
+    uint32_t address = 0, data = 0;
+    char line[64];
+    for (const auto& record : machine_.Log().Entries()) {
+      if (record.kind != platform::AccessKind::Memory || record.direction != platform::AccessDirection::Write) continue;
+      const auto value = static_cast<uint32_t>(record.value);
+      if ((record.address & 0xFF000000u) == 0xFD000000u) {
+        std::snprintf(line, sizeof line, "write %08X=%08X", static_cast<uint32_t>(record.address), value);
+        events.push_back(line);
+      } else if (record.address == Sbi + 0xD0) {
+        address = value;
+      } else if (record.address == Sbi + 0xD4) {
+        data = value;
+      } else if (record.address == Sbi + 0xD8 && (value & 1) != 0) {
+        std::snprintf(line, sizeof line, "msg %02X %02X:%04X=%08X", (value >> 8) & 0xFF, address >> 24,
+                      address & 0xFFFF, data);
+        events.push_back(line);
+      }
+    }
+    return events;
   }
 
   // The unlock HOB's entries, or none when there is no HOB.
