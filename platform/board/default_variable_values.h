@@ -27,7 +27,16 @@ inline constexpr VariableDefault VariableDefaults[] = {
     {"Setup", 0x52D, 1, 1},
     // Pad-pair board setting on (PchPadPairBlock dword 0x1C bit 0).
     {"Setup", 0x9DF, 1, 1},
-    // Setup pad lists 0x6C..0x6F stay 0: no pad is reprogrammed at entry.
+    // Setup pad list 0: the enable and reset lines of one device, pads 10 and 11 of GPIO group 4
+    // (PadRefs 0x0704000A and 0x0704000B), which the early set-up makes driver-owned GPIO
+    // outputs. Kind 1 (a pad list), two pads; lists 1 to 3 stay disabled.
+    {"Setup", 0x6C, 1, 1},
+    {"Setup", 0x70 + 0x09, 1, 1},
+    {"Setup", 0x70 + 0x10, 1, 2},
+    {"Setup", 0x70 + 0x1C, 1, 10},
+    {"Setup", 0x70 + 0x1D, 1, 11},
+    {"Setup", 0x70 + 0x20, 1, 4},
+    {"Setup", 0x70 + 0x21, 1, 4},
 
     // The board carries the ALC256 codec: install the board verb table.
     {"PchSetup", 0x4CC, 1, 1},

@@ -37,7 +37,7 @@ inline constexpr PcdToken PcdTokens[] = {
     {247, PcdWidth::Bits8, 0x13, "PCH pad-select entry 3"},
     {183, PcdWidth::Bits8, 0x14, "PCH pad-select entry 4"},
     {6, PcdWidth::Bits8, 0x15, "PCH pad-select entry 5"},
-    // The board early set-up applies the Setup-listed pads; Setup itself keeps every list disabled.
+    // The board early set-up applies the Setup-listed pads (Setup lists two pads in list 0).
     {7, PcdWidth::Bool, 1, "apply the Setup-listed pads at entry"},
     {129, PcdWidth::Bits8, 0, "receives Setup byte 0x52D at entry"},
     {218, PcdWidth::Bits8, 0, "receives a CpuSetup byte in the second-stage CPU update"},

@@ -55,7 +55,11 @@ TEST_F(DefaultBoardTest, GivesTheBootThatTheOutcomesRelyOn) {
   EXPECT_TRUE(board.mmio.empty());
   EXPECT_EQ(Value("Setup", 0x2E, 1), 1u);
   EXPECT_EQ(Value("Setup", 0x6FA, 1), 0u);
-  for (unsigned k = 0; k < 4; ++k) EXPECT_EQ(Value("Setup", 0x6C + k, 1), 0u) << "pad list " << k;
+  // Pad list 0 (kind 1) names two pads of group 4; the other lists are off.
+  EXPECT_EQ(Value("Setup", 0x6C, 1), 1u);
+  EXPECT_EQ(Value("Setup", 0x79, 1), 1u);
+  EXPECT_EQ(Value("Setup", 0x80, 1), 2u);
+  for (unsigned k = 1; k < 4; ++k) EXPECT_EQ(Value("Setup", 0x6C + k, 1), 0u) << "pad list " << k;
   EXPECT_EQ(board.pcds.at(205), 0u);
   EXPECT_EQ(board.pcds.at(192), 1u);
   EXPECT_EQ(Value("SiSetup", 0x01, 1), 0u);  // no trace-hub buffer in the cache map
