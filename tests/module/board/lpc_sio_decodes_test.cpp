@@ -8,6 +8,7 @@
 
 #include "module/board/sio_decodes.h"
 #include "module/pi/guids.h"
+#include "platform/board/default_board.h"
 #include "platform/devices/chipset.h"
 #include "platform/firmware/variable_ppi.h"
 #include "platform/firmware/variable_store.h"
@@ -74,6 +75,25 @@ TEST(SioResourceChoice, SelectsTheBaseOfEachDevice) {
     SCOPED_TRACE(int{c.choice});
     EXPECT_EQ(SioSerialBase(c.choice), c.serial);
     EXPECT_EQ(SioParallelBase(c.choice), c.parallel);
+  }
+}
+
+// The default board's menus leave the devices off with the standard resources chosen.
+TEST(SioResourceChoice, TheDefaultBoardChoosesCom1Com2AndLpt1) {
+  const platform::BoardDescription board = platform::DefaultBoard();
+  const struct {
+    const char* name;
+    uint16_t base;
+  } devices[] = {{"NV_SIO0_LD0", 0x3F8}, {"NV_SIO0_LD1", 0x2F8}, {"NV_SIO0_LD2", 0x378}};
+  for (const auto& device : devices) {
+    SCOPED_TRACE(device.name);
+    const platform::BoardVariable* stored = board.FindVariable(device.name);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(std::memcmp(&stored->vendor, &SioSetupGuid, sizeof(EFI_GUID)), 0);
+    ASSERT_EQ(stored->bytes.size(), SioDeviceSettingSize);
+    EXPECT_EQ(stored->bytes[SioDeviceEnabledByte], 0);
+    const uint8_t choice = stored->bytes[SioDeviceResourceChoiceByte];
+    EXPECT_EQ(device.base == 0x378 ? SioParallelBase(choice) : SioSerialBase(choice), device.base);
   }
 }
 
