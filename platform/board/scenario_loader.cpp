@@ -93,7 +93,7 @@ constexpr KeyedSection KeyedSections[] = {
 
 constexpr std::string_view TopLevelKeys =
     "boot-mode, trigger-status, memory-size, pch-did, smram, smram-count, absent, missing, set, variables, bytes, size, pcd, pcd-bytes, msr, cpuid, mmio8, "
-    "mmio16, mmio32";
+    "mmio16, mmio32, pci";
 
 struct Change {
   std::string change;
@@ -128,6 +128,7 @@ class ChangeList {
     if (name == "bytes") return CollectBytes(TableOf(node, "[bytes]"));
     if (name == "pcd-bytes") return CollectPcdBytes(TableOf(node, "[pcd-bytes]"));
     if (name == "cpuid") return CollectCpuid(TableOf(node, "[cpuid]"));
+    if (name == "pci") return CollectPci(TableOf(node, "[pci]"));
     for (const auto& section : KeyedSections)
       if (name == section.name) return CollectKeyed(TableOf(node, fmt::format("[{}]", name)), section);
     Refuse(key.source(), fmt::format("unknown key '{}' (known: {})", name, TopLevelKeys));
@@ -157,6 +158,18 @@ class ChangeList {
       descriptors += (descriptors.empty() ? "" : ",") + text->get();
     }
     Add(fmt::format("smram={}", list->empty() ? "none" : descriptors), node);
+  }
+
+  // [pci]: "B:D.F" = "absent" or "present".
+  void CollectPci(const toml::table& table) {
+    for (auto&& [key, node] : table) {
+      const std::string_view location = PlainKey(key, "pci", "=");
+      const auto* state = node.as_string();
+      if (state == nullptr)
+        Refuse(node.source(), fmt::format("pci.\"{}\" must be the string \"absent\" or \"present\", not {}", location,
+                                          TypeName(node.type())));
+      Add(fmt::format("pci:{}={}", location, state->get()), node);
+    }
   }
 
   void CollectKeyed(const toml::table& table, const KeyedSection& section) {

@@ -10,6 +10,7 @@
 #include "platform/board/input_error.h"
 #include "platform/text/number_text.h"
 #include "platform/board/pcd_tokens.h"
+#include "platform/board/pci_presence.h"
 #include "platform/board/variable_names.h"
 #include "platform/devices/host_bridge.h"
 #include "platform/pei/memory_arena.h"
@@ -306,10 +307,33 @@ uint32_t Tolud(std::string_view text) {
   return static_cast<uint32_t>(value);
 }
 
+// device:lpc.FIELD=V: what earlier firmware left in a decode register of the LPC bridge and of its
+// copy behind port 0x88. A bit the register does not have is refused, not dropped.
+void ApplyLpcDecode(LpcDecodeValues& decodes, std::string_view field, std::string_view text) {
+  const auto checked = [&](unsigned bytes, uint32_t writable) {
+    const uint32_t value = static_cast<uint32_t>(FieldValue(text, bytes));
+    if ((value & ~writable) != 0)
+      Refuse(fmt::format("value {} sets bits that lpc.{} does not have (its bits: {})", text, field, Hex(writable)));
+    return value;
+  };
+  if (field == "io-decode") {
+    decodes.ioDecode = static_cast<uint16_t>(checked(2, LpcIoDecodeWritable));
+  } else if (field == "decode-enables") {
+    decodes.decodeEnables = static_cast<uint16_t>(checked(2, LpcDecodeEnablesWritable));
+  } else if (field.size() == 8 && field.starts_with("generic") && field[7] >= '0' && field[7] <= '3') {
+    decodes.genericRanges[field[7] - '0'] = checked(4, LpcGenericRangeWritable);
+  } else {
+    Refuse(fmt::format("lpc has no field '{}' (known: io-decode, decode-enables, generic0 to generic3; its device ID "
+                       "is pch-did=)",
+                       field));
+  }
+}
+
 void ApplyDevice(BoardDescription& board, std::string_view rest) {
   constexpr std::string_view Form =
       "device:NAME=visible|hidden|absent or device:NAME.FIELD=V (trace-hub0, trace-hub1: .bar .status; "
-      "p2sb; me: .status6c; host-bridge: .tolud .fc; lpc)";
+      "p2sb; me: .status6c; host-bridge: .tolud .fc; lpc: .io-decode .decode-enables .generic0 to .generic3; "
+      "spi: .hsfsts)";
   const Assignment parts = SplitAssignment(rest, Form);
   const auto dot = parts.target.find('.');
   const std::string_view device = parts.target.substr(0, dot);
@@ -337,9 +361,16 @@ void ApplyDevice(BoardDescription& board, std::string_view rest) {
       Refuse(fmt::format("host-bridge has no field '{}' (known: tolud, fc)", field));
     }
   } else if (device == "lpc") {
-    if (!field.empty()) Refuse(fmt::format("lpc has no field '{}' (its device ID is pch-did=)", field));
-    if (Presence(parts.value) == DevicePresence::Hidden) Refuse("the LPC bridge is visible or absent");
-    chipset.lpc.present = Presence(parts.value) == DevicePresence::Visible;
+    if (field.empty()) {
+      if (Presence(parts.value) == DevicePresence::Hidden) Refuse("the LPC bridge is visible or absent");
+      chipset.lpc.present = Presence(parts.value) == DevicePresence::Visible;
+    } else {
+      ApplyLpcDecode(chipset.lpc.decodes, field, parts.value);
+    }
+  } else if (device == "spi") {
+    if (field.empty()) Refuse("the SPI controller is always there; its one field is hsfsts");
+    if (field != "hsfsts") Refuse(fmt::format("spi has no field '{}' (known: hsfsts)", field));
+    chipset.spi.status = static_cast<uint16_t>(FieldValue(parts.value, 2));
   } else if (device == "me") {
     if (field.empty()) {
       if (Presence(parts.value) == DevicePresence::Hidden) Refuse("the ME interface is visible or absent");
@@ -352,6 +383,13 @@ void ApplyDevice(BoardDescription& board, std::string_view rest) {
   } else {
     Refuse(fmt::format("unknown device '{}' (expected {})", device, Form));
   }
+}
+
+// pci:B:D.F=absent|present: a modelled PCI function taken off the board or put back.
+void ApplyPci(BoardDescription& board, std::string_view rest) {
+  const Assignment parts = SplitAssignment(rest, "pci:B:D.F=absent|present");
+  if (std::string problem = ApplyPciPresence(board.chipset, parts.target, parts.value); !problem.empty())
+    Refuse(std::move(problem));
 }
 
 // pch-did=V: the device ID of the LPC bridge at 0:31:0, which tells the PCH apart.
@@ -437,7 +475,7 @@ constexpr NamedForm PrefixedForms[] = {
     {"msr:", ApplyMsr},         {"cpuid:", ApplyCpuid},   {"mmio8:", ApplyMmio8},   {"mmio16:", ApplyMmio16},
     {"mmio32:", ApplyMmio32},   {"absent:", ApplyAbsent}, {"policy:", ApplyPolicy},
     {"board-setting:", ApplyBoardSetting}, {"board-setting-status:", ApplyBoardSettingStatus},
-    {"device:", ApplyDevice},
+    {"device:", ApplyDevice},   {"pci:", ApplyPci},
 };
 
 constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},

@@ -22,7 +22,14 @@ Chipset InstallChipset(Machine& machine, const ChipsetSettings& settings) {
   if (settings.hostBridge.present)
     chipset.hostBridge = &machine.Emplace<HostBridge>(machine, settings.hostBridge.topOfLowUsableMemory,
                                                       settings.hostBridge.registerFc);
-  if (settings.lpc.present) chipset.lpc = &machine.Emplace<LpcBridge>(machine, settings.lpc.deviceId);
+  if (settings.lpc.present)
+    chipset.lpc = &machine.Emplace<LpcBridge>(machine, settings.lpc.deviceId, settings.lpc.decodes);
+  if (chipset.p2sb != nullptr) {
+    chipset.lpcMirror = &machine.Emplace<LpcMirror>(machine, settings.lpc.decodes);
+    chipset.p2sb->AttachTarget(LpcMirror::PortId, *chipset.lpcMirror);
+  }
+  if (settings.cnvi.present) chipset.cnvi = &machine.Emplace<CnviWifi>(machine);
+  chipset.spiFlash = &machine.Emplace<SpiFlashController>(machine, settings.spi.status);
   chipset.pmcRegisters = &machine.Emplace<RamRegion>(machine, "PMC registers", PmcRegisterBase, PmcRegisterSize);
   return chipset;
 }

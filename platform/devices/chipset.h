@@ -2,18 +2,24 @@
 // as it leaves reset on the way into this module: P2SB visible with its private-register window
 // at 0xFD000000, both trace hubs visible with BAR 0 and status 0 (not in use), the ME interface
 // present with dword 0x6C = 0 (tracing not locked), the PM timer stepping 1 us per read, the host
-// bridge with 2 GiB of low DRAM (TOLUD 0x80000000, locked), the LPC bridge of a 0x4D80-family PCH.
+// bridge with 2 GiB of low DRAM (TOLUD 0x80000000, locked), the LPC bridge of a 0x4D80-family PCH
+// with every I/O decode closed (and so its copies behind port 0x88), no CNVi wireless function at
+// 0:20:3 (a board with a discrete wireless card), the SPI controller's flash status with a valid,
+// unlocked descriptor.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "platform/devices/cnvi_wifi.h"
 #include "platform/devices/host_bridge.h"
 #include "platform/devices/lpc_bridge.h"
+#include "platform/devices/lpc_mirror.h"
 #include "platform/devices/management_engine.h"
 #include "platform/devices/p2sb_bridge.h"
 #include "platform/devices/pm_timer.h"
 #include "platform/devices/post_code_port.h"
+#include "platform/devices/spi_flash_controller.h"
 #include "platform/devices/trace_hub.h"
 #include "platform/machine/ram_region.h"
 
@@ -43,7 +49,15 @@ struct ChipsetSettings {
   struct Lpc {
     bool present = true;
     uint16_t deviceId = LpcBridge::DefaultDeviceId;
+    // What earlier firmware left in the decode registers, in the bridge and in its copies alike.
+    LpcDecodeValues decodes;
   } lpc;
+  struct Cnvi {
+    bool present = false;
+  } cnvi;
+  struct Spi {
+    uint16_t status = SpiFlashController::DefaultStatus;
+  } spi;
 };
 
 // Models installed on the machine; a device that the settings leave absent is null.
@@ -55,6 +69,10 @@ struct Chipset {
   ManagementEngine* me = nullptr;
   HostBridge* hostBridge = nullptr;
   LpcBridge* lpc = nullptr;
+  // Installed with the P2SB bridge, whose sideband fabric reaches it.
+  LpcMirror* lpcMirror = nullptr;
+  CnviWifi* cnvi = nullptr;
+  SpiFlashController* spiFlash = nullptr;
   // The PMC's memory-mapped registers. Only their values matter so far (straps and what earlier
   // firmware programmed, read by the policy update), so the window is plain storage.
   RamRegion* pmcRegisters = nullptr;

@@ -193,7 +193,7 @@ const char* DiffChangeName(DiffChange change) {
 bool ReportDiff::Empty() const {
   return bootErrors.empty() && blocks.empty() && statuses.empty() && hobs.empty() && ppis.empty() && notifications.empty() &&
          pcdWrites.empty() && msrWrites.empty() && !hook && postCodes.empty() && debugLines.empty() &&
-         guestErrors.empty() && !timeUs && !stackBytes && !cacheMap;
+         guestErrors.empty() && !timeUs && !stackBytes && !cacheMap && lpc.empty();
 }
 
 ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
@@ -214,6 +214,9 @@ ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
   diff.timeUs = DiffNumbers(base.timeUs, other.timeUs);
   diff.stackBytes = DiffNumbers(base.stackBytes, other.stackBytes);
   diff.cacheMap = DiffNumbers(base.cacheMap, other.cacheMap);
+  for (unsigned i = 0; i < LpcReportedRegisters; ++i)
+    if (LpcRegisterAt(base.lpc, i) != LpcRegisterAt(other.lpc, i))
+      diff.lpc.push_back({i, LpcRegisterAt(base.lpc, i), LpcRegisterAt(other.lpc, i)});
   return diff;
 }
 

@@ -59,6 +59,13 @@ struct PolicyBlockDifference {
   std::vector<BlockFieldDifference> fields;  // by offset, over the bytes both boots have
 };
 
+// A decode register of the LPC bridge, or its copy, that differs between the boots.
+struct LpcRegisterDifference {
+  unsigned index = 0;  // LpcRegisterNameAt
+  LpcRegisterReport before;
+  LpcRegisterReport after;
+};
+
 struct ReportDiff {
   std::vector<ListDifference<std::string>> bootErrors;
   std::vector<PolicyBlockDifference> blocks;  // pre-memory table first, each in the base's table order
@@ -76,6 +83,7 @@ struct ReportDiff {
   // The whole effective memory-type map of each boot, when they differ anywhere.
   std::optional<ValueDifference<std::vector<CacheMapRange>>> cacheMap;
   std::optional<ValueDifference<uint32_t>> stackBytes;
+  std::vector<LpcRegisterDifference> lpc;  // in report order
 
   bool Empty() const;
 };

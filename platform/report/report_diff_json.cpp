@@ -1,6 +1,7 @@
 #include "platform/report/report_diff_json.h"
 
 #include "platform/report/cache_map_json.h"
+#include "platform/report/lpc_json.h"
 #include "platform/report/report_format.h"
 
 #include <fmt/format.h>
@@ -116,6 +117,14 @@ nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
   out["cacheMap"] = diff.cacheMap ? json{{"before", CacheMapToJson(diff.cacheMap->before)},
                                          {"after", CacheMapToJson(diff.cacheMap->after)}}
                                   : json(nullptr);
+  json lpc = json::array();
+  for (const LpcRegisterDifference& reg : diff.lpc) {
+    const LpcRegisterName name = LpcRegisterNameAt(reg.index);
+    lpc.push_back({{"register", name.key},
+                   {"before", LpcRegisterToJson(reg.before, name.bytes)},
+                   {"after", LpcRegisterToJson(reg.after, name.bytes)}});
+  }
+  out["lpc"] = lpc;
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "module/pi/pei_services_table.h"
+#include "platform/report/lpc_text.h"
 #include "platform/report/policy_text.h"
 #include "platform/report/report_format.h"
 #include "platform/text/memory_type_text.h"
@@ -146,6 +147,12 @@ std::string ReportDiffToText(const ReportDiff& diff) {
   ListSection(out, "Debug output", diff.debugLines);
   ListSection(out, "Accesses a real device would not accept", diff.guestErrors);
   if (diff.cacheMap) CacheMapSection(out, diff.cacheMap->before, diff.cacheMap->after);
+  if (!diff.lpc.empty()) Section(out, "LPC decodes (bridge 0:31:0, copy behind port 0x88)");
+  for (const LpcRegisterDifference& reg : diff.lpc) {
+    const LpcRegisterName name = LpcRegisterNameAt(reg.index);
+    Line(out, "  ~ {}: {} -> {}", name.label, LpcRegisterText(reg.before, name.bytes),
+         LpcRegisterText(reg.after, name.bytes));
+  }
   if (diff.timeUs || diff.stackBytes) Section(out, "Boot");
   if (diff.timeUs) Line(out, "  ~ virtual time {} us -> {} us", diff.timeUs->before, diff.timeUs->after);
   if (diff.stackBytes)

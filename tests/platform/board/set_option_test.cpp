@@ -121,6 +121,10 @@ const FormCase FormCases[] = {
     {"absent:EFI_PEI_END_OF_PEI_PHASE_PPI",
      [](const BoardDescription& b) { EXPECT_TRUE(b.IsAbsent("EFI_PEI_END_OF_PEI_PHASE_PPI")); }},
     {" pcd:205 = 1 ", [](const BoardDescription& b) { EXPECT_EQ(b.pcds.at(205), 1u); }},
+    {"device:lpc.generic2=0x00FC0201",
+     [](const BoardDescription& b) { EXPECT_EQ(b.chipset.lpc.decodes.genericRanges[2], 0x00FC0201u); }},
+    {"device:spi.hsfsts=0x4000", [](const BoardDescription& b) { EXPECT_EQ(b.chipset.spi.status, 0x4000u); }},
+    {"pci:0:20.3=present", [](const BoardDescription& b) { EXPECT_TRUE(b.chipset.cnvi.present); }},
 };
 
 TEST(BoardSetOption, EveryFormChangesWhatItNames) {

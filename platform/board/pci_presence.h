@@ -1,0 +1,21 @@
+// pci:B:D.F=absent|present: which of the PCI functions the platform models a board carries. Each
+// modelled function is named once here with the chipset setting that says whether it is there, so
+// the form reaches every model alike and refuses a function nothing models.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/devices/chipset.h"
+
+namespace platform {
+
+// Sets the presence of the function at "B:D.F" (decimal or 0x-hex numbers) to "absent" or
+// "present" (present also makes a hidden function visible). Returns why the change is refused, or
+// an empty string when it was made; a refused change leaves the settings as they were.
+std::string ApplyPciPresence(ChipsetSettings& chipset, std::string_view location, std::string_view state);
+
+// "0:0.0, 0:9.0, ...": the functions the form accepts, for messages.
+std::string ModelledPciFunctions();
+
+}  // namespace platform
