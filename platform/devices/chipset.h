@@ -2,12 +2,16 @@
 // as it leaves reset on the way into this module: P2SB visible with its private-register window
 // at 0xFD000000, both trace hubs visible with BAR 0 and status 0 (not in use), the ME interface
 // present with dword 0x6C = 0 (tracing not locked), the PM timer stepping 1 us per read, the host
-// bridge with 2 GiB of low DRAM (TOLUD 0x80000000, locked), the LPC bridge of a 0x4D80-family PCH.
+// bridge with 2 GiB of low DRAM (TOLUD 0x80000000, locked), the LPC bridge of a 0x4D80-family PCH,
+// and its GPIO communities with every pad at its reset state (gpio_pad_settings.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
+#include "platform/devices/gpio_community.h"
+#include "platform/devices/gpio_pad_settings.h"
 #include "platform/devices/host_bridge.h"
 #include "platform/devices/lpc_bridge.h"
 #include "platform/devices/management_engine.h"
@@ -44,7 +48,14 @@ struct ChipsetSettings {
     bool present = true;
     uint16_t deviceId = LpcBridge::DefaultDeviceId;
   } lpc;
+  // The pads' power-on state, in the group table that the PCH device ID selects.
+  GpioSettings gpio;
 };
+
+// The device ID the module reads at 0:31:0 (all ones without the bridge), and the GPIO group
+// table it selects by it.
+uint16_t PchDeviceIdOf(const ChipsetSettings& settings);
+GpioTableId GpioTableOf(const ChipsetSettings& settings);
 
 // Models installed on the machine; a device that the settings leave absent is null.
 struct Chipset {
@@ -55,6 +66,8 @@ struct Chipset {
   ManagementEngine* me = nullptr;
   HostBridge* hostBridge = nullptr;
   LpcBridge* lpc = nullptr;
+  // One per community port of the selected table, attached to the P2SB (none without it).
+  std::vector<GpioCommunity*> gpioCommunities;
   // The PMC's memory-mapped registers. Only their values matter so far (straps and what earlier
   // firmware programmed, read by the policy update), so the window is plain storage.
   RamRegion* pmcRegisters = nullptr;
