@@ -8,6 +8,7 @@
 #include "module/pi/smram_descriptor_hob.h"
 #include "platform/board/absent_names.h"
 #include "platform/board/input_error.h"
+#include "platform/board/pad_setting_form.h"
 #include "platform/text/number_text.h"
 #include "platform/board/pcd_tokens.h"
 #include "platform/board/variable_names.h"
@@ -339,7 +340,10 @@ void ApplyDevice(BoardDescription& board, std::string_view rest) {
   } else if (device == "lpc") {
     if (!field.empty()) Refuse(fmt::format("lpc has no field '{}' (its device ID is pch-did=)", field));
     if (Presence(parts.value) == DevicePresence::Hidden) Refuse("the LPC bridge is visible or absent");
-    chipset.lpc.present = Presence(parts.value) == DevicePresence::Visible;
+    ChipsetSettings changed = chipset;
+    changed.lpc.present = Presence(parts.value) == DevicePresence::Visible;
+    if (auto problem = PadSettingsProblem(changed)) Refuse(*problem);
+    chipset.lpc.present = changed.lpc.present;
   } else if (device == "me") {
     if (field.empty()) {
       if (Presence(parts.value) == DevicePresence::Hidden) Refuse("the ME interface is visible or absent");
@@ -355,8 +359,17 @@ void ApplyDevice(BoardDescription& board, std::string_view rest) {
 }
 
 // pch-did=V: the device ID of the LPC bridge at 0:31:0, which tells the PCH apart.
+// The device ID also picks the GPIO group table, so it may not leave a pad setting without its pad.
 void ApplyPchDeviceId(BoardDescription& board, std::string_view value) {
-  board.chipset.lpc.deviceId = static_cast<uint16_t>(FieldValue(value, 2));
+  ChipsetSettings changed = board.chipset;
+  changed.lpc.deviceId = static_cast<uint16_t>(FieldValue(value, 2));
+  if (auto problem = PadSettingsProblem(changed)) Refuse(*problem);
+  board.chipset.lpc.deviceId = changed.lpc.deviceId;
+}
+
+// pad:GROUP.PAD.FIELD=V: a GPIO pad's power-on state (pad_setting_form.h).
+void ApplyPad(BoardDescription& board, std::string_view rest) {
+  if (auto problem = ApplyPadSetting(board, rest)) Refuse(*problem);
 }
 
 void ApplyBootMode(BoardDescription& board, std::string_view value) {
@@ -437,7 +450,7 @@ constexpr NamedForm PrefixedForms[] = {
     {"msr:", ApplyMsr},         {"cpuid:", ApplyCpuid},   {"mmio8:", ApplyMmio8},   {"mmio16:", ApplyMmio16},
     {"mmio32:", ApplyMmio32},   {"absent:", ApplyAbsent}, {"policy:", ApplyPolicy},
     {"board-setting:", ApplyBoardSetting}, {"board-setting-status:", ApplyBoardSettingStatus},
-    {"device:", ApplyDevice},
+    {"device:", ApplyDevice}, {"pad:", ApplyPad},
 };
 
 constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},

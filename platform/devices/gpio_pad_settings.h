@@ -26,13 +26,14 @@ struct GpioPadId {
 };
 
 struct GpioPadPreset {
-  std::optional<uint32_t> dw0;  // bit 1 (input state) is not stored: it follows `input`
-  std::optional<uint32_t> dw1;
-  std::optional<uint8_t> owner;  // PAD_OWN field, 0 = host
-  std::optional<bool> hostOwn;   // 1 = GPIO driver, 0 = ACPI
-  std::optional<bool> input;     // the level on the pad
-  std::optional<bool> cfgLock;
-  std::optional<bool> txLock;
+  std::optional<uint32_t> dw0{};  // bit 1 (input state) is not stored: it follows `input`
+  std::optional<uint32_t> dw1{};
+  std::optional<uint8_t> owner{};  // PAD_OWN field, 0 = host
+  std::optional<bool> hostOwn{};   // 1 = GPIO driver, 0 = ACPI
+  std::optional<bool> input{};     // the level on the pad
+  std::optional<bool> cfgLock{};
+  std::optional<bool> txLock{};
+  bool operator==(const GpioPadPreset&) const = default;
 };
 
 struct GpioSettings {

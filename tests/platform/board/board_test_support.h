@@ -63,6 +63,9 @@ inline void ExpectSameBoard(const BoardDescription& actual, const BoardDescripti
   EXPECT_EQ(actual.chipset.me.status6C, expected.chipset.me.status6C);
   EXPECT_EQ(actual.chipset.hostBridge.present, expected.chipset.hostBridge.present);
   EXPECT_EQ(actual.chipset.hostBridge.topOfLowUsableMemory, expected.chipset.hostBridge.topOfLowUsableMemory);
+  EXPECT_EQ(actual.chipset.lpc.present, expected.chipset.lpc.present);
+  EXPECT_EQ(actual.chipset.lpc.deviceId, expected.chipset.lpc.deviceId);
+  EXPECT_TRUE(actual.chipset.gpio.pads == expected.chipset.gpio.pads) << "GPIO pad settings differ";
   EXPECT_EQ(actual.memorySize, expected.memorySize);
   EXPECT_EQ(actual.smram.claimedCount, expected.smram.claimedCount);
   ASSERT_EQ(actual.smram.descriptors.size(), expected.smram.descriptors.size());
