@@ -11,6 +11,7 @@
 #include "platform/pei/pei_core.h"
 #include "platform/text/access_text.h"
 #include "platform/report/cache_map.h"
+#include "platform/report/gpio_capture.h"
 #include "platform/report/policy_capture.h"
 #include "platform/text/guid_text.h"
 
@@ -88,6 +89,7 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
   report.guestErrors = capture.machine.GuestErrors().Messages();
   report.policy = CapturePolicy(capture.silicon);
   report.cacheMap = CaptureCacheMap(capture.machine);
+  report.gpio = CaptureGpio(capture.chipset, report.hobs);
   if (options.trace) report.trace = AccessLogText(capture.machine.Log());
   return report;
 }

@@ -9,6 +9,7 @@
 
 #include "module/pi/efi_types.h"
 #include "platform/report/cache_map.h"
+#include "platform/report/gpio_report.h"
 #include "platform/report/policy_report.h"
 
 namespace platform {
@@ -74,6 +75,7 @@ struct BootReport {
   std::vector<std::string> guestErrors;        // accesses a real device would not have accepted
   PolicyReport policy;                         // both policy tables at the end of the boot
   std::vector<CacheMapRange> cacheMap;         // effective memory types; empty when no MTRR was written
+  GpioReport gpio;                             // pads changed since power-on, locks, the unlock HOB
   std::optional<std::vector<std::string>> trace;  // the access log, when asked for
 };
 

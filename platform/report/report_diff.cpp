@@ -54,6 +54,10 @@ bool SameKey(uint32_t, uint32_t) { return false; }
 bool Same(const std::string& a, const std::string& b) { return a == b; }
 bool SameKey(const std::string&, const std::string&) { return false; }
 
+bool Same(const GpioPadReport& a, const GpioPadReport& b) { return a == b; }
+bool SameKey(const GpioPadReport& a, const GpioPadReport& b) { return a.group == b.group && a.pad == b.pad; }
+bool Same(const GpioLockCounts& a, const GpioLockCounts& b) { return a == b; }
+
 bool Same(const HookReport& a, const HookReport& b) {
   return a.called == b.called && (!a.called || (a.status == b.status && a.value == b.value));
 }
@@ -193,7 +197,7 @@ const char* DiffChangeName(DiffChange change) {
 bool ReportDiff::Empty() const {
   return bootErrors.empty() && blocks.empty() && statuses.empty() && hobs.empty() && ppis.empty() && notifications.empty() &&
          pcdWrites.empty() && msrWrites.empty() && !hook && postCodes.empty() && debugLines.empty() &&
-         guestErrors.empty() && !timeUs && !stackBytes && !cacheMap;
+         guestErrors.empty() && !timeUs && !stackBytes && !cacheMap && gpioPads.empty() && !gpioLocks;
 }
 
 ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
@@ -214,6 +218,8 @@ ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
   diff.timeUs = DiffNumbers(base.timeUs, other.timeUs);
   diff.stackBytes = DiffNumbers(base.stackBytes, other.stackBytes);
   diff.cacheMap = DiffNumbers(base.cacheMap, other.cacheMap);
+  diff.gpioPads = DiffLists(base.gpio.pads, other.gpio.pads);
+  diff.gpioLocks = DiffValues(base.gpio.counts, other.gpio.counts);
   return diff;
 }
 

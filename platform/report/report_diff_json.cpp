@@ -1,6 +1,7 @@
 #include "platform/report/report_diff_json.h"
 
 #include "platform/report/cache_map_json.h"
+#include "platform/report/gpio_json.h"
 #include "platform/report/report_format.h"
 
 #include <fmt/format.h>
@@ -40,6 +41,8 @@ json ToJson(const PcdWriteReport& write) {
 json ToJson(const MsrWriteReport& write) { return {{"index", Hex(write.index)}, {"value", Hex(write.value)}}; }
 json ToJson(const CallbackStatusReport& run) { return StatusName(run.status); }
 json ToJson(uint32_t value) { return value; }
+json ToJson(const GpioPadReport& pad) { return GpioPadToJson(pad); }
+json ToJson(const GpioLockCounts& counts) { return GpioLockCountsToJson(counts); }
 json ToJson(const std::string& text) { return text; }
 json ToJson(const HookReport& hook) {
   if (!hook.called) return {{"status", nullptr}, {"value", nullptr}};
@@ -116,6 +119,8 @@ nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
   out["cacheMap"] = diff.cacheMap ? json{{"before", CacheMapToJson(diff.cacheMap->before)},
                                          {"after", CacheMapToJson(diff.cacheMap->after)}}
                                   : json(nullptr);
+  out["gpioPads"] = ListToJson(diff.gpioPads);
+  out["gpioLocks"] = ValueToJson(diff.gpioLocks);
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "module/pi/pei_services_table.h"
+#include "platform/report/gpio_text.h"
 #include "platform/report/policy_text.h"
 #include "platform/report/report_format.h"
 #include "platform/text/memory_type_text.h"
@@ -35,6 +36,10 @@ std::string Describe(const MsrWriteReport& write) { return fmt::format("0x{:X} =
 std::string Describe(const CallbackStatusReport& run) { return fmt::format("{} {}", run.callback, StatusName(run.status)); }
 std::string Describe(uint32_t postCode) { return fmt::format("0x{:04X}", postCode); }
 std::string Describe(const std::string& text) { return text; }
+std::string Describe(const GpioPadReport& pad) { return GpioPadRow(pad); }
+std::string Describe(const GpioLockCounts& counts) {
+  return fmt::format("{} configuration-locked, {} not", counts.locked, counts.unlocked);
+}
 std::string Describe(const HookReport& hook) {
   return hook.called ? fmt::format("{}, value 0x{:08X}", StatusName(hook.status), hook.value) : "(not called)";
 }
@@ -56,6 +61,14 @@ std::string Change(const MsrWriteReport& before, const MsrWriteReport& after) {
 }
 std::string Change(const CallbackStatusReport& before, const CallbackStatusReport& after) {
   return fmt::format("{}: {} -> {}", before.callback, StatusName(before.status), StatusName(after.status));
+}
+// The other boot's pad against the base's, as both left it.
+std::string Change(const GpioPadReport& before, const GpioPadReport& after) {
+  const std::string atEnd = GpioRegisterChanges(before.after, after.after);
+  std::string text = fmt::format("pad {}.{} (0x{:08X}): {}", before.group, before.pad, before.padRef,
+                                 atEnd.empty() ? "alike at the end" : atEnd);
+  if (before.before != after.before) text += fmt::format(" (at power-on: {})", GpioRegisterChanges(before.before, after.before));
+  return text;
 }
 template <typename Item>
 std::string Change(const Item& before, const Item& after) {
@@ -146,6 +159,11 @@ std::string ReportDiffToText(const ReportDiff& diff) {
   ListSection(out, "Debug output", diff.debugLines);
   ListSection(out, "Accesses a real device would not accept", diff.guestErrors);
   if (diff.cacheMap) CacheMapSection(out, diff.cacheMap->before, diff.cacheMap->after);
+  ListSection(out, "GPIO pads changed since power-on", diff.gpioPads);
+  if (diff.gpioLocks) {
+    if (diff.gpioPads.empty()) Section(out, "GPIO pads changed since power-on");
+    Line(out, "  ~ {} -> {}", Describe(diff.gpioLocks->before), Describe(diff.gpioLocks->after));
+  }
   if (diff.timeUs || diff.stackBytes) Section(out, "Boot");
   if (diff.timeUs) Line(out, "  ~ virtual time {} us -> {} us", diff.timeUs->before, diff.timeUs->after);
   if (diff.stackBytes)

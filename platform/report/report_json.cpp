@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/report/cache_map_json.h"
+#include "platform/report/gpio_json.h"
 #include "platform/report/policy_json.h"
 #include "platform/report/report_format.h"
 
@@ -71,6 +72,7 @@ nlohmann::ordered_json ReportToJson(const BootReport& report) {
   out["policy"] = PolicyToJson(report.policy);
   out["changes"] = PolicyChangesToJson(report.policy.changes);
   out["cacheMap"] = CacheMapToJson(report.cacheMap);
+  out["gpio"] = GpioToJson(report.gpio);
   if (report.trace) out["trace"] = *report.trace;
   return out;
 }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/report/cache_map_text.h"
+#include "platform/report/gpio_text.h"
 #include "platform/report/policy_text.h"
 #include "platform/report/report_format.h"
 
@@ -66,6 +67,7 @@ std::string ReportToText(const BootReport& report) {
   for (const auto& write : report.msrWrites) Line(out, "  0x{:X} = 0x{:016X}", write.index, write.value);
 
   out += CacheMapToText(report.cacheMap);
+  out += GpioToText(report.gpio);
   out += PolicyToText(report.policy);
 
   if (!report.guestErrors.empty()) {
