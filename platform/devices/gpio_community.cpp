@@ -10,9 +10,9 @@ namespace platform {
 
 namespace {
 
-// Bits software may change, by the rules in the header.
+// DW0: the input state (bit 1) is the pad's own and bits 2-7 and 13-16 are reserved; in DW1 only
+// the termination is software's, the interrupt select being assigned by the hardware.
 constexpr uint32_t Dw0ReadOnly = 0x000000FEu | 0x0001E000u;
-constexpr uint32_t Dw0Writable = ~Dw0ReadOnly;
 constexpr uint32_t Dw1Writable = PadDw1TermMask;
 constexpr unsigned OwnerBitsPerPad = 4;
 constexpr uint32_t OwnerFieldMask = 0x3;
