@@ -159,9 +159,9 @@ std::string ReportDiffToText(const ReportDiff& diff) {
   ListSection(out, "Debug output", diff.debugLines);
   ListSection(out, "Accesses a real device would not accept", diff.guestErrors);
   if (diff.cacheMap) CacheMapSection(out, diff.cacheMap->before, diff.cacheMap->after);
-  ListSection(out, "GPIO pads changed since power-on", diff.gpioPads);
+  ListSection(out, "GPIO pads (changed since power-on) and lock counts", diff.gpioPads);
   if (diff.gpioLocks) {
-    if (diff.gpioPads.empty()) Section(out, "GPIO pads changed since power-on");
+    if (diff.gpioPads.empty()) Section(out, "GPIO pads (changed since power-on) and lock counts");
     Line(out, "  ~ {} -> {}", Describe(diff.gpioLocks->before), Describe(diff.gpioLocks->after));
   }
   if (diff.timeUs || diff.stackBytes) Section(out, "Boot");
