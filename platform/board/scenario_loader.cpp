@@ -88,12 +88,12 @@ struct KeyedSection {
 constexpr KeyedSection KeyedSections[] = {
     {"variables", "", ":=", false}, {"size", "size:", ":=[", false},   {"pcd", "pcd:", ":=", true},
     {"msr", "msr:", ":=", false},   {"mmio8", "mmio8:", ":=", false}, {"mmio16", "mmio16:", ":=", false},
-    {"mmio32", "mmio32:", ":=", false},
+    {"mmio32", "mmio32:", ":=", false}, {"pad", "pad:", ":=", true},
 };
 
 constexpr std::string_view TopLevelKeys =
     "boot-mode, trigger-status, memory-size, pch-did, smram, smram-count, absent, missing, set, variables, bytes, size, pcd, pcd-bytes, msr, cpuid, mmio8, "
-    "mmio16, mmio32, pci";
+    "mmio16, mmio32, pci, pad";
 
 struct Change {
   std::string change;

@@ -8,6 +8,7 @@
 #include "module/pi/smram_descriptor_hob.h"
 #include "platform/board/absent_names.h"
 #include "platform/board/input_error.h"
+#include "platform/board/pad_setting_form.h"
 #include "platform/text/number_text.h"
 #include "platform/board/pcd_tokens.h"
 #include "platform/board/pci_presence.h"
@@ -363,7 +364,11 @@ void ApplyDevice(BoardDescription& board, std::string_view rest) {
   } else if (device == "lpc") {
     if (field.empty()) {
       if (Presence(parts.value) == DevicePresence::Hidden) Refuse("the LPC bridge is visible or absent");
-      chipset.lpc.present = Presence(parts.value) == DevicePresence::Visible;
+      // Without the bridge the device ID reads all ones, which selects another GPIO group table.
+      ChipsetSettings changed = chipset;
+      changed.lpc.present = Presence(parts.value) == DevicePresence::Visible;
+      if (auto problem = PadSettingsProblem(changed)) Refuse(*problem);
+      chipset.lpc.present = changed.lpc.present;
     } else {
       ApplyLpcDecode(chipset.lpc.decodes, field, parts.value);
     }
@@ -393,8 +398,17 @@ void ApplyPci(BoardDescription& board, std::string_view rest) {
 }
 
 // pch-did=V: the device ID of the LPC bridge at 0:31:0, which tells the PCH apart.
+// The device ID also picks the GPIO group table, so it may not leave a pad setting without its pad.
 void ApplyPchDeviceId(BoardDescription& board, std::string_view value) {
-  board.chipset.lpc.deviceId = static_cast<uint16_t>(FieldValue(value, 2));
+  ChipsetSettings changed = board.chipset;
+  changed.lpc.deviceId = static_cast<uint16_t>(FieldValue(value, 2));
+  if (auto problem = PadSettingsProblem(changed)) Refuse(*problem);
+  board.chipset.lpc.deviceId = changed.lpc.deviceId;
+}
+
+// pad:GROUP.PAD.FIELD=V: a GPIO pad's power-on state (pad_setting_form.h).
+void ApplyPad(BoardDescription& board, std::string_view rest) {
+  if (auto problem = ApplyPadSetting(board, rest)) Refuse(*problem);
 }
 
 void ApplyBootMode(BoardDescription& board, std::string_view value) {
@@ -475,7 +489,7 @@ constexpr NamedForm PrefixedForms[] = {
     {"msr:", ApplyMsr},         {"cpuid:", ApplyCpuid},   {"mmio8:", ApplyMmio8},   {"mmio16:", ApplyMmio16},
     {"mmio32:", ApplyMmio32},   {"absent:", ApplyAbsent}, {"policy:", ApplyPolicy},
     {"board-setting:", ApplyBoardSetting}, {"board-setting-status:", ApplyBoardSettingStatus},
-    {"device:", ApplyDevice},   {"pci:", ApplyPci},
+    {"device:", ApplyDevice},   {"pci:", ApplyPci},       {"pad:", ApplyPad},
 };
 
 constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},

@@ -7,6 +7,7 @@
 //   policy:BLOCK[OFF]=V  policy:BLOCK.w[OFF]=V  policy:BLOCK.d[OFF]=V   a policy block field preset
 //   board-setting:N=HEX  board-setting-status:N=V  board-list-result=V  board-list-status=V
 //   device:NAME=visible|hidden|absent  device:NAME.FIELD=V   chipset devices at reset
+//   pad:GROUP.PAD.FIELD=V                      a GPIO pad at power-on (pad_setting_form.h)
 //   smram=START[@CPU]+SIZE[:STATE],...  smram=none  smram-count=N|auto   the SMRAM descriptor HOB
 //   boot-mode=V  trigger-status=V  memory-size=N  absent:NAME
 // NAME is a catalogue variable name or a short name of the mapping tables (Setup, Pch, Sa, Cpu,

@@ -9,6 +9,7 @@
 
 #include "module/pi/guids.h"
 #include "platform/board/input_error.h"
+#include "platform/board/pad_setting_form.h"
 #include "platform/text/guid_text.h"
 #include "platform/text/number_text.h"
 #include "platform/boot/report_capture.h"
@@ -112,8 +113,12 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   machine.Log().SetCapacity(options.traceCapacity);
   machine.Log().ReserveCapacity();
   PowerOn(machine, board);
+  if (auto problem = PadSettingsProblem(board.chipset)) throw InputError(*problem);
   const Chipset chipset = InstallChipset(machine, board.chipset);
   PresetRegisters(machine, board);
+  // Presets of community registers are part of what the module finds: the report's pad changes
+  // start from here.
+  for (GpioCommunity* community : chipset.gpioCommunities) community->MarkPowerOn();
   std::vector<std::string> bootErrors;
 
   // PEI core start: temporary RAM, services, HOB list.

@@ -12,6 +12,7 @@
 #include "platform/text/access_text.h"
 #include "platform/report/cache_map.h"
 #include "platform/report/lpc_report.h"
+#include "platform/report/gpio_capture.h"
 #include "platform/report/policy_capture.h"
 #include "platform/text/guid_text.h"
 
@@ -90,6 +91,7 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
   report.policy = CapturePolicy(capture.silicon);
   report.cacheMap = CaptureCacheMap(capture.machine);
   report.lpc = CaptureLpcDecodes(capture.chipset);
+  report.gpio = CaptureGpio(capture.chipset, report.hobs);
   if (options.trace) report.trace = AccessLogText(capture.machine.Log());
   return report;
 }

@@ -4,6 +4,12 @@
 
 namespace platform {
 
+uint16_t PchDeviceIdOf(const ChipsetSettings& settings) {
+  return settings.lpc.present ? settings.lpc.deviceId : 0xFFFF;
+}
+
+GpioTableId GpioTableOf(const ChipsetSettings& settings) { return GpioTableForDeviceId(PchDeviceIdOf(settings)); }
+
 Chipset InstallChipset(Machine& machine, const ChipsetSettings& settings) {
   Chipset chipset;
   chipset.pmTimer = &machine.Emplace<PmTimer>(machine, settings.pmTimer.readStepNs);
@@ -13,6 +19,12 @@ Chipset InstallChipset(Machine& machine, const ChipsetSettings& settings) {
   if (settings.p2sb.presence != DevicePresence::Absent) {
     chipset.p2sb = &machine.Emplace<P2sbBridge>(machine, settings.p2sb.deviceId);
     if (settings.p2sb.presence == DevicePresence::Hidden) chipset.p2sb->SetVisibility(PciVisibility::Hidden);
+    const GpioTableId table = GpioTableOf(settings);
+    for (const uint8_t port : GpioCommunityPorts(table)) {
+      GpioCommunity& community = machine.Emplace<GpioCommunity>(machine, table, port, settings.gpio);
+      chipset.p2sb->AttachTarget(port, community);
+      chipset.gpioCommunities.push_back(&community);
+    }
   }
   for (unsigned index = 0; index < chipset.traceHubs.size(); ++index) {
     if (settings.traceHubs[index].presence == DevicePresence::Absent) continue;

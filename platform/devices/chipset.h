@@ -5,13 +5,17 @@
 // bridge with 2 GiB of low DRAM (TOLUD 0x80000000, locked), the LPC bridge of a 0x4D80-family PCH
 // with every I/O decode closed (and so its copies behind port 0x88), no CNVi wireless function at
 // 0:20:3 (a board with a discrete wireless card), the SPI controller's flash status with a valid,
-// unlocked descriptor.
+// unlocked descriptor, and the GPIO communities with every pad at its reset state
+// (gpio_pad_settings.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/devices/cnvi_wifi.h"
+#include "platform/devices/gpio_community.h"
+#include "platform/devices/gpio_pad_settings.h"
 #include "platform/devices/host_bridge.h"
 #include "platform/devices/lpc_bridge.h"
 #include "platform/devices/lpc_mirror.h"
@@ -58,7 +62,14 @@ struct ChipsetSettings {
   struct Spi {
     uint16_t status = SpiFlashController::DefaultStatus;
   } spi;
+  // The pads' power-on state, in the group table that the PCH device ID selects.
+  GpioSettings gpio;
 };
+
+// The device ID the module reads at 0:31:0 (all ones without the bridge), and the GPIO group
+// table it selects by it.
+uint16_t PchDeviceIdOf(const ChipsetSettings& settings);
+GpioTableId GpioTableOf(const ChipsetSettings& settings);
 
 // Models installed on the machine; a device that the settings leave absent is null.
 struct Chipset {
@@ -73,6 +84,8 @@ struct Chipset {
   LpcMirror* lpcMirror = nullptr;
   CnviWifi* cnvi = nullptr;
   SpiFlashController* spiFlash = nullptr;
+  // One per community port of the selected table, attached to the P2SB (none without it).
+  std::vector<GpioCommunity*> gpioCommunities;
   // The PMC's memory-mapped registers. Only their values matter so far (straps and what earlier
   // firmware programmed, read by the policy update), so the window is plain storage.
   RamRegion* pmcRegisters = nullptr;

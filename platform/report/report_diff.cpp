@@ -54,6 +54,10 @@ bool SameKey(uint32_t, uint32_t) { return false; }
 bool Same(const std::string& a, const std::string& b) { return a == b; }
 bool SameKey(const std::string&, const std::string&) { return false; }
 
+bool Same(const GpioPadReport& a, const GpioPadReport& b) { return a == b; }
+bool SameKey(const GpioPadReport& a, const GpioPadReport& b) { return a.group == b.group && a.pad == b.pad; }
+bool Same(const GpioLockCounts& a, const GpioLockCounts& b) { return a == b; }
+
 bool Same(const HookReport& a, const HookReport& b) {
   return a.called == b.called && (!a.called || (a.status == b.status && a.value == b.value));
 }
@@ -193,7 +197,7 @@ const char* DiffChangeName(DiffChange change) {
 bool ReportDiff::Empty() const {
   return bootErrors.empty() && blocks.empty() && statuses.empty() && hobs.empty() && ppis.empty() && notifications.empty() &&
          pcdWrites.empty() && msrWrites.empty() && !hook && postCodes.empty() && debugLines.empty() &&
-         guestErrors.empty() && !timeUs && !stackBytes && !cacheMap && lpc.empty();
+         guestErrors.empty() && !timeUs && !stackBytes && !cacheMap && lpc.empty() && gpioPads.empty() && !gpioLocks;
 }
 
 ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
@@ -217,6 +221,8 @@ ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
   for (unsigned i = 0; i < LpcReportedRegisters; ++i)
     if (LpcRegisterAt(base.lpc, i) != LpcRegisterAt(other.lpc, i))
       diff.lpc.push_back({i, LpcRegisterAt(base.lpc, i), LpcRegisterAt(other.lpc, i)});
+  diff.gpioPads = DiffLists(base.gpio.pads, other.gpio.pads);
+  diff.gpioLocks = DiffValues(base.gpio.counts, other.gpio.counts);
   return diff;
 }
 

@@ -9,6 +9,9 @@
 // are one Changed entry instead. Boot errors, POST codes, debug lines and guest errors are plain
 // values: they are only ever removed or added.
 //
+// GPIO pads are compared like a list in group and pad order, a pad in both boots with other
+// registers being Changed.
+//
 // Policy blocks are compared field by field with the field rule of policy_fields.h, so the diff
 // and the report's changes against the silicon defaults name fields the same way.
 #pragma once
@@ -84,6 +87,9 @@ struct ReportDiff {
   std::optional<ValueDifference<std::vector<CacheMapRange>>> cacheMap;
   std::optional<ValueDifference<uint32_t>> stackBytes;
   std::vector<LpcRegisterDifference> lpc;  // in report order
+  // Pads that differ from power-on in either boot, paired by group and pad; the lock counts.
+  std::vector<ListDifference<GpioPadReport>> gpioPads;
+  std::optional<ValueDifference<GpioLockCounts>> gpioLocks;
 
   bool Empty() const;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/report/cache_map_json.h"
 #include "platform/report/lpc_json.h"
+#include "platform/report/gpio_json.h"
 #include "platform/report/report_format.h"
 
 #include <fmt/format.h>
@@ -41,6 +42,8 @@ json ToJson(const PcdWriteReport& write) {
 json ToJson(const MsrWriteReport& write) { return {{"index", Hex(write.index)}, {"value", Hex(write.value)}}; }
 json ToJson(const CallbackStatusReport& run) { return StatusName(run.status); }
 json ToJson(uint32_t value) { return value; }
+json ToJson(const GpioPadReport& pad) { return GpioPadToJson(pad); }
+json ToJson(const GpioLockCounts& counts) { return GpioLockCountsToJson(counts); }
 json ToJson(const std::string& text) { return text; }
 json ToJson(const HookReport& hook) {
   if (!hook.called) return {{"status", nullptr}, {"value", nullptr}};
@@ -125,6 +128,8 @@ nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
                    {"after", LpcRegisterToJson(reg.after, name.bytes)}});
   }
   out["lpc"] = lpc;
+  out["gpioPads"] = ListToJson(diff.gpioPads);
+  out["gpioLocks"] = ValueToJson(diff.gpioLocks);
   return out;
 }
 

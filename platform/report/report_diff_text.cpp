@@ -7,6 +7,7 @@
 
 #include "module/pi/pei_services_table.h"
 #include "platform/report/lpc_text.h"
+#include "platform/report/gpio_text.h"
 #include "platform/report/policy_text.h"
 #include "platform/report/report_format.h"
 #include "platform/text/memory_type_text.h"
@@ -36,6 +37,10 @@ std::string Describe(const MsrWriteReport& write) { return fmt::format("0x{:X} =
 std::string Describe(const CallbackStatusReport& run) { return fmt::format("{} {}", run.callback, StatusName(run.status)); }
 std::string Describe(uint32_t postCode) { return fmt::format("0x{:04X}", postCode); }
 std::string Describe(const std::string& text) { return text; }
+std::string Describe(const GpioPadReport& pad) { return GpioPadRow(pad); }
+std::string Describe(const GpioLockCounts& counts) {
+  return fmt::format("{} configuration-locked, {} not", counts.locked, counts.unlocked);
+}
 std::string Describe(const HookReport& hook) {
   return hook.called ? fmt::format("{}, value 0x{:08X}", StatusName(hook.status), hook.value) : "(not called)";
 }
@@ -57,6 +62,14 @@ std::string Change(const MsrWriteReport& before, const MsrWriteReport& after) {
 }
 std::string Change(const CallbackStatusReport& before, const CallbackStatusReport& after) {
   return fmt::format("{}: {} -> {}", before.callback, StatusName(before.status), StatusName(after.status));
+}
+// The other boot's pad against the base's, as both left it.
+std::string Change(const GpioPadReport& before, const GpioPadReport& after) {
+  const std::string atEnd = GpioRegisterChanges(before.after, after.after);
+  std::string text = fmt::format("pad {}.{} (0x{:08X}): {}", before.group, before.pad, before.padRef,
+                                 atEnd.empty() ? "alike at the end" : atEnd);
+  if (before.before != after.before) text += fmt::format(" (at power-on: {})", GpioRegisterChanges(before.before, after.before));
+  return text;
 }
 template <typename Item>
 std::string Change(const Item& before, const Item& after) {
@@ -152,6 +165,11 @@ std::string ReportDiffToText(const ReportDiff& diff) {
     const LpcRegisterName name = LpcRegisterNameAt(reg.index);
     Line(out, "  ~ {}: {} -> {}", name.label, LpcRegisterText(reg.before, name.bytes),
          LpcRegisterText(reg.after, name.bytes));
+  }
+  ListSection(out, "GPIO pads (changed since power-on) and lock counts", diff.gpioPads);
+  if (diff.gpioLocks) {
+    if (diff.gpioPads.empty()) Section(out, "GPIO pads (changed since power-on) and lock counts");
+    Line(out, "  ~ {} -> {}", Describe(diff.gpioLocks->before), Describe(diff.gpioLocks->after));
   }
   if (diff.timeUs || diff.stackBytes) Section(out, "Boot");
   if (diff.timeUs) Line(out, "  ~ virtual time {} us -> {} us", diff.timeUs->before, diff.timeUs->after);

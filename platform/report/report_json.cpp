@@ -4,6 +4,7 @@
 
 #include "platform/report/cache_map_json.h"
 #include "platform/report/lpc_json.h"
+#include "platform/report/gpio_json.h"
 #include "platform/report/policy_json.h"
 #include "platform/report/report_format.h"
 
@@ -73,6 +74,7 @@ nlohmann::ordered_json ReportToJson(const BootReport& report) {
   out["changes"] = PolicyChangesToJson(report.policy.changes);
   out["cacheMap"] = CacheMapToJson(report.cacheMap);
   out["lpc"] = LpcToJson(report.lpc);
+  out["gpio"] = GpioToJson(report.gpio);
   if (report.trace) out["trace"] = *report.trace;
   return out;
 }

@@ -68,6 +68,7 @@ inline void ExpectSameBoard(const BoardDescription& actual, const BoardDescripti
   EXPECT_EQ(actual.chipset.lpc.decodes, expected.chipset.lpc.decodes);
   EXPECT_EQ(actual.chipset.cnvi.present, expected.chipset.cnvi.present);
   EXPECT_EQ(actual.chipset.spi.status, expected.chipset.spi.status);
+  EXPECT_TRUE(actual.chipset.gpio.pads == expected.chipset.gpio.pads) << "GPIO pad settings differ";
   EXPECT_EQ(actual.memorySize, expected.memorySize);
   EXPECT_EQ(actual.smram.claimedCount, expected.smram.claimedCount);
   ASSERT_EQ(actual.smram.descriptors.size(), expected.smram.descriptors.size());

@@ -94,6 +94,32 @@ edx = 2
   EXPECT_EQ(loaded.FindVariable("Setup")->bytes[0x71], 0x11);
 }
 
+TEST(BoardScenario, PadSectionSaysWhatThePadSetsSay) {
+  const char* scenario = R"(
+pch-did = 0x3885
+
+[pad]
+"16.5.input" = true
+"16.5.dw0" = 0x40000200
+"11.91.cfglock" = 1
+"0.0.owner" = 2
+)";
+  const BoardDescription expected =
+      WithSets({"pch-did=0x3885", "pad:16.5.input=1", "pad:16.5.dw0=0x40000200", "pad:11.91.cfglock=1",
+                "pad:0.0.owner=2"});
+  ExpectSameBoard(WithScenario(scenario), expected);
+  EXPECT_EQ(expected.chipset.gpio.pads.size(), 3u);
+
+  try {
+    WithScenario("[pad]\n\"17.20.input\" = 1\n");
+    FAIL() << "accepted";
+  } catch (const InputError& error) {
+    EXPECT_NE(std::string(error.what()).find("test.toml:2:17: \"pad:17.20.input=1\": group 17 of GPIO table A has pads 0 to 19"),
+              std::string::npos)
+        << error.what();
+  }
+}
+
 TEST(BoardScenario, MemoryAndSmramKeysSayWhatTheSetsSay) {
   ExpectSameBoard(WithScenario("memory-size = \"512M\"\nsmram = [\"0xA0000+128K:0x0A\", \"0x7B000000+10M\"]\n"
                                "smram-count = 3\n"),

@@ -125,6 +125,19 @@ const FormCase FormCases[] = {
      [](const BoardDescription& b) { EXPECT_EQ(b.chipset.lpc.decodes.genericRanges[2], 0x00FC0201u); }},
     {"device:spi.hsfsts=0x4000", [](const BoardDescription& b) { EXPECT_EQ(b.chipset.spi.status, 0x4000u); }},
     {"pci:0:20.3=present", [](const BoardDescription& b) { EXPECT_TRUE(b.chipset.cnvi.present); }},
+    // Pads of table A, which the default PCH device ID selects; the last group and its last pad.
+    {"pad:17.19.input=1", [](const BoardDescription& b) { EXPECT_EQ(b.chipset.gpio.pads.at({17, 19}).input, true); }},
+    {"pad:11.91.owner=3", [](const BoardDescription& b) { EXPECT_EQ(b.chipset.gpio.pads.at({11, 91}).owner, 3); }},
+    {"pad:0.0.hostown=1", [](const BoardDescription& b) { EXPECT_EQ(b.chipset.gpio.pads.at({0, 0}).hostOwn, true); }},
+    {"pad:2.3.dw0=0x44000201",
+     [](const BoardDescription& b) {
+       const GpioPadPreset& preset = b.chipset.gpio.pads.at({2, 3});
+       EXPECT_EQ(preset, (GpioPadPreset{.dw0 = 0x44000201}));  // nothing else of the pad is given
+     }},
+    {"pad:2.3.dw1=0xFFFFFFFF", [](const BoardDescription& b) { EXPECT_EQ(b.chipset.gpio.pads.at({2, 3}).dw1, 0xFFFFFFFFu); }},
+    {"pad:0x6.15.cfglock=1", [](const BoardDescription& b) { EXPECT_EQ(b.chipset.gpio.pads.at({6, 15}).cfgLock, true); }},
+    {" pad: 6 . 15 . txlock = 0 ",
+     [](const BoardDescription& b) { EXPECT_EQ(b.chipset.gpio.pads.at({6, 15}).txLock, false); }},
 };
 
 TEST(BoardSetOption, EveryFormChangesWhatItNames) {
@@ -352,6 +365,19 @@ const RefusalCase RefusalCases[] = {
     {"device:host-bridge.fc=0x100", "does not fit"},
     {"device:lpc=hidden", "the LPC bridge is visible or absent"},
     {"pch-did=0x10000", "does not fit"},
+    {"pad:18.0.input=1", "GPIO table A (PCH device ID 0x4D87) has groups 0 to 17, not 18"},
+    {"pad:5.8.input=1", "group 5 of GPIO table A has pads 0 to 7, not 8"},
+    {"pad:1.2.level=1", "unknown pad field 'level'"},
+    {"pad:1.2=1", "expected pad:GROUP.PAD.FIELD=V"},
+    {"pad:1.2.input", "missing '='"},
+    {"pad:1.2.input=", "no value after '='"},
+    {"pad:1.2.input=2", "input is 0 or 1, not '2'"},
+    {"pad:1.2.cfglock=yes", "cfglock is 0 or 1"},
+    {"pad:1.2.owner=4", "owner 4 is larger than 0x3"},
+    {"pad:1.2.dw0=0x100000000", "dw0 0x100000000 is larger than 0xFFFFFFFF"},
+    {"pad:1.2.dw0=0x102", "bit 1 of DW0 is the input state"},
+    {"pad:x.2.input=1", "group 'x' is not a number"},
+    {"pad:1.0x10000.input=1", "pad 0x10000 is larger than 0xFFFF"},
 };
 
 TEST(BoardSetOption, RefusalsQuoteTheSettingSayWhyAndChangeNothing) {
@@ -369,6 +395,37 @@ TEST(BoardSetOption, RefusalsQuoteTheSettingSayWhyAndChangeNothing) {
     }
     ExpectSameBoard(board, original);
   }
+}
+
+// The PCH device ID picks the GPIO table, so pad settings are held against the table that holds when
+// they are made, and a later change of table may not leave one of them without its pad.
+TEST(BoardSetOption, PadSettingsFollowTheTableThePchDeviceIdSelects) {
+  BoardDescription board = DefaultBoard();
+  ApplySetOption(board, "pad:17.15.input=1");  // table A: group 17 has 20 pads
+  for (const char* change : {"pch-did=0x3885", "device:lpc=absent"}) {
+    SCOPED_TRACE(change);
+    const BoardDescription before = board;
+    try {
+      ApplySetOption(board, change);
+      ADD_FAILURE() << "accepted";
+    } catch (const InputError& error) {
+      EXPECT_NE(std::string(error.what()).find("pad 17.15:"), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find("give pch-did= before the pad: settings"), std::string::npos)
+          << error.what();
+    }
+    ExpectSameBoard(board, before);
+  }
+  ApplySetOption(board, "pch-did=0x4D9F");  // the same family
+  ApplySetOption(board, "pad:17.15.input=0");
+
+  // Table C has 20 groups, and group 17 has 9 pads there.
+  BoardDescription tableC = DefaultBoard();
+  ApplySetOption(tableC, "pch-did=0x31D4");
+  ApplySetOption(tableC, "pad:19.13.cfglock=1");
+  EXPECT_THROW(ApplySetOption(tableC, "pad:17.9.input=1"), InputError);
+  EXPECT_THROW(ApplySetOption(tableC, "pch-did=0x3885"), InputError);  // table B has groups 0 to 16
+  ApplySetOption(tableC, "device:lpc=absent");  // reads 0xFFFF: table C still
+  EXPECT_EQ(tableC.chipset.gpio.pads.at({19, 13}).cfgLock, true);
 }
 
 TEST(BoardSetOption, AWriteToAMissingVariableSaysHowToStoreItAgain) {

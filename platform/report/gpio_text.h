@@ -1,0 +1,21 @@
+// The GPIO part of the text report: the changed pads as a table (group, pad, mode, direction,
+// owner, locks at the end of the boot, and the fields that changed), the lock counts and the
+// unlock HOB's non-zero entries.
+#pragma once
+
+#include <string>
+
+#include "platform/report/gpio_report.h"
+
+namespace platform {
+
+std::string GpioToText(const GpioReport& gpio);
+
+// The column titles and one row of the pad table, for the report and its comparison.
+std::string GpioPadTableHeading();
+std::string GpioPadRow(const GpioPadReport& pad);
+
+// "dw0 0x00000100->0x00000201, cfgLock 0->1": the registers of `to` that differ from `from`.
+std::string GpioRegisterChanges(const GpioPadRegisters& from, const GpioPadRegisters& to);
+
+}  // namespace platform
