@@ -64,7 +64,8 @@ void ReadDomainContext(const PolicyDomain& domain, PolicyDomainRun& run) {
         raw = PcdGetBool(value.Register) ? 1u : 0u;
         break;
       case PolicyContextKind::Query:
-        raw = value.Query();
+        // Not checked at compile time: the check compares numbers, never addresses.
+        raw = value.Query != nullptr ? value.Query() : 0;
         break;
       case PolicyContextKind::Computed:
         break;

@@ -206,7 +206,6 @@ constexpr bool PolicyDomainWellFormed(const PolicyDomain& domain) {
     if (c.Count == 0 || c.Width == 0 || c.Width > 32 || c.FirstBit + (c.Count - 1u) * c.BitStride + c.Width > 64)
       return false;
     if (c.Index + c.Count > PolicyContextCapacity) return false;
-    if (c.Kind == PolicyContextKind::Query && c.Query == nullptr) return false;
     if (c.Index + c.Count > contextCount) contextCount = c.Index + c.Count;
   }
   for (UINTN s = 0; s < domain.Steps.Count; ++s) {

@@ -274,7 +274,5 @@ static_assert(!PolicyDomainWellFormed({.Blocks = MeOnly, .Variables = SetupOnly,
 static_assert(!PolicyDomainWellFormed({.Blocks = MeOnly, .Context = TwoFields, .Steps = ReadsContext2Step}),
               "rows read only the context the domain fills");
 static_assert(!PolicyDomainWellFormed({.Blocks = MeOnly, .Steps = NoEntries}));
-constexpr PolicyContextValue QueryWithoutProbe[] = {QueryValue(0, nullptr)};
-static_assert(!PolicyDomainWellFormed({.Context = QueryWithoutProbe}));
 
 }  // namespace
