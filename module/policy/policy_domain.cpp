@@ -19,9 +19,11 @@ bool DomainUsesTable(const PolicyDomain& domain, PolicyStage stage) {
 EFI_STATUS FindDomainBlocks(const PolicyDomain& domain, PolicyDomainRun& run) {
   EFI_STATUS tableStatus[2] = {EFI_NOT_FOUND, EFI_NOT_FOUND};
   for (const PolicyStage stage : StagesInLookupOrder) {
-    if (!DomainUsesTable(domain, stage)) continue;
+    const bool needed = stage == PolicyStage::PostMem && domain.NeedsPostMemTable;
+    if (!needed && !DomainUsesTable(domain, stage)) continue;
     const UINTN at = static_cast<UINTN>(stage);
     tableStatus[at] = LocatePolicyTable(stage, &run.Tables[at]);
+    if (needed && EFI_ERROR(tableStatus[at])) return tableStatus[at];
   }
   for (UINTN i = 0; i < domain.Blocks.Count; ++i) {
     const PolicyDomainBlock& wanted = domain.Blocks[i];
@@ -54,6 +56,18 @@ void ReadDomainContext(const PolicyDomain& domain, PolicyDomainRun& run) {
     switch (value.Kind) {
       case PolicyContextKind::Msr:
         raw = ReadMsr(value.Register);
+        break;
+      case PolicyContextKind::Pcd8:
+        raw = PcdGet8(value.Register);
+        break;
+      case PolicyContextKind::PcdBool:
+        raw = PcdGetBool(value.Register) ? 1u : 0u;
+        break;
+      case PolicyContextKind::Query:
+        // Not checked at compile time: the check compares numbers, never addresses.
+        raw = value.Query != nullptr ? value.Query() : 0;
+        break;
+      case PolicyContextKind::Computed:
         break;
     }
     const uint64_t mask = value.Width >= 32 ? 0xFFFFFFFFull : (1ull << value.Width) - 1u;

@@ -41,10 +41,18 @@ constexpr PolicyVariableRead Reads(PolicyVariable v) { return {v, false}; }
 constexpr PolicyVariableRead ReadsTested(PolicyVariable v) { return {v, true}; }
 
 // ---- Context values ----
-// Count fields of Width bits, the first at FirstBit and each next one BitStride bits higher, all
-// from one read of the register, into the context from index Index on. One read for all fields:
-// the access log shows each register read exactly as often as the domain needs it.
-enum class PolicyContextKind : uint8_t { Msr };
+// Values from outside the variables that rows compare with or copy, read once after the variables
+// so that the access log shows each outside value read exactly as often as the domain needs it.
+//   Msr: Count fields of Width bits, the first at FirstBit and each next one BitStride bits higher,
+//     all from one read of the register, into the context from index Index on.
+//   Pcd8, PcdBool: dynamic setting number Register, through Get8 or GetBool (0 or 1).
+//   Query: what Query answers, for a probe of the hardware that the module does in code (which PCH
+//     this is, whether a PCI function answers).
+//   Computed: 0 until a code step of the domain sets it; rows after that step compare with it. For a
+//     value that depends on the run itself (a block field, a register read only on some paths).
+enum class PolicyContextKind : uint8_t { Msr, Pcd8, PcdBool, Query, Computed };
+
+using PolicyContextQuery = uint32_t (*)();
 
 struct PolicyContextValue {
   PolicyContextKind Kind;
@@ -54,15 +62,28 @@ struct PolicyContextValue {
   uint8_t Width;
   uint8_t Count;
   uint8_t BitStride;
+  PolicyContextQuery Query = nullptr;
 };
 
 constexpr PolicyContextValue MsrFields(uint8_t index, uint32_t msr, uint8_t firstBit, uint8_t width,
                                        uint8_t count = 1, uint8_t bitStride = 0) {
   return {PolicyContextKind::Msr, index, msr, firstBit, width, count, bitStride};
 }
+constexpr PolicyContextValue Pcd8Value(uint8_t index, uint32_t token) {
+  return {PolicyContextKind::Pcd8, index, token, 0, 8, 1, 0};
+}
+constexpr PolicyContextValue PcdBoolValue(uint8_t index, uint32_t token) {
+  return {PolicyContextKind::PcdBool, index, token, 0, 1, 1, 0};
+}
+constexpr PolicyContextValue QueryValue(uint8_t index, PolicyContextQuery query) {
+  return {PolicyContextKind::Query, index, 0, 0, 32, 1, 0, query};
+}
+constexpr PolicyContextValue ComputedValue(uint8_t index) {
+  return {PolicyContextKind::Computed, index, 0, 0, 32, 1, 0};
+}
 
 // Room for the context values of one domain.
-inline constexpr UINTN PolicyContextCapacity = 16;
+inline constexpr UINTN PolicyContextCapacity = 24;
 
 // ---- Steps ----
 struct PolicyDomainRun;
@@ -112,6 +133,9 @@ enum class PolicyDomainResult : uint8_t {
 
 struct PolicyDomain {
   PolicyList<PolicyDomainBlock> Blocks = {};
+  // The post-memory table must be there even when no block is required: its absence ends the run
+  // with the status of the lookup before anything is read.
+  bool NeedsPostMemTable = false;
   bool NeedsVariableService = false;  // located after the blocks; absent: nothing is read or written
   PolicyList<PolicyVariableRead> Variables = {};  // read in this order, after the blocks
   PolicyList<PolicyContextValue> Context = {};    // read in this order, after the variables
@@ -145,7 +169,8 @@ constexpr UINTN PolicyDomainStorageSize(const PolicyDomain& domain) {
 
 // Runs the domain with its variable buffers in storage (at least PolicyDomainStorageSize bytes;
 // EFI_BUFFER_TOO_SMALL and nothing done otherwise). In order: locate the tables its blocks live in
-// (post-memory first), find its blocks (a required one missing ends the run with that status),
+// (post-memory first; a needed post-memory table that is absent ends the run with that status),
+// find its blocks (a required one missing ends the run with that status),
 // locate the variable service when it needs it (its failure ends the run), read its variables,
 // read its context values, run its steps.
 EFI_STATUS RunPolicyDomain(const PolicyDomain& domain, uint8_t* storage, UINTN storageSize);

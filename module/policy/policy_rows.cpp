@@ -10,7 +10,7 @@ uint32_t ReadSource(const RowSource& source, UINTN index, const PolicyRowInputs&
     case SourceKind::None:
       return 0;
     case SourceKind::Constant:
-      return source.Value;
+      return at;
     case SourceKind::Context:
       if (inputs.Context == nullptr || at >= inputs.ContextCount) break;
       return inputs.Context[at];
@@ -99,6 +99,7 @@ UINTN TargetWidth(TargetKind kind) {
       return 2;
     case TargetKind::Dword:
     case TargetKind::DwordBits:
+    case TargetKind::DwordOr:
       return 4;
   }
   return 4;
@@ -120,6 +121,11 @@ void Store(uint8_t* field, const RowTarget& target, uint32_t value) {
       WriteU32(field, (ReadU32(field) & ~mask) | ((value << target.LowBit) & mask));
       return;
     }
+    case TargetKind::DwordOr: {
+      const uint32_t mask = FieldMask(0, target.HighBit);
+      WriteU32(field, ReadU32(field) | ((value << target.LowBit) & mask));
+      return;
+    }
     case TargetKind::ByteBits: {
       const uint32_t mask = FieldMask(target.LowBit, target.HighBit) & 0xFFu;
       *field = static_cast<uint8_t>((*field & ~mask) | ((value << target.LowBit) & mask));
@@ -139,9 +145,8 @@ void RunRow(const PolicyRow& row, ConfigBlock* block, UINTN index, const PolicyR
   if (!valid) return;
 
   const UINTN offset = row.Target.Offset + static_cast<UINTN>(row.Target.Stride) * index;
-  auto* const base = reinterpret_cast<uint8_t*>(block);
-  if (offset + TargetWidth(row.Target.Kind) > ReadU16(base + offsetof(EFI_HOB_GENERIC_HEADER, HobLength))) return;
-  Store(base + offset, row.Target, value);
+  if (!BlockHolds(block, offset, TargetWidth(row.Target.Kind))) return;
+  Store(reinterpret_cast<uint8_t*>(block) + offset, row.Target, value);
 }
 
 UINTN RepeatCount(const PolicyRow& row, const PolicyRowInputs& inputs) {

@@ -15,7 +15,7 @@
 // ---- Sources ----
 enum class SourceKind : uint8_t {
   None,      // no source (an unused second operand)
-  Constant,  // Value itself
+  Constant,  // Value itself, plus Stride once per repeat index (a value that counts with the index)
   Byte,      // Variable[Value]
   Word,      // Variable.w[Value], little-endian, any alignment
   Dword,     // Variable.d[Value]
@@ -30,6 +30,10 @@ struct RowSource {
 };
 
 constexpr RowSource Constant(uint32_t value) { return {SourceKind::Constant, PolicyVariable::Setup, 0, value}; }
+// first, first + step, first + 2 step, ... over the repeat index: an entry's own number.
+constexpr RowSource Counting(uint32_t first, uint16_t step = 1) {
+  return {SourceKind::Constant, PolicyVariable::Setup, step, first};
+}
 constexpr RowSource Context(uint32_t index, uint16_t stride = 0) {
   return {SourceKind::Context, PolicyVariable::Setup, stride, index};
 }
@@ -89,6 +93,7 @@ enum class TargetKind : uint8_t {
   Dword,      // plain store; a byte source is zero-extended
   DwordBits,  // bits LowBit..HighBit of the 32-bit value take the low bits of the value
   ByteBits,   // the same within one byte ("bit 2 of the byte")
+  DwordOr,    // the value shifted up by LowBit is ORed into the 32-bit value, kept to bits 0..HighBit
 };
 
 struct RowTarget {
@@ -111,6 +116,11 @@ constexpr RowTarget AtBits(uint16_t offset, uint8_t low, uint8_t high, uint16_t 
 constexpr RowTarget AtByteBit(uint16_t offset, uint8_t bit, uint16_t stride = 0) {
   return {TargetKind::ByteBits, bit, bit, offset, stride};
 }
+// "OR (X << shift) & mask into dword": bits already set stay set, and a value above 1 reaches the
+// bits above the shift, up to the top bit of the mask (bits 0..highBit).
+constexpr RowTarget OrInto(uint16_t offset, uint8_t shift, uint8_t highBit = 31, uint16_t stride = 0) {
+  return {TargetKind::DwordOr, shift, highBit, offset, stride};
+}
 
 // ---- Conditions ----
 enum class Compare : uint8_t { Equal, NotEqual, Below, AtLeast, Above };
@@ -122,6 +132,8 @@ struct RowTest {
 };
 
 constexpr RowTest IsEqual(RowSource left, uint32_t value) { return {left, Compare::Equal, Constant(value)}; }
+constexpr RowTest IsEqual(RowSource left, RowSource right) { return {left, Compare::Equal, right}; }
+constexpr RowTest IsNotEqual(RowSource left, uint32_t value) { return {left, Compare::NotEqual, Constant(value)}; }
 constexpr RowTest IsNotZero(RowSource left) { return {left, Compare::NotEqual, Constant(0)}; }
 constexpr RowTest IsAtLeast(RowSource left, RowSource right) { return {left, Compare::AtLeast, right}; }
 constexpr RowTest IsAbove(RowSource left, uint32_t value) { return {left, Compare::Above, Constant(value)}; }
@@ -231,6 +243,7 @@ constexpr bool TargetFits(const RowTarget& t) {
     case TargetKind::Dword:
       return true;
     case TargetKind::DwordBits:
+    case TargetKind::DwordOr:
       return t.LowBit <= t.HighBit && t.HighBit <= 31;
     case TargetKind::ByteBits:
       return t.LowBit <= t.HighBit && t.HighBit <= 7;

@@ -131,6 +131,73 @@ TEST(PolicyRoad, TextReportListsTheChangesByBlock) {
   EXPECT_NE(block, std::string::npos) << text;
 }
 
+// ---- PchSetup bytes -> the PCH blocks ----
+
+uint32_t Field(const BootReport& report, const char* block, uint32_t offset, unsigned width) {
+  const PolicyBlockReport* found = report.policy.FindBlock(PolicyStage::PostMem, block);
+  EXPECT_NE(found, nullptr) << block;
+  if (found == nullptr || offset + width > found->bytes.size()) return 0xDEADBEEF;
+  uint32_t value = 0;
+  std::memcpy(&value, found->bytes.data() + offset, width);
+  return value;
+}
+
+TEST(PolicyRoad, PchSetupBytesReachThePchBlocks) {
+  const struct {
+    std::vector<std::string> sets;
+    const char* block;
+    uint32_t offset;
+    unsigned width;
+    uint32_t mask;
+    uint32_t expected;
+  } cases[] = {
+      {{"Pch[0x62B]=0x33"}, "PchInterruptBlock", 0x220, 1, 0xFF, 0x33},
+      {{"Pch[0x04]=0x1A"}, "PchGeneralBlock", 0x20, 4, 0xF, 0xA},
+      {{"Setup[0x3A]=5"}, "PchGeneralBlock", 0x24, 4, 0x1C, 0x0C},
+      {{"Pch.w[0x308]=0xBEEF"}, "PchRootPortBlock", 0x54, 2, 0xFFFF, 0xBEEF},
+      {{"Pch[0x5FC]=2"}, "PchModeBlock", 0x1C, 4, 0x6, 0x4},
+      // The series-3 PCH of the default board writes two series ports; another series none.
+      {{"Pch[0x4B]=1"}, "PchSeriesPortBlock", 0x2C, 4, 0x1, 0x1},
+      {{"Pch[0x4B]=1", "pch-did=0x31E8"}, "PchSeriesPortBlock", 0x2C, 4, 0xFFFFFFFF, 0x5C5C5C5C},
+      {{}, "PchPadSelectBlock", 0x68, 4, 0xFFFFFFFF, 0x1746CC08},
+      {{"pch-did=0x31E8"}, "PchPadSelectBlock", 0x68, 4, 0xFFFFFFFF, 0x5C5C5C5C},
+      // The board table of dynamic setting 79: one entry.
+      {{"pcd-bytes:79=01DDCCBBAA"}, "PchBoardMapBlock", 0x1C, 4, 0xFFFFFFFF, 0xAABBCCDD},
+      {{"pcd-bytes:79=01DDCCBBAA"}, "PchBoardMapBlock", 0x20, 4, 0xFFFFFFFF, 0x5C5C5C5C},
+      // The second stage only at level 2.
+      {{"Pch[0x13]=1", "Pch[0x1A]=1"}, "PchGeneralBlock", 0x30, 4, 0xFFFFFFFF, 0x5C5C5C5C},
+      {{"Setup[0x2E]=2", "Pch[0x13]=1", "Pch[0x1A]=1"}, "PchGeneralBlock", 0x30, 4, 0xFFFFFFFF, 0x81},
+      {{"Setup[0x2E]=2", "Pch[0x35E]=1", "Pch[0x38E]=0x42"}, "PchRootPortBlock", 0x44, 4, 0xFFFFFFFF, 0x10031003},
+      {{"Setup[0x2E]=2", "Pch[0x35E]=1", "Pch[0x38E]=0x42"}, "PchRootPortBlock", 0x48, 1, 0xFF, 0x42},
+      {{"Setup[0x2E]=2", "Pch[0x35E]=1", "pch-did=0x31E8"}, "PchRootPortBlock", 0x44, 4, 0xFFFFFFFF, 0x5C5C5C5C},
+  };
+  for (const auto& c : cases) {
+    const BootReport report = BootWith(c.sets);
+    EXPECT_EQ(Field(report, c.block, c.offset, c.width) & c.mask, c.expected) << testing::PrintToString(c.sets);
+  }
+}
+
+TEST(PolicyRoad, PeisimBootShowsAPchFieldInChanges) {
+  const json report = PeisimBootJson({"Pch[0x62B]=0x33"});
+  std::vector<json> found;
+  for (const json& change : report["changes"])
+    if (change["block"] == "PchInterruptBlock") found.push_back(change);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0]["table"], "post");
+  EXPECT_EQ(found[0]["offset"], "0x220");
+  EXPECT_EQ(found[0]["width"], 1);
+  EXPECT_EQ(found[0]["before"], "0x5C");
+  EXPECT_EQ(found[0]["after"], "0x33");
+
+  // Left at its default of 0, the byte still changes: the update copies PchSetup whatever it holds.
+  const json defaultReport = PeisimBootJson({});
+  std::vector<json> defaults;
+  for (const json& change : defaultReport["changes"])
+    if (change["block"] == "PchInterruptBlock") defaults.push_back(change);
+  ASSERT_EQ(defaults.size(), 1u);
+  EXPECT_EQ(std::stoul(defaults[0]["after"].get<std::string>(), nullptr, 16), 0u);
+}
+
 // ---- Where the road is closed ----
 
 TEST(PolicyRoad, LevelZeroLeavesEveryBlockUntouched) {

@@ -6,6 +6,8 @@
 #include "module/policy/cpu_policy.h"
 #include "module/policy/cpu_policy_stage2.h"
 #include "module/policy/me_policy.h"
+#include "module/policy/pch_policy.h"
+#include "module/policy/pch_policy_stage2.h"
 #include "module/policy/policy_domain.h"
 #include "module/policy/policy_tables.h"
 #include "module/policy/trace_hub_buffer.h"
@@ -28,11 +30,11 @@ struct PolicyUpdateStep {
 constexpr PolicyUpdateStep PolicyUpdateOrder[] = {
     // The EcServiceBlock set-up (EC service address and table digest) joins here, at every level.
     {PolicyUpdateLevels::Standard, &TraceHubBufferDomain},
-    // The PCH domain (UpdatePchPolicy) joins here.
+    {PolicyUpdateLevels::Standard, &PchPolicyDomain},
     // The graphics domain (UpdateGraphicsPolicy) joins here.
     {PolicyUpdateLevels::Standard, &CpuPolicyDomain},
     {PolicyUpdateLevels::Standard, &MePolicyDomain},
-    // The PCH second stage (UpdatePchPolicyStage2) joins here, before the CPU second stage.
+    {PolicyUpdateLevels::Stage2, &PchStage2Domain},
     {PolicyUpdateLevels::Stage2, &CpuStage2Domain},
     // The board policy update joins here, last, so that the board's own settings win over Setup;
     // it works on the same post-memory table that the gate found.

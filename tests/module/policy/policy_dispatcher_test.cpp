@@ -3,6 +3,7 @@
 // notification that is registered whenever the gate lets the update run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -135,8 +136,8 @@ TEST_F(RecordingServices, LevelZeroRegistersTheMpServicesNotificationOnly) {
 struct LevelCase {
   const char* Label;
   uint8_t Level;
-  bool Standard;  // ME and CPU updates ran
-  bool Stage2;    // the CPU second stage ran
+  bool Standard;  // the PCH, CPU and ME updates ran
+  bool Stage2;    // the PCH and CPU second stages ran
 };
 
 void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.Label; }
@@ -159,6 +160,10 @@ bool MpNotificationRegistered(const platform::PeiCore& core) {
   return false;
 }
 
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 TEST_P(DispatcherLevels, RunsTheUpdatesOfItsLevel) {
   const LevelCase& c = GetParam();
   FixtureOptions options;
@@ -168,18 +173,50 @@ TEST_P(DispatcherLevels, RunsTheUpdatesOfItsLevel) {
   platform.SetByte(PolicyVariable::Me, 0x10, 1);
   platform.SetByte(PolicyVariable::Cpu, 0xED, 0x5A);
   platform.SetByte(PolicyVariable::Cpu, 0xEF, 1);
+  platform.SetByte(PolicyVariable::Pch, 0x04, 0x0A);  // PchGeneralBlock bits 0-3 of dword 0x20
 
   platform.Run([&] { UpdateSiliconPolicy(c.Level); });
 
+  const std::vector<std::string> changed = platform.ChangedBlocks(PolicyStage::PostMem);
+  std::vector<std::string> others;
+  for (const std::string& name : changed)
+    if (name.rfind("Pch", 0) != 0) others.push_back(name);
   std::vector<std::string> expected;
   if (c.Standard) expected = {"CpuOptionBlock", "CpuPowerMgmtBlock", "CpuRatioBlock", "CpuDomainBlock", "CpuPowerLimitBlock"};
   if (c.Stage2) expected.insert(expected.end(), {"CpuPerThreadMemoryBlock", "CpuFeatureBlock"});
   if (c.Standard) expected.push_back("MeOptionBlock");
-  EXPECT_EQ(platform.ChangedBlocks(PolicyStage::PostMem), expected);
+  EXPECT_EQ(others, expected);
+  EXPECT_EQ(Contains(changed, "PchGeneralBlock"), c.Standard);
+  EXPECT_EQ(platform.Field(PchGeneralBlockGuid, 0x20, 1) & 0x0F, c.Standard ? 0x0Au : 0x0Cu);
+  // Switch block G is written by the PCH second stage only.
+  EXPECT_EQ(Contains(changed, "PchSwitchBlockG"), c.Stage2);
   EXPECT_TRUE(platform.ChangedBlocks(PolicyStage::PreMem).empty());
   EXPECT_EQ(platform.Pcds().Writes().size(), c.Stage2 ? 1u : 0u) << "dynamic setting 218 is the second stage's";
   EXPECT_EQ(platform.Silicon().GateCalls(), 1u);
   EXPECT_TRUE(MpNotificationRegistered(platform.Core()));
+}
+
+// The variables each domain reads show the order of the domains: trace-hub buffer, PCH, CPU and ME,
+// then at level 2 the PCH second stage before the CPU second stage.
+TEST_P(DispatcherLevels, RunsTheDomainsInTheirOrder) {
+  const LevelCase& c = GetParam();
+  FixtureOptions options;
+  options.installTrigger = true;
+  PolicyPlatform platform(options);
+  platform.SetMsr(0x35, 4);
+
+  platform.Run([&] { UpdateSiliconPolicy(c.Level); });
+
+  std::vector<std::u16string> reads;
+  for (const platform::VariableReadRecord& read : platform.Variables().Reads()) reads.push_back(read.name);
+  std::vector<std::u16string> expected;
+  if (c.Standard)
+    expected = {u"SiSetup", u"SaSetup", u"PchSetup",            // trace-hub buffer
+                u"Setup",   u"SaSetup", u"PchSetup",            // PCH
+                u"Setup",   u"CpuSetup",                        // CPU
+                u"MeSetup"};
+  if (c.Stage2) expected.insert(expected.end(), {u"PchSetup", u"CpuSetup"});
+  EXPECT_EQ(reads, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, DispatcherLevels, testing::ValuesIn(LevelCases),

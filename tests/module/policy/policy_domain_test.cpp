@@ -100,6 +100,9 @@ constexpr PolicyStep MarkSteps[] = {RowsStep(MarkMeOption), CodeStep(LookAround)
 constexpr PolicyDomain NeedsPreDomain = {.Blocks = NeedsPreFeature, .Variables = SetupOnly, .Steps = MarkSteps};
 static_assert(PolicyDomainWellFormed(NeedsPreDomain));
 
+constexpr PolicyDomainBlock MeOnlyUsed[] = {Uses(MeOptionBlockId)};
+constexpr PolicyDomainBlock PreFeatureUsed[] = {Uses(PreMemFeatureBlockId)};
+
 TEST(PolicyDomainRunner, RequiredBlockWithoutItsTableStopsBeforeAnyRead) {
   Seen seen;
   Observed = &seen;
@@ -122,6 +125,87 @@ TEST(PolicyDomainRunner, RequiredBlockFoundLetsTheStepsRun) {
   EXPECT_EQ(platform.Run([] { return RunPolicyDomain<NeedsPreDomain>(); }), EFI_SUCCESS);
   EXPECT_EQ(platform.Field(MeOptionBlockGuid, 0x1C, 4), Marker);
   EXPECT_EQ(seen.steps, (std::vector<std::string>{"look"}));
+  Observed = nullptr;
+}
+
+// ---- A domain that needs the post-memory table without needing a block ----
+
+constexpr PolicyStep MarkAndLook[] = {RowsStep(MarkMeOption), CodeStep(LookAround)};
+constexpr PolicyDomain NeedsPostDomain = {
+    .Blocks = MeOnlyUsed, .NeedsPostMemTable = true, .Variables = SetupOnly, .Steps = MarkAndLook};
+static_assert(PolicyDomainWellFormed(NeedsPostDomain));
+constexpr PolicyDomain PreOnlyNeedsPostDomain = {.Blocks = PreFeatureUsed, .NeedsPostMemTable = true, .Steps = LookSteps};
+
+TEST(PolicyDomainRunner, NeededPostTableAbsentStopsBeforeAnyRead) {
+  for (const bool missingBlock : {false, true}) {
+    SCOPED_TRACE(missingBlock ? "its block hidden too" : "table absent");
+    Seen seen;
+    Observed = &seen;
+    FixtureOptions options;
+    options.silicon.installPostMemPolicyPpi = false;
+    PolicyPlatform platform(options);
+    EXPECT_EQ(platform.Run([] { return RunPolicyDomain<NeedsPostDomain>(); }), EFI_NOT_FOUND);
+    EXPECT_EQ(platform.Run([] { return RunPolicyDomain<PreOnlyNeedsPostDomain>(); }), EFI_NOT_FOUND)
+        << "needed even when no block of the domain lives there";
+    EXPECT_TRUE(seen.steps.empty());
+    EXPECT_TRUE(platform.Variables().Reads().empty());
+    Observed = nullptr;
+  }
+}
+
+TEST(PolicyDomainRunner, NeededPostTableThereButBlockMissingStillRuns) {
+  Seen seen;
+  Observed = &seen;
+  PolicyPlatform platform;
+  platform.HideBlock(MeOptionBlockGuid);
+  EXPECT_EQ(platform.Run([] { return RunPolicyDomain<NeedsPostDomain>(); }), EFI_SUCCESS);
+  EXPECT_EQ(seen.steps, (std::vector<std::string>{"look"}));
+  EXPECT_EQ(seen.meOption, nullptr);
+  ASSERT_EQ(platform.Variables().Reads().size(), 1u);
+  Observed = nullptr;
+}
+
+// ---- Context values from dynamic settings, probes and code steps ----
+
+uint32_t ProbeAnswer() { return 0xABCD1234; }
+
+EFI_STATUS ComputeContext2(PolicyDomainRun& run) {
+  Observed->steps.push_back("compute");
+  run.Context[2] = 1;
+  return EFI_SUCCESS;
+}
+
+constexpr PolicyContextValue OutsideValues[] = {
+    Pcd8Value(0, 200), PcdBoolValue(1, 58), ComputedValue(2), QueryValue(3, ProbeAnswer),
+};
+constexpr PolicyRow CopiesContext[] = {
+    {PchGeneralBlockId, AtByte(0x1C), Context(0)},
+    {PchGeneralBlockId, AtByte(0x1D), Context(1)},
+    {PchGeneralBlockId, AtByte(0x1E), Constant(0x77), When(IsEqual(Context(2), 1))},
+    {PchGeneralBlockId, AtDword(0x20), Context(3), When(IsEqual(Context(2), 0))},
+};
+constexpr PolicyDomainBlock GeneralOnly[] = {Uses(PchGeneralBlockId)};
+constexpr PolicyStep ContextSteps[] = {RowsStep(CopiesContext), CodeStep(ComputeContext2), RowsStep(CopiesContext)};
+constexpr PolicyDomain ContextDomain = {.Blocks = GeneralOnly, .Context = OutsideValues, .Steps = ContextSteps};
+static_assert(PolicyDomainWellFormed(ContextDomain));
+
+TEST(PolicyDomainRunner, ContextFromDynamicSettingsProbesAndCodeSteps) {
+  Seen seen;
+  Observed = &seen;
+  PolicyPlatform platform;
+  platform.Pcds().Set(200, 0x1F5);  // Get8 keeps the low byte
+  platform.Pcds().Set(58, 1);
+
+  EXPECT_EQ(platform.Run([] { return RunPolicyDomain<ContextDomain>(); }), EFI_SUCCESS);
+
+  // The first pass saw the computed value as 0 and stored the probe's answer; the second, after
+  // the code step, saw it as 1. Byte 0x1F keeps the fill.
+  EXPECT_EQ(platform.Field(PchGeneralBlockGuid, 0x1C, 4), 0x5C7701F5u);
+  EXPECT_EQ(platform.Field(PchGeneralBlockGuid, 0x20, 4), 0xABCD1234u);
+  EXPECT_EQ(seen.steps, (std::vector<std::string>{"compute"}));
+  ASSERT_EQ(platform.Pcds().Reads().size(), 2u);
+  EXPECT_EQ(platform.Pcds().Reads()[0].access, platform::PcdAccess::Get8);
+  EXPECT_EQ(platform.Pcds().Reads()[1].access, platform::PcdAccess::GetBool);
   Observed = nullptr;
 }
 

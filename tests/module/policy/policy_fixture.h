@@ -14,6 +14,7 @@
 #include "module/policy/byte_fields.h"
 #include "module/policy/config_block.h"
 #include "module/policy/policy_variables.h"
+#include "platform/devices/chipset.h"
 #include "platform/firmware/pcd_database.h"
 #include "platform/firmware/pcd_ppi.h"
 #include "platform/firmware/policy_defaults.h"
@@ -21,6 +22,7 @@
 #include "platform/firmware/variable_ppi.h"
 #include "platform/firmware/variable_store.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/pci_standard_header.h"
 #include "platform/pei/pei_core.h"
 
 namespace policy_test {
@@ -36,8 +38,24 @@ class ByteRegister : public platform::MmioHandler {
   uint8_t value_;
 };
 
+// A register of up to 32 bits at a fixed address that answers every read with its value.
+class ValueRegister : public platform::MmioHandler {
+ public:
+  explicit ValueRegister(uint32_t value) : value_(value) {}
+  uint32_t MmioRead(uint32_t, platform::AccessWidth) override { return value_; }
+  void MmioWrite(uint32_t, platform::AccessWidth, uint32_t value) override { value_ = value; }
+
+ private:
+  uint32_t value_;
+};
+
 struct FixtureOptions {
   bool variablePpi = true;
+  bool pcdPpi = true;
+  // The chipset's device models (the LPC bridge names the PCH, the host bridge has its byte 0xFC);
+  // without them every PCI function reads all ones.
+  std::optional<platform::ChipsetSettings> chipset;
+  platform::PeiCoreSettings core{};
   platform::SiliconCodeSettings silicon{};
   // Install the trigger PPI too; off for tests that run one domain update on its own.
   bool installTrigger = false;
@@ -45,9 +63,13 @@ struct FixtureOptions {
 
 class PolicyPlatform {
  public:
-  explicit PolicyPlatform(FixtureOptions options = {}) : core_(machine_), pcdPpi_(pcds_), variablePpi_(store_) {
+  explicit PolicyPlatform(FixtureOptions options = {})
+      : core_(machine_, options.core), pcdPpi_(pcds_), variablePpi_(store_) {
+    if (options.chipset) chipset_ = platform::InstallChipset(machine_, *options.chipset);
     pcds_.Set(218, 0);
-    EXPECT_EQ(pcdPpi_.InstallPcdPpi(core_), EFI_SUCCESS);
+    if (options.pcdPpi) {
+      EXPECT_EQ(pcdPpi_.InstallPcdPpi(core_), EFI_SUCCESS);
+    }
     if (options.variablePpi) {
       EXPECT_EQ(variablePpi_.Install(core_), EFI_SUCCESS);
     }
@@ -69,9 +91,32 @@ class PolicyPlatform {
     machine_.Memory().Map(address, 1, *registers_.back(), "test register");
   }
 
+  void MapWordRegister(uint32_t address, uint16_t value) {
+    values_.push_back(std::make_unique<ValueRegister>(value));
+    machine_.Memory().Map(address, 2, *values_.back(), "test register");
+  }
+
+  // A PCI function with the standard header only, answering at bus 0.
+  void AddPciFunction(uint8_t device, uint8_t function, uint16_t vendorId, uint16_t deviceId) {
+    const auto header = platform::StandardHeader({vendorId, deviceId, 0});
+    headers_.push_back(std::make_unique<std::array<platform::PciRegister, platform::PciStandardHeaderRegisters>>(header));
+    functions_.push_back(std::make_unique<platform::PciFunction>("test function", *headers_.back()));
+    machine_.Pci().Attach(platform::PciLocation(platform::PciBus(0), platform::PciDeviceNumber(device),
+                                                platform::PciFunctionNumber(function)),
+                          *functions_.back());
+  }
+
+  // A board table in host memory that stays where it is for the platform's life; its 32-bit
+  // address, as a dynamic setting hands it out.
+  uint32_t PlaceTable(std::vector<uint8_t> bytes) {
+    tables_.push_back(std::make_unique<std::vector<uint8_t>>(std::move(bytes)));
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(tables_.back()->data()));
+  }
+
   // Makes a block unfindable by changing the first word of its GUID in the table.
   void HideBlock(const EFI_GUID& guid) { WriteU32(BlockAddress(guid) + 8, ~ReadU32(BlockAddress(guid) + 8)); }
   void PresetDword(const EFI_GUID& guid, uint16_t offset, uint32_t value) { WriteU32(BlockAddress(guid) + offset, value); }
+  void PresetByte(const EFI_GUID& guid, uint16_t offset, uint8_t value) { BlockAddress(guid)[offset] = value; }
 
   // Runs a module operation as the PEI core runs module code: on the module stack, refilled with
   // its pattern first so that a buffer left uncleared shows the pattern instead of zeros.
@@ -120,6 +165,7 @@ class PolicyPlatform {
   platform::PcdDatabase& Pcds() { return pcds_; }
   platform::VariablePpi& Variables() { return variablePpi_; }
   platform::SiliconCode& Silicon() { return *silicon_; }
+  const platform::Chipset& Devices() const { return chipset_; }
 
  private:
   std::vector<uint8_t>& Bytes(PolicyVariable v) {
@@ -141,6 +187,11 @@ class PolicyPlatform {
   platform::VariablePpi variablePpi_;
   std::unique_ptr<platform::SiliconCode> silicon_;
   std::vector<std::unique_ptr<ByteRegister>> registers_;
+  std::vector<std::unique_ptr<ValueRegister>> values_;
+  std::vector<std::unique_ptr<std::array<platform::PciRegister, platform::PciStandardHeaderRegisters>>> headers_;
+  std::vector<std::unique_ptr<platform::PciFunction>> functions_;
+  std::vector<std::unique_ptr<std::vector<uint8_t>>> tables_;
+  platform::Chipset chipset_;
 };
 
 }  // namespace policy_test

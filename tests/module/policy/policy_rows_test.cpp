@@ -100,6 +100,15 @@ const SingleRowCase SingleRowCases[] = {
     {"SmallerHoldsToLimit", {TestBlock, AtByte(0x20), SmallerOf(Cpu(0x10), Constant(40))}, {41}, 0xA5A5A528},
     {"NonZeroAsOne", {TestBlock, AtBit(0x20, 1), NonZeroAsOne(Cpu(0x10))}, {0x02}, 0xA5A5A5A7},
     {"ZeroAsZero", {TestBlock, AtBit(0x20, 0), NonZeroAsOne(Cpu(0x10))}, {0x00}, 0xA5A5A5A4},
+    // OR of a shifted value, kept to the mask's top bit: set bits stay, a value above 1 spills up.
+    {"OrKeepsSetBits", {TestBlock, OrInto(0x20, 1), Cpu(0x10)}, {0x01}, 0xA5A5A5A7},
+    {"OrOfZeroChangesNothing", {TestBlock, OrInto(0x20, 3), Cpu(0x10)}, {0x00}, 0xA5A5A5A5},
+    {"OrSpillsAboveTheShift", {TestBlock, OrInto(0x20, 3), Cpu(0x10)}, {0x03}, 0xA5A5A5BD},
+    {"OrHeldToTheMask", {TestBlock, OrInto(0x20, 4, 4), Cpu(0x10)}, {0x03}, 0xA5A5A5B5},
+    {"OrPastTheMaskDoesNothing", {TestBlock, OrInto(0x20, 4, 4), Cpu(0x10)}, {0x02}, 0xA5A5A5A5},
+    {"CountingStartsAtItsFirstValue", {TestBlock, AtByte(0x20), Counting(7)}, {}, 0xA5A5A507},
+    {"EqualToAnotherSource", {TestBlock, AtByte(0x20), Cpu(0x10), When(IsEqual(Cpu(0x11), Cpu(0x12)))}, {7, 3, 3}, 0xA5A5A507},
+    {"NotEqualFails", {TestBlock, AtByte(0x20), Cpu(0x10), When(IsNotEqual(Cpu(0x11), 3))}, {7, 3}, 0xA5A5A5A5},
     // Conditions.
     {"OnlyHolds", {TestBlock, AtByte(0x20), Cpu(0x10), When(IsNotZero(Cpu(0x11)))}, {7, 1}, 0xA5A5A507},
     {"OnlyFails", {TestBlock, AtByte(0x20), Cpu(0x10), When(IsNotZero(Cpu(0x11)))}, {7, 0}, 0xA5A5A5A5},
@@ -169,6 +178,19 @@ TEST(PolicyRowRepeat, ConditionIsTestedPerIndex) {
       {TestBlock, AtByte(0x20, 1), Cpu(0xD6, 1), When(IsAtLeast(Cpu(0xD6, 1), Context(0))), Times(4)}};
   fixture.Apply(rows, 1);
   EXPECT_EQ(fixture.Dword(0x20), 0xA52010A5u);
+}
+
+// A value that counts with the index: an entry's own number, or the one entry a Setup byte picks.
+TEST(PolicyRowRepeat, CountingAdvancesWithTheIndex) {
+  RowFixture fixture;
+  fixture.SetCpu(0x10, {2});
+  const PolicyRow rows[] = {
+      {TestBlock, AtByte(0x20, 1), Counting(5, 2), {}, Times(3)},
+      {TestBlock, AtByte(0x28, 1), Constant(0xEE), When(IsEqual(Cpu(0x10), Counting(1))), Times(3)},
+  };
+  fixture.Apply(rows, 2);
+  EXPECT_EQ(fixture.Dword(0x20), 0xA5090705u);
+  EXPECT_EQ(fixture.Dword(0x28), 0xA5A5EEA5u) << "only index 1 (Cpu[0x10] = 2) is picked";
 }
 
 TEST(PolicyRowGroup, RunsEntryMajorWithTheEntryAsIndex) {

@@ -14,6 +14,10 @@
 #include "module/policy/cpu_power_rows.h"
 #include "module/policy/cpu_stage2_rows.h"
 #include "module/policy/me_policy_rows.h"
+#include "module/policy/pch_device_rows.h"
+#include "module/policy/pch_policy_rows.h"
+#include "module/policy/pch_port_rows.h"
+#include "module/policy/pch_stage2_rows.h"
 #include "platform/firmware/board_queries_ppi.h"
 #include "platform/firmware/mp_services.h"
 #include "policy_fixture.h"
@@ -83,6 +87,15 @@ void ExpectRowsFit(const char* table, const PolicyRow (&rows)[N]) {
   }
 }
 
+// A group run once per entry reaches as far as its last entry.
+template <UINTN N>
+void ExpectEntryRowsFit(const char* table, const PolicyRow (&rows)[N], UINTN entries) {
+  for (UINTN i = 0; i < N; ++i) {
+    ASSERT_LT(rows[i].Block, ConfigBlockIdCount) << table << " row " << i << " names a block outside the catalogue";
+    EXPECT_LE(PolicyRowEnd(rows[i], entries), CatalogueEntry(rows[i].Block).Size) << table << " row " << i;
+  }
+}
+
 TEST(SiliconCodeTables, BlocksHoldEveryRowOfTheModule) {
   ExpectRowsFit("MeSetupRows", MeSetupRows);
   ExpectRowsFit("MeOverrideRows", MeOverrideRows);
@@ -92,6 +105,48 @@ TEST(SiliconCodeTables, BlocksHoldEveryRowOfTheModule) {
   ExpectRowsFit("CpuPerThreadFlagRows", CpuPerThreadFlagRows);
   ExpectRowsFit("CpuFeatureRows", CpuFeatureRows);
   ExpectRowsFit("CpuFeatureGroupRows", CpuFeatureGroupRows);
+
+  ExpectRowsFit("PchSwitchARows", PchSwitchARows);
+  ExpectRowsFit("PchSwitchBRows", PchSwitchBRows);
+  ExpectRowsFit("PchSwitchCRows", PchSwitchCRows);
+  ExpectRowsFit("PchSwitchDRows", PchSwitchDRows);
+  ExpectRowsFit("PchSwitchERows", PchSwitchERows);
+  ExpectRowsFit("PchSwitchFRows", PchSwitchFRows);
+  ExpectRowsFit("PchPortSummaryRows", PchPortSummaryRows);
+  ExpectRowsFit("PchStrapRows", PchStrapRows);
+  ExpectRowsFit("PchModeRows", PchModeRows);
+  ExpectRowsFit("PchInterruptRows", PchInterruptRows);
+  ExpectRowsFit("PchGeneralRows", PchGeneralRows);
+  ExpectRowsFit("PchEmmcRows", PchEmmcRows);
+  ExpectRowsFit("PchTuningRows", PchTuningRows);
+  ExpectRowsFit("PchPadPairRows", PchPadPairRows);
+  ExpectRowsFit("PchRootPortBlockRows", PchRootPortBlockRows);
+  ExpectEntryRowsFit("PchRootPortEntryRows", PchRootPortEntryRows, PchRootPortEntryCount);
+  ExpectEntryRowsFit("PchRootPortLateEntryRows", PchRootPortLateEntryRows, PchRootPortEntryCount);
+  ExpectRowsFit("PchRootPortSettingRows", PchRootPortSettingRows);
+  ExpectEntryRowsFit("PchRootPortPairRows", PchRootPortPairRows, PchRootPortPairCount);
+  ExpectRowsFit("PchRootPortListRows", PchRootPortListRows);
+  ExpectRowsFit("PchRootPortStage2Rows", PchRootPortStage2Rows);
+  ExpectEntryRowsFit("PchRootPortStage2EntryRows", PchRootPortStage2EntryRows, PchRootPortEntryCount);
+  ExpectRowsFit("PchSeriesPortRows", PchSeriesPortRows);
+  ExpectRowsFit("PchPinPortRows", PchPinPortRows);
+  ExpectRowsFit("PchFlagSetRows", PchFlagSetRows);
+  ExpectRowsFit("PchHdaRows", PchHdaRows);
+  ExpectRowsFit("PchMaskValueRows", PchMaskValueRows);
+  ExpectRowsFit("PchPadSelectRows", PchPadSelectRows);
+  ExpectEntryRowsFit("PchPadSelectLargeEntryRows", PchPadSelectLargeEntryRows, PchPadLargeEntryCount);
+  ExpectRowsFit("PchPadSelectLateRows", PchPadSelectLateRows);
+  ExpectRowsFit("PchLevelsRows", PchLevelsRows);
+  ExpectRowsFit("PchStage2Rows", PchStage2Rows);
+}
+
+// The fields the PCH code steps write outside any row table.
+TEST(SiliconCodeTables, BlocksHoldThePchCodeStepFields) {
+  EXPECT_LE(PchBoardMapEntries + PchBoardMapEntrySize * PchBoardMapEntryCount, CatalogueEntry(PchBoardMapBlockId).Size);
+  EXPECT_LE(PchPinSecondPorts + PchPinPortSize * PchPinSecondPortCount, CatalogueEntry(PchPinPortBlockId).Size);
+  EXPECT_LE(PchHdaVerbTableList + 4, CatalogueEntry(PchHdaBlockId).Size);
+  EXPECT_LE(PreMemHdaOptions + 1, CatalogueEntry(PreMemHdaBlockId).Size);
+  EXPECT_LE(PreMemFeatureFlags + 4, CatalogueEntry(PreMemFeatureBlockId).Size);
 }
 
 TEST(SiliconCodeInstall, PpisInTheirOrderTriggerLast) {
