@@ -159,7 +159,9 @@ TEST(PolicyRoad, PchSetupBytesReachThePchBlocks) {
       // The series-3 PCH of the default board writes two series ports; another series none.
       {{"Pch[0x4B]=1"}, "PchSeriesPortBlock", 0x2C, 4, 0x1, 0x1},
       {{"Pch[0x4B]=1", "pch-did=0x31E8"}, "PchSeriesPortBlock", 0x2C, 4, 0xFFFFFFFF, 0x5C5C5C5C},
-      {{}, "PchPadSelectBlock", 0x68, 4, 0xFFFFFFFF, 0x1746CC08},
+      // The default board's Setup[0x6C] is 1 (its pad list 0 is on), which picks the other pad pair.
+      {{}, "PchPadSelectBlock", 0x68, 4, 0xFFFFFFFF, 0x3743CC0C},
+      {{"Setup[0x6C]=0"}, "PchPadSelectBlock", 0x68, 4, 0xFFFFFFFF, 0x1746CC08},
       {{"pch-did=0x31E8"}, "PchPadSelectBlock", 0x68, 4, 0xFFFFFFFF, 0x5C5C5C5C},
       // The board table of dynamic setting 79: one entry.
       {{"pcd-bytes:79=01DDCCBBAA"}, "PchBoardMapBlock", 0x1C, 4, 0xFFFFFFFF, 0xAABBCCDD},
