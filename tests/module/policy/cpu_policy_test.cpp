@@ -21,22 +21,13 @@ constexpr uint32_t CpuFill4 = 0xC5C5C5C5;
 constexpr uint32_t CpuFill2 = 0xC5C5;
 constexpr uint32_t CpuFill1 = 0xC5;
 
-struct Write {
-  PolicyVariable Variable;
-  uint32_t Offset;
-  unsigned Width;
-  uint32_t Value;
-};
+using Write = policy_test::VariableWrite;
 constexpr Write Cpu8(uint32_t offset, uint32_t value) { return {PolicyVariable::Cpu, offset, 1, value}; }
 constexpr Write Cpu16(uint32_t offset, uint32_t value) { return {PolicyVariable::Cpu, offset, 2, value}; }
 constexpr Write Cpu32(uint32_t offset, uint32_t value) { return {PolicyVariable::Cpu, offset, 4, value}; }
 constexpr Write Setup8(uint32_t offset, uint32_t value) { return {PolicyVariable::Setup, offset, 1, value}; }
 
-struct Preset {
-  const EFI_GUID* Block;
-  uint16_t Offset;
-  uint32_t Dword;
-};
+using Preset = policy_test::BlockPreset;
 
 struct CpuCase {
   const char* Label;

@@ -20,22 +20,13 @@ using policy_test::PolicyPlatform;
 constexpr uint32_t Fill4 = 0x5C5C5C5C;
 constexpr uint32_t Fill2 = 0x5C5C;
 
-struct Write {
-  PolicyVariable Variable;
-  uint32_t Offset;
-  unsigned Width;
-  uint32_t Value;
-};
+using Write = policy_test::VariableWrite;
 constexpr Write P8(uint32_t offset, uint32_t value) { return {PolicyVariable::Pch, offset, 1, value}; }
 constexpr Write P16(uint32_t offset, uint32_t value) { return {PolicyVariable::Pch, offset, 2, value}; }
 constexpr Write S8(uint32_t offset, uint32_t value) { return {PolicyVariable::Setup, offset, 1, value}; }
 constexpr Write Sa8(uint32_t offset, uint32_t value) { return {PolicyVariable::Sa, offset, 1, value}; }
 
-struct Preset {
-  const EFI_GUID* Block;
-  uint16_t Offset;
-  uint32_t Dword;
-};
+using Preset = policy_test::BlockPreset;
 
 // What the board around the update holds besides the variables.
 struct Board {

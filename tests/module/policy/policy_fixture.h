@@ -27,6 +27,21 @@
 
 namespace policy_test {
 
+// A variable byte, word or dword that a case stores before the update runs.
+struct VariableWrite {
+  PolicyVariable Variable;
+  uint32_t Offset;
+  unsigned Width;
+  uint32_t Value;
+};
+
+// A block dword that a case presets over the silicon defaults.
+struct BlockPreset {
+  const EFI_GUID* Block;
+  uint16_t Offset;
+  uint32_t Dword;
+};
+
 // One byte register at a fixed address: the strap byte the ME update reads at 0xFE001024.
 class ByteRegister : public platform::MmioHandler {
  public:
