@@ -111,6 +111,9 @@ TEST_F(LzmaSectionTest, DecodingFailuresAreInvalidParameter) {
   std::vector<uint8_t> truncated(good.begin(), good.end() - 200);
   std::vector<uint8_t> wideContext = good;  // lc 4, lp 2: lc + lp = 6
   wideContext[0] = 4 + 9 * (2 + 5 * 2);
+  // liblzma decodes lc + lp up to 4 only; lc 4, lp 1 would still fit the scratch's probability table.
+  std::vector<uint8_t> beyondLiblzma = good;
+  beyondLiblzma[0] = 4 + 9 * (1 + 5 * 2);
   std::vector<uint8_t> propertiesTooLarge = good;
   propertiesTooLarge[0] = 225;
   std::vector<uint8_t> corrupt = good;
@@ -121,7 +124,7 @@ TEST_F(LzmaSectionTest, DecodingFailuresAreInvalidParameter) {
     const char* name;
     const std::vector<uint8_t>* payload;
   };
-  for (const Case c : {Case{"truncated", &truncated}, Case{"lc+lp=6", &wideContext},
+  for (const Case c : {Case{"truncated", &truncated}, Case{"lc+lp=6", &wideContext}, Case{"lc+lp=5", &beyondLiblzma},
                        Case{"properties 225", &propertiesTooLarge}, Case{"corrupt", &corrupt},
                        Case{"4 stream bytes", &headerOnly}}) {
     SCOPED_TRACE(c.name);
