@@ -182,3 +182,18 @@ static_assert(sizeof(EFI_GUID_DEFINED_SECTION) == 24);
 constexpr uint32_t FfsSize24(const uint8_t (&size)[3]) {
   return uint32_t{size[0]} | (uint32_t{size[1]} << 8) | (uint32_t{size[2]} << 16);
 }
+
+// The large form, for sections of 16 MiB or more: Size holds FF FF FF and ExtendedSize the size.
+struct EFI_GUID_DEFINED_SECTION2 {
+  EFI_COMMON_SECTION_HEADER2 CommonHeader;
+  EFI_GUID SectionDefinitionGuid;
+  uint16_t DataOffset;
+  uint16_t Attributes;
+};
+static_assert(offsetof(EFI_GUID_DEFINED_SECTION2, CommonHeader.ExtendedSize) == 4);
+static_assert(offsetof(EFI_GUID_DEFINED_SECTION2, SectionDefinitionGuid) == 8);
+static_assert(offsetof(EFI_GUID_DEFINED_SECTION2, DataOffset) == 0x18);
+static_assert(offsetof(EFI_GUID_DEFINED_SECTION2, Attributes) == 0x1A);
+static_assert(sizeof(EFI_GUID_DEFINED_SECTION2) == 28);
+
+inline constexpr uint32_t FfsLargeSectionSize24 = 0x00FFFFFF;

@@ -29,6 +29,13 @@ inline constexpr EFI_GUID RecoveryFixupHobGuid = MakeGuid("524ED3CA-B250-49F5-94
 inline constexpr EFI_GUID SmramDescriptorHobGuid = MakeGuid("6DADF1D1-D4CC-4910-BB6E-82B1FD80FF3D");
 inline constexpr EFI_GUID ResourceWindowHobGuid = MakeGuid("FCA74E70-F94D-4160-ADD9-FB3AE598BB33");
 inline constexpr EFI_GUID GpioUnlockHobGuid = MakeGuid("A7892E49-0F9F-4166-B8D6-8A9BD98B1738");
+// The same GUID names the debug record of the trace hub state: both are found by it and told apart
+// by the registry's signature.
+inline constexpr EFI_GUID ExtractHandlerRegistryGuid = MakeGuid("3D360939-4AEC-4FB7-9D0C-BBC808D57B21");
+
+// GUID-defined section kinds. The LZMA announcement HOB carries this GUID as its name and as its
+// data, so that later phases know a decoder for it exists.
+inline constexpr EFI_GUID LzmaSectionGuid = MakeGuid("EE4E5898-3914-4259-9D6E-DC7BD79403CF");
 
 // Setup variables (vendor GUIDs).
 inline constexpr EFI_GUID SetupGuid = MakeGuid("EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9");
@@ -67,5 +74,7 @@ inline constexpr KnownGuid KnownGuids[] = {
     {SmramDescriptorHobGuid, "SmramDescriptorHob"},
     {ResourceWindowHobGuid, "ResourceWindowHob"},
     {GpioUnlockHobGuid, "GpioUnlockHob"},
+    {ExtractHandlerRegistryGuid, "ExtractHandlerRegistry"},
+    {LzmaSectionGuid, "LzmaSectionGuid"},
     {SetupGuid, "SetupGuid"},
 };

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/report/cache_map_text.h"
+#include "platform/report/extraction_text.h"
 #include "platform/report/lpc_text.h"
 #include "platform/report/gpio_text.h"
 #include "platform/report/policy_text.h"
@@ -70,6 +71,7 @@ std::string ReportToText(const BootReport& report) {
   out += CacheMapToText(report.cacheMap);
   out += LpcToText(report.lpc);
   out += GpioToText(report.gpio);
+  out += ExtractionToText(report.extraction);
   out += PolicyToText(report.policy);
 
   if (!report.guestErrors.empty()) {

@@ -34,10 +34,19 @@ TEST(BootFlow, DefaultBoardReportsEntryAndEndAndRegistersItsThreeNotifications) 
   }
 }
 
+TEST(BootFlow, EntryRegistersTheLzmaHandlersBeforeTheBootFlow) {
+  const BootReport report = BootWith({});
+  ASSERT_GE(report.hobs.size(), 3u);
+  EXPECT_EQ(report.hobs[0].name, "ExtractHandlerRegistry");
+  EXPECT_EQ(report.hobs[0].length, 24 + 0x194 + 4);  // rounded to 8 by the core
+  EXPECT_EQ(report.hobs[1].name, "LzmaSectionGuid");
+  EXPECT_EQ(report.hobs[2].name, "ModuleVolumeRecord");
+}
+
 TEST(BootFlow, PublishesTheVolumeRecordOfTheDispatchingVolume) {
   const BootReport report = BootWith({});
-  ASSERT_FALSE(report.hobs.empty());
-  const auto& hob = report.hobs.front();
+  ASSERT_GE(report.hobs.size(), 3u);
+  const auto& hob = report.hobs[2];
   EXPECT_EQ(hob.type, 4);
   EXPECT_EQ(hob.length, 32);  // 4 data bytes, rounded to 8 by the core
   EXPECT_EQ(hob.name, "ModuleVolumeRecord");
@@ -119,8 +128,8 @@ TEST(BootFlow, UnreadableSetupStillRunsEveryLaterStep) {
   for (const char* change : {"missing:Setup", "size:Setup=4000"}) {
     const BootReport report = BootWith({change});
     EXPECT_EQ(report.postCodes, (std::vector<uint32_t>{0x9600, 0x967F})) << change;
-    ASSERT_FALSE(report.hobs.empty()) << change;
-    EXPECT_EQ(report.hobs.front().name, "ModuleVolumeRecord") << change;
+    ASSERT_GE(report.hobs.size(), 3u) << change;
+    EXPECT_EQ(report.hobs[2].name, "ModuleVolumeRecord") << change;
     // The policy update needs Setup; without it the callback reports Not Found.
     EXPECT_EQ(CallbackStatus(report, "PolicyUpdateCallback"), "Not Found") << change;
     EXPECT_EQ(CallbackStatus(report, "MpServicesCallback"), "(not run)") << change;

@@ -22,8 +22,9 @@ TEST(BootCommand, JsonReportHasTheAgreedKeys) {
     EXPECT_TRUE(report.contains(key)) << key;
   EXPECT_EQ(report["postCodes"], nlohmann::json::parse("[38400, 38527]"));
   EXPECT_EQ(report["status"]["entry"], "Success");
-  EXPECT_EQ(report["hobs"][0]["guid"], "A564010A-1D90-4B1C-8D10-CBBAFFB25542");
-  EXPECT_EQ(report["hobs"][0]["name"], "ModuleVolumeRecord");
+  // The extraction registry and the LZMA announcement come first, from the entry point itself.
+  EXPECT_EQ(report["hobs"][2]["guid"], "A564010A-1D90-4B1C-8D10-CBBAFFB25542");
+  EXPECT_EQ(report["hobs"][2]["name"], "ModuleVolumeRecord");
   EXPECT_EQ(report["hook"]["status"], "Success");
   EXPECT_FALSE(report.contains("trace"));
 }

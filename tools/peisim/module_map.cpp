@@ -2,6 +2,7 @@
 
 #include "module/core/entry/boot_flow.h"
 #include "module/core/entry/callbacks.h"
+#include "module/content/lzma_extraction.h"
 
 namespace peisim {
 namespace {
@@ -24,6 +25,8 @@ platform::ModuleImage LinkedModuleImage() {
       Symbol(&MpServicesCallback, "MpServicesCallback"),
       Symbol(&RecoveryHobCallback, "RecoveryHobCallback"),
       Symbol(&PlatformHook, "PlatformHook"),
+      Symbol(&LzmaSectionDecode, "LzmaSectionDecode"),
+      Symbol(&LzmaSectionGetInfo, "LzmaSectionGetInfo"),
   };
   return image;
 }

@@ -2,6 +2,7 @@
 #include "module/policy/policy_variables.h"
 
 #include "module/board/board_early_init.h"
+#include "module/content/lzma_extraction.h"
 #include "module/core/entry/notify_table.h"
 #include "module/core/pei_services.h"
 #include "module/debug/post_code.h"
@@ -52,6 +53,8 @@ EFI_STATUS BootFlow(PeiServicesPtr servicesLocation) {
 }
 
 EFI_STATUS EFIAPI ModuleEntry(EFI_PEI_FILE_HANDLE, PeiServicesPtr servicesLocation) {
-  // LZMA section-extraction registration joins here; its status is not looked at.
+  // Not looked at: without the handlers only the LZMA sections stay closed, and the boot does not
+  // depend on them.
+  (void)RegisterLzmaExtraction();
   return BootFlow(servicesLocation);
 }
