@@ -120,9 +120,11 @@ TEST_F(RecordingServices, AbsentPostTableStopsWithoutNotification) {
   EXPECT_TRUE(world_.notified.empty());
 }
 
-TEST_F(RecordingServices, LevelZeroRegistersTheMpServicesNotificationOnly) {
+TEST_F(RecordingServices, LevelZeroRunsTheEcServiceBlockSetUpAndRegistersTheMpServicesNotification) {
   UpdateSiliconPolicy(0);
-  EXPECT_EQ(LocatedNames(), (std::vector<std::string>{"PolicyTriggerPpi", "PostMemPolicyPpi"}));
+  // The gate, then the EC service block's own look-up of both tables.
+  EXPECT_EQ(LocatedNames(), (std::vector<std::string>{"PolicyTriggerPpi", "PostMemPolicyPpi", "PostMemPolicyPpi",
+                                                      "PreMemPolicyPpi"}));
   ASSERT_EQ(world_.notified.size(), 1u);
   const EFI_PEI_NOTIFY_DESCRIPTOR* notify = world_.notified[0];
   EXPECT_EQ(notify, &NotifyTable[NotifyMpServices]);
