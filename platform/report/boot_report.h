@@ -11,6 +11,7 @@
 #include "platform/report/cache_map.h"
 #include "platform/report/lpc_report.h"
 #include "platform/report/gpio_report.h"
+#include "platform/report/ec_service_report.h"
 #include "platform/report/policy_report.h"
 
 namespace platform {
@@ -77,7 +78,8 @@ struct BootReport {
   PolicyReport policy;                         // both policy tables at the end of the boot
   std::vector<CacheMapRange> cacheMap;         // effective memory types; empty when no MTRR was written
   LpcDecodeReport lpc;                         // the LPC decode registers and their copies
-  GpioReport gpio;                             // pads changed since power-on, locks, the unlock HOB
+  GpioReport gpio;
+  EcServiceReport ecService;                   // EcServiceBlock decoded, its digest checked                             // pads changed since power-on, locks, the unlock HOB
   std::optional<std::vector<std::string>> trace;  // the access log, when asked for
 };
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/report/cache_map_json.h"
+#include "platform/report/ec_service_json.h"
 #include "platform/report/lpc_json.h"
 #include "platform/report/gpio_json.h"
 #include "platform/report/policy_json.h"
@@ -75,6 +76,7 @@ nlohmann::ordered_json ReportToJson(const BootReport& report) {
   out["cacheMap"] = CacheMapToJson(report.cacheMap);
   out["lpc"] = LpcToJson(report.lpc);
   out["gpio"] = GpioToJson(report.gpio);
+  out["ecService"] = EcServiceToJson(report.ecService);
   if (report.trace) out["trace"] = *report.trace;
   return out;
 }

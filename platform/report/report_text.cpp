@@ -71,6 +71,7 @@ std::string ReportToText(const BootReport& report) {
   out += LpcToText(report.lpc);
   out += GpioToText(report.gpio);
   out += PolicyToText(report.policy);
+  out += EcServiceToText(report.ecService);
 
   if (!report.guestErrors.empty()) {
     Section(out, "Accesses a real device would not accept");

@@ -1,5 +1,6 @@
 #include "tools/peisim/module_map.h"
 
+#include "module/controllers/ec_service.h"
 #include "module/core/entry/boot_flow.h"
 #include "module/core/entry/callbacks.h"
 
@@ -24,6 +25,7 @@ platform::ModuleImage LinkedModuleImage() {
       Symbol(&MpServicesCallback, "MpServicesCallback"),
       Symbol(&RecoveryHobCallback, "RecoveryHobCallback"),
       Symbol(&PlatformHook, "PlatformHook"),
+      Symbol(&EcCommandService, "EcCommandService"),
   };
   return image;
 }
