@@ -37,6 +37,8 @@ inline constexpr EFI_GUID ExtractHandlerRegistryGuid = MakeGuid("3D360939-4AEC-4
 // data, so that later phases know a decoder for it exists.
 inline constexpr EFI_GUID LzmaSectionGuid = MakeGuid("EE4E5898-3914-4259-9D6E-DC7BD79403CF");
 
+inline constexpr EFI_GUID HashedTableHobGuid = MakeGuid("66F0C42D-0D0E-4C23-93C0-2D5295DC5E21");
+
 // Setup variables (vendor GUIDs).
 inline constexpr EFI_GUID SetupGuid = MakeGuid("EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9");
 inline constexpr EFI_GUID PchSetupGuid = MakeGuid("4570B7F1-ADE8-4943-8DC3-406472842384");
@@ -76,5 +78,6 @@ inline constexpr KnownGuid KnownGuids[] = {
     {GpioUnlockHobGuid, "GpioUnlockHob"},
     {ExtractHandlerRegistryGuid, "ExtractHandlerRegistry"},
     {LzmaSectionGuid, "LzmaSectionGuid"},
+    {HashedTableHobGuid, "HashedTableHob"},
     {SetupGuid, "SetupGuid"},
 };

@@ -15,6 +15,7 @@ namespace platform {
 enum class StandInId : uint8_t {
   TraceHandleHob,
   SmramDescriptorHob,
+  HashedTableHob,
   HookHostPpi,
   VariablePpi,
   PcdPpi,
@@ -38,6 +39,7 @@ struct AbsentName {
 inline constexpr AbsentName KnownAbsentNames[] = {
     {StandInId::TraceHandleHob, "TraceHandleHob", "the trace handle HOB: debug text has nowhere to go"},
     {StandInId::SmramDescriptorHob, "SmramDescriptorHob", "the SMRAM descriptors: no SMRAM range is made uncacheable"},
+    {StandInId::HashedTableHob, "HashedTableHob", "the hashed table: the EC service block is left as the silicon code made it"},
     {StandInId::HookHostPpi, "HookHostPpi", "the hook host: PlatformHook is never picked up or called"},
     {StandInId::VariablePpi, "EFI_PEI_READ_ONLY_VARIABLE2_PPI", "the variable service: no variable can be read"},
     {StandInId::PcdPpi, "PCD_PPI", "the dynamic-setting service by token number: every token reads as 0"},

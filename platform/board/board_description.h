@@ -132,6 +132,12 @@ struct BoardDescription {
   };
   Smram smram;
 
+  // The data of HashedTableHob, which another module publishes before this module runs (left out
+  // with the absent name "HashedTableHob"): the table starts at byte 0 with its 32-bit length, and
+  // the bytes at 0x84 and 0x2F0 go to the EC service block. Published as given, whatever the
+  // length word claims, so that a table reaching past its HOB can be booted.
+  std::vector<uint8_t> hashedTable;
+
   // Firmware volumes the PEI core knows, in the order FfsFindNextVolume reports them, and the
   // index of the one the core dispatched this module from.
   std::vector<BoardVolume> volumes;

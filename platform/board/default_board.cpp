@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "module/pi/boot_mode.h"
+#include "platform/board/default_ec.h"
 #include "platform/board/default_processor.h"
 #include "platform/board/default_variable_values.h"
 #include "platform/board/default_volumes.h"
@@ -52,6 +53,7 @@ BoardDescription DefaultBoard() {
   StoreProcessor(board);
   StoreEndOfPeiDefaults(board);
   StoreDefaultVolumes(board);
+  StoreDefaultEc(board);
   return board;
 }
 

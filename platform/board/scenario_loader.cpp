@@ -89,11 +89,12 @@ constexpr KeyedSection KeyedSections[] = {
     {"variables", "", ":=", false}, {"size", "size:", ":=[", false},   {"pcd", "pcd:", ":=", true},
     {"msr", "msr:", ":=", false},   {"mmio8", "mmio8:", ":=", false}, {"mmio16", "mmio16:", ":=", false},
     {"mmio32", "mmio32:", ":=", false}, {"pad", "pad:", ":=", true},
+    {"ec-command", "ec-command:", ":=", false}, {"hashed-table", "hashed-table:", ":=", false},
 };
 
 constexpr std::string_view TopLevelKeys =
     "boot-mode, trigger-status, memory-size, pch-did, smram, smram-count, absent, missing, set, variables, bytes, size, pcd, pcd-bytes, msr, cpuid, mmio8, "
-    "mmio16, mmio32, pci, pad";
+    "mmio16, mmio32, pci, pad, ec-command, ec-fault, hashed-table, hashed-table-size";
 
 struct Change {
   std::string change;
@@ -121,6 +122,8 @@ class ChangeList {
     const std::string_view name = key.str();
     if (name == "boot-mode" || name == "trigger-status" || name == "memory-size" || name == "pch-did")
       return Add(fmt::format("{}={}", name, NumberText(node, name)), node);
+    if (name == "hashed-table-size") return Add(fmt::format("{}={}", name, NumberText(node, name)), node);
+    if (name == "ec-fault") return CollectStrings(node, name, "ec-fault=");
     if (name == "smram-count") return Add(fmt::format("{}={}", name, NumberText(node, name)), node);
     if (name == "smram") return CollectSmram(node);
     if (name == "absent" || name == "missing") return CollectStrings(node, name, fmt::format("{}:", name));

@@ -7,6 +7,7 @@
 #include "module/pi/policy_table.h"
 #include "module/pi/smram_descriptor_hob.h"
 #include "platform/board/absent_names.h"
+#include "platform/board/ec_setting_form.h"
 #include "platform/board/input_error.h"
 #include "platform/board/pad_setting_form.h"
 #include "platform/text/number_text.h"
@@ -411,6 +412,19 @@ void ApplyPad(BoardDescription& board, std::string_view rest) {
   if (auto problem = ApplyPadSetting(board, rest)) Refuse(*problem);
 }
 
+void ApplyEcCommandForm(BoardDescription& board, std::string_view rest) {
+  if (auto problem = ApplyEcCommand(board, rest)) Refuse(*problem);
+}
+void ApplyEcFaultForm(BoardDescription& board, std::string_view value) {
+  if (auto problem = ApplyEcFault(board, value)) Refuse(*problem);
+}
+void ApplyHashedTableForm(BoardDescription& board, std::string_view rest) {
+  if (auto problem = ApplyHashedTableBytes(board, rest)) Refuse(*problem);
+}
+void ApplyHashedTableSizeForm(BoardDescription& board, std::string_view value) {
+  if (auto problem = ApplyHashedTableSize(board, value)) Refuse(*problem);
+}
+
 void ApplyBootMode(BoardDescription& board, std::string_view value) {
   board.bootMode = static_cast<EFI_BOOT_MODE>(Number(value, "boot mode", UINT32_MAX));
 }
@@ -490,6 +504,7 @@ constexpr NamedForm PrefixedForms[] = {
     {"mmio32:", ApplyMmio32},   {"absent:", ApplyAbsent}, {"policy:", ApplyPolicy},
     {"board-setting:", ApplyBoardSetting}, {"board-setting-status:", ApplyBoardSettingStatus},
     {"device:", ApplyDevice},   {"pci:", ApplyPci},       {"pad:", ApplyPad},
+    {"ec-command:", ApplyEcCommandForm}, {"hashed-table:", ApplyHashedTableForm},
 };
 
 constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},
@@ -499,7 +514,9 @@ constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},
                                       {"smram", ApplySmram},
                                       {"smram-count", ApplySmramCount},
                                       {"board-list-result", ApplyBoardListResult},
-                                      {"board-list-status", ApplyBoardListStatus}};
+                                      {"board-list-status", ApplyBoardListStatus},
+                                      {"ec-fault", ApplyEcFaultForm},
+                                      {"hashed-table-size", ApplyHashedTableSizeForm}};
 
 std::string KnownForms() {
   std::string text = "NAME[OFF]=, NAME.w[OFF]=, NAME.d[OFF]=";

@@ -10,6 +10,7 @@
 //   pad:GROUP.PAD.FIELD=V                      a GPIO pad at power-on (pad_setting_form.h)
 //   smram=START[@CPU]+SIZE[:STATE],...  smram=none  smram-count=N|auto   the SMRAM descriptor HOB
 //   boot-mode=V  trigger-status=V  memory-size=N  absent:NAME
+//   ec-command:CMD=HEX  ec-fault=F  hashed-table:OFF=HEX  hashed-table-size=N   (ec_setting_form.h)
 // NAME is a catalogue variable name or a short name of the mapping tables (Setup, Pch, Sa, Cpu,
 // Me, Si). Numbers are decimal or 0x-hex; sizes and addresses (memory-size, smram, TOLUD) may end
 // in K, M or G.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "module/pi/guids.h"
 #include "platform/devices/chipset.h"
 #include "platform/firmware/hook_host.h"
 #include "platform/firmware/pcd_database.h"
@@ -95,6 +96,17 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
   report.gpio = CaptureGpio(capture.chipset, report.hobs);
   report.extraction =
       CaptureExtraction(report.hobs, [&](uintptr_t address) { return capture.module.SymbolName(address); });
+  std::optional<std::vector<uint8_t>> hashedTable;
+  if (const EFI_HOB_GUID_TYPE* hob = capture.core.FindGuidHob(HashedTableHobGuid)) {
+    const auto* data = reinterpret_cast<const uint8_t*>(hob + 1);
+    const size_t length = hob->Header.HobLength;
+    hashedTable.emplace(data, data + (length > sizeof(*hob) ? length - sizeof(*hob) : 0));
+  }
+  report.ecService = DecodeEcService(report.policy, hashedTable);
+  if (report.ecService.blockFound) {
+    const std::string name = capture.module.SymbolName(report.ecService.service);
+    if (!name.starts_with("0x")) report.ecService.serviceName = name;  // an address the module names
+  }
   if (options.trace) report.trace = AccessLogText(capture.machine.Log());
   return report;
 }

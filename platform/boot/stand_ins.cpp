@@ -1,6 +1,7 @@
 #include "platform/boot/stand_ins.h"
 
 #include "module/pi/guids.h"
+#include "platform/firmware/hashed_table_hob.h"
 #include "platform/firmware/smram_descriptors.h"
 
 namespace platform {
@@ -13,6 +14,10 @@ EFI_STATUS PublishTraceHandle(StandInSet& set) { return set.traceHandle.Publish(
 
 EFI_STATUS PublishSmram(StandInSet& set) {
   return PublishSmramDescriptors(set.core, set.board.smram) != nullptr ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
+}
+
+EFI_STATUS PublishHashedTable(StandInSet& set) {
+  return PublishHashedTableHob(set.core, set.board.hashedTable) != nullptr ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }
 
 EFI_STATUS InstallBoardList(StandInSet& set) { return set.boardQueries.InstallBoardListPpi(set.core); }
@@ -33,6 +38,7 @@ constexpr StandIn Table[] = {
     {StandInId::TraceHandleHob, "trace-hub debug module", BootStep::OtherModules, PublishTraceHandle},
     // The SMM set-up has carved SMRAM out of the top of low memory and described it.
     {StandInId::SmramDescriptorHob, "SMM set-up", BootStep::OtherModules, PublishSmram},
+    {StandInId::HashedTableHob, "table provider", BootStep::OtherModules, PublishHashedTable},
     {StandInId::BoardListPpi, "board-list module", BootStep::BoardData, InstallBoardList},
     {StandInId::BoardSettingPpi, "board-setting module", BootStep::BoardData, InstallBoardSetting},
     // The tables first: installing the gate runs the module's update at once.

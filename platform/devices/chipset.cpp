@@ -42,6 +42,7 @@ Chipset InstallChipset(Machine& machine, const ChipsetSettings& settings) {
   }
   if (settings.cnvi.present) chipset.cnvi = &machine.Emplace<CnviWifi>(machine);
   chipset.spiFlash = &machine.Emplace<SpiFlashController>(machine, settings.spi.status);
+  if (settings.ec.present) chipset.ec = &machine.Emplace<EmbeddedController>(machine, settings.ec);
   chipset.pmcRegisters = &machine.Emplace<RamRegion>(machine, "PMC registers", PmcRegisterBase, PmcRegisterSize);
   return chipset;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/devices/cnvi_wifi.h"
+#include "platform/devices/embedded_controller.h"
 #include "platform/devices/gpio_community.h"
 #include "platform/devices/gpio_pad_settings.h"
 #include "platform/devices/host_bridge.h"
@@ -64,6 +65,8 @@ struct ChipsetSettings {
   } spi;
   // The pads' power-on state, in the group table that the PCH device ID selects.
   GpioSettings gpio;
+  // The EC with its command set and faults; the default knows no command.
+  EmbeddedControllerSettings ec;
 };
 
 // The device ID the module reads at 0:31:0 (all ones without the bridge), and the GPIO group
@@ -84,6 +87,7 @@ struct Chipset {
   LpcMirror* lpcMirror = nullptr;
   CnviWifi* cnvi = nullptr;
   SpiFlashController* spiFlash = nullptr;
+  EmbeddedController* ec = nullptr;
   // One per community port of the selected table, attached to the P2SB (none without it).
   std::vector<GpioCommunity*> gpioCommunities;
   // The PMC's memory-mapped registers. Only their values matter so far (straps and what earlier

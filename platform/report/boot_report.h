@@ -12,6 +12,7 @@
 #include "platform/report/extraction_report.h"
 #include "platform/report/lpc_report.h"
 #include "platform/report/gpio_report.h"
+#include "platform/report/ec_service_report.h"
 #include "platform/report/policy_report.h"
 
 namespace platform {
@@ -80,6 +81,7 @@ struct BootReport {
   LpcDecodeReport lpc;                         // the LPC decode registers and their copies
   GpioReport gpio;                             // pads changed since power-on, locks, the unlock HOB
   std::optional<ExtractionReport> extraction;  // absent when the module made no extraction registry
+  EcServiceReport ecService;                   // EcServiceBlock decoded, its digest checked
   std::optional<std::vector<std::string>> trace;  // the access log, when asked for
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/report/cache_map_json.h"
 #include "platform/report/extraction_json.h"
+#include "platform/report/ec_service_json.h"
 #include "platform/report/lpc_json.h"
 #include "platform/report/gpio_json.h"
 #include "platform/report/policy_json.h"
@@ -77,6 +78,7 @@ nlohmann::ordered_json ReportToJson(const BootReport& report) {
   out["lpc"] = LpcToJson(report.lpc);
   out["gpio"] = GpioToJson(report.gpio);
   out["extraction"] = ExtractionToJson(report.extraction);
+  out["ecService"] = EcServiceToJson(report.ecService);
   if (report.trace) out["trace"] = *report.trace;
   return out;
 }

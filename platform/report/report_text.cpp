@@ -73,6 +73,7 @@ std::string ReportToText(const BootReport& report) {
   out += GpioToText(report.gpio);
   out += ExtractionToText(report.extraction);
   out += PolicyToText(report.policy);
+  out += EcServiceToText(report.ecService);
 
   if (!report.guestErrors.empty()) {
     Section(out, "Accesses a real device would not accept");

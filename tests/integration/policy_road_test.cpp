@@ -202,11 +202,13 @@ TEST(PolicyRoad, PeisimBootShowsAPchFieldInChanges) {
 
 // ---- Where the road is closed ----
 
-TEST(PolicyRoad, LevelZeroLeavesEveryBlockUntouched) {
-  // The steps the dispatcher still runs at level 0 would write their blocks here; none of them has
-  // landed yet, so level 0 leaves both tables exactly as the silicon code made them.
+TEST(PolicyRoad, LevelZeroChangesOnlyTheEcServiceBlock) {
   ASSERT_FALSE(BootWith({}).policy.changes.empty());
-  ExpectEveryBlockAtItsDefaults(BootWith({"Setup[0x2E]=0"}));
+  const BootReport level0 = BootWith({"Setup[0x2E]=0"});
+  ASSERT_FALSE(level0.policy.changes.empty());
+  for (const auto& change : level0.policy.changes) EXPECT_EQ(change.block, "EcServiceBlock") << change.offset;
+  // Without the hashed table the set-up writes nothing either, and the tables stay as made.
+  ExpectEveryBlockAtItsDefaults(BootWith({"Setup[0x2E]=0", "absent:HashedTableHob"}));
 }
 
 TEST(PolicyRoad, FailingGateChangesNothingAndRegistersNoMpServicesNotification) {

@@ -1,5 +1,6 @@
 #include "tools/peisim/module_map.h"
 
+#include "module/controllers/ec_service.h"
 #include "module/core/entry/boot_flow.h"
 #include "module/core/entry/callbacks.h"
 #include "module/content/lzma_extraction.h"
@@ -27,6 +28,7 @@ platform::ModuleImage LinkedModuleImage() {
       Symbol(&PlatformHook, "PlatformHook"),
       Symbol(&LzmaSectionDecode, "LzmaSectionDecode"),
       Symbol(&LzmaSectionGetInfo, "LzmaSectionGetInfo"),
+      Symbol(&EcCommandService, "EcCommandService"),
   };
   return image;
 }

@@ -1,5 +1,6 @@
 #include "module/core/entry/policy_dispatcher.h"
 
+#include "module/controllers/ec_service_block.h"
 #include "module/core/entry/notify_table.h"
 #include "module/core/pei_services.h"
 #include "module/pi/policy_ppis.h"
@@ -28,7 +29,7 @@ struct PolicyUpdateStep {
 // The order is the data's: later domains overwrite fields that earlier ones wrote, and the second
 // stages see the blocks after the standard updates.
 constexpr PolicyUpdateStep PolicyUpdateOrder[] = {
-    // The EcServiceBlock set-up (EC service address and table digest) joins here, at every level.
+    {PolicyUpdateLevels::Every, &EcServiceBlockDomain},
     {PolicyUpdateLevels::Standard, &TraceHubBufferDomain},
     {PolicyUpdateLevels::Standard, &PchPolicyDomain},
     // The graphics domain (UpdateGraphicsPolicy) joins here.

@@ -120,9 +120,11 @@ TEST_F(RecordingServices, AbsentPostTableStopsWithoutNotification) {
   EXPECT_TRUE(world_.notified.empty());
 }
 
-TEST_F(RecordingServices, LevelZeroRegistersTheMpServicesNotificationOnly) {
+TEST_F(RecordingServices, LevelZeroRunsTheEcServiceBlockSetUpAndRegistersTheMpServicesNotification) {
   UpdateSiliconPolicy(0);
-  EXPECT_EQ(LocatedNames(), (std::vector<std::string>{"PolicyTriggerPpi", "PostMemPolicyPpi"}));
+  // The gate, then the EC service block's own look-up of both tables.
+  EXPECT_EQ(LocatedNames(), (std::vector<std::string>{"PolicyTriggerPpi", "PostMemPolicyPpi", "PostMemPolicyPpi",
+                                                      "PreMemPolicyPpi"}));
   ASSERT_EQ(world_.notified.size(), 1u);
   const EFI_PEI_NOTIFY_DESCRIPTOR* notify = world_.notified[0];
   EXPECT_EQ(notify, &NotifyTable[NotifyMpServices]);
@@ -174,13 +176,18 @@ TEST_P(DispatcherLevels, RunsTheUpdatesOfItsLevel) {
   platform.SetByte(PolicyVariable::Cpu, 0xED, 0x5A);
   platform.SetByte(PolicyVariable::Cpu, 0xEF, 1);
   platform.SetByte(PolicyVariable::Pch, 0x04, 0x0A);  // PchGeneralBlock bits 0-3 of dword 0x20
+  std::vector<uint8_t> hashedTable(0x300, 0);
+  hashedTable[0] = 4;  // a table of only its length word
+  ASSERT_NE(platform.Core().AddGuidHob(HashedTableHobGuid, hashedTable), nullptr);
 
   platform.Run([&] { UpdateSiliconPolicy(c.Level); });
 
   const std::vector<std::string> changed = platform.ChangedBlocks(PolicyStage::PostMem);
+  // The EC service block is set up whatever the level.
+  EXPECT_TRUE(Contains(changed, "EcServiceBlock"));
   std::vector<std::string> others;
   for (const std::string& name : changed)
-    if (name.rfind("Pch", 0) != 0) others.push_back(name);
+    if (name.rfind("Pch", 0) != 0 && name != "EcServiceBlock") others.push_back(name);
   std::vector<std::string> expected;
   if (c.Standard) expected = {"CpuOptionBlock", "CpuPowerMgmtBlock", "CpuRatioBlock", "CpuDomainBlock", "CpuPowerLimitBlock"};
   if (c.Stage2) expected.insert(expected.end(), {"CpuPerThreadMemoryBlock", "CpuFeatureBlock"});

@@ -37,6 +37,11 @@ inline void ExpectSameBoard(const BoardDescription& actual, const BoardDescripti
     EXPECT_EQ(actual.mmio.at(address).value, reg.value);
   }
   EXPECT_EQ(actual.absent, expected.absent);
+  EXPECT_EQ(actual.hashedTable, expected.hashedTable);
+  EXPECT_EQ(actual.chipset.ec.commands, expected.chipset.ec.commands);
+  EXPECT_EQ(actual.chipset.ec.staleOutput, expected.chipset.ec.staleOutput);
+  EXPECT_EQ(actual.chipset.ec.inputNeverDrains, expected.chipset.ec.inputNeverDrains);
+  EXPECT_EQ(actual.chipset.ec.noAnswer, expected.chipset.ec.noAnswer);
 
   ASSERT_EQ(actual.policyPresets.size(), expected.policyPresets.size());
   for (size_t i = 0; i < actual.policyPresets.size(); ++i) {

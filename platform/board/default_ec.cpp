@@ -1,0 +1,17 @@
+#include "platform/board/default_ec.h"
+
+namespace platform {
+
+std::vector<uint8_t> DefaultHashedTable() {
+  std::vector<uint8_t> data(DefaultHashedTableDataSize);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(7 * i + 0x35);
+  for (unsigned i = 0; i < 4; ++i) data[i] = static_cast<uint8_t>(DefaultHashedTableLength >> (8 * i));
+  return data;
+}
+
+void StoreDefaultEc(BoardDescription& board) {
+  board.chipset.ec.commands = {{0x80, {0x00}}, {0x90, {0x1A, 0x05}}};
+  board.hashedTable = DefaultHashedTable();
+}
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+// The board's embedded controller and HashedTableHob in the --set notation:
+//   ec-command:CMD=HEX       the EC knows command CMD and answers it with these bytes (pairs of
+//                            hex digits in the order the EC sends them)
+//   ec-command:CMD=none      the EC knows CMD and answers nothing
+//   ec-command:CMD=unknown   the EC does not know CMD
+//   ec-fault=stale-output:V  a byte V already waits in the EC's output buffer at reset
+//   ec-fault=input-never-drains | no-answer | none   (none clears every fault)
+//   hashed-table:OFF=HEX     bytes of the HOB's data from OFF on (the data grows to hold them;
+//                            the table's length word is the data's first four bytes)
+//   hashed-table-size=N      the HOB's data size in bytes (cut or extended with zeros)
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/board/board_description.h"
+
+namespace platform {
+
+// The most data one GUID HOB carries after its header within the 16-bit HOB length.
+inline constexpr uint32_t MaxHashedTableData = 0xFFF8 - 24;
+
+// Each makes the change after its prefix ("ec-command:", "ec-fault=", "hashed-table:",
+// "hashed-table-size="); returns why it cannot be made (the board is then unchanged).
+[[nodiscard]] std::optional<std::string> ApplyEcCommand(BoardDescription& board, std::string_view change);
+[[nodiscard]] std::optional<std::string> ApplyEcFault(BoardDescription& board, std::string_view value);
+[[nodiscard]] std::optional<std::string> ApplyHashedTableBytes(BoardDescription& board, std::string_view change);
+[[nodiscard]] std::optional<std::string> ApplyHashedTableSize(BoardDescription& board, std::string_view value);
+
+}  // namespace platform
