@@ -47,7 +47,9 @@ TEST(GpioLocks, InvalidGroupOrRegisterIndexSendsNothing) {
   GpioPlatform gpio;
   gpio.StartRecording();
   const std::pair<uint32_t, uint32_t> cases[] = {{0x0704, 1}, {0x070B, 3}, {0x0712, 0}, {0x0504, 0}, {0x0724, 0}};
-  for (const auto& [group, r] : cases) {
+  for (const auto& c : cases) {
+    const uint32_t group = c.first;
+    const uint32_t r = c.second;
     SCOPED_TRACE(testing::Message() << std::hex << group << " r" << r);
     EXPECT_EQ(gpio.Run([&] { return LockBits(group, r, 1); }), EFI_INVALID_PARAMETER);
     EXPECT_EQ(gpio.Run([&] { return LockOutputBits(group, r, 1); }), EFI_INVALID_PARAMETER);
