@@ -29,6 +29,7 @@ inline constexpr EFI_GUID RecoveryFixupHobGuid = MakeGuid("524ED3CA-B250-49F5-94
 inline constexpr EFI_GUID SmramDescriptorHobGuid = MakeGuid("6DADF1D1-D4CC-4910-BB6E-82B1FD80FF3D");
 inline constexpr EFI_GUID ResourceWindowHobGuid = MakeGuid("FCA74E70-F94D-4160-ADD9-FB3AE598BB33");
 inline constexpr EFI_GUID GpioUnlockHobGuid = MakeGuid("A7892E49-0F9F-4166-B8D6-8A9BD98B1738");
+inline constexpr EFI_GUID CrashLogHobGuid = MakeGuid("F3C1138E-CD89-4E20-9E68-25A67695A56B");
 
 // Setup variables (vendor GUIDs).
 inline constexpr EFI_GUID SetupGuid = MakeGuid("EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9");
@@ -67,5 +68,6 @@ inline constexpr KnownGuid KnownGuids[] = {
     {SmramDescriptorHobGuid, "SmramDescriptorHob"},
     {ResourceWindowHobGuid, "ResourceWindowHob"},
     {GpioUnlockHobGuid, "GpioUnlockHob"},
+    {CrashLogHobGuid, "CrashLogHob"},
     {SetupGuid, "SetupGuid"},
 };

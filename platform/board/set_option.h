@@ -10,6 +10,8 @@
 //   pad:GROUP.PAD.FIELD=V                      a GPIO pad at power-on (pad_setting_form.h)
 //   smram=START[@CPU]+SIZE[:STATE],...  smram=none  smram-count=N|auto   the SMRAM descriptor HOB
 //   boot-mode=V  trigger-status=V  memory-size=N  absent:NAME
+//   pmc:discovery=V  pmc:latency-us=N  pmc:fault=none|busy|error   the PMC mailbox (crash_log_form.h)
+//   crashlog-region:N=OFFSET+WORDS:FILL  crashlog-region:N=none  crashlog-table-count=N|auto
 // NAME is a catalogue variable name or a short name of the mapping tables (Setup, Pch, Sa, Cpu,
 // Me, Si). Numbers are decimal or 0x-hex; sizes and addresses (memory-size, smram, TOLUD) may end
 // in K, M or G.

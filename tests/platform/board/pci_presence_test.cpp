@@ -82,7 +82,7 @@ TEST(LpcBoardSettings, RefusalsSayWhyAndChangeNothing) {
     const char* change;
     const char* reason;
   } cases[] = {
-      {"pci:0:20.4=absent", "the board models no function at 0:20.4 (modelled: 0:0.0, 0:9.0, 0:20.3"},
+      {"pci:0:20.4=absent", "the board models no function at 0:20.4 (modelled: 0:0.0, 0:9.0, 0:20.2, 0:20.3"},
       {"pci:1:0.0=present", "no function at 1:0.0"},
       {"pci:0:20.3=hidden", "state 'hidden' is not absent or present"},
       {"pci:0:20.3", "missing '='"},
