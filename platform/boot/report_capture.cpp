@@ -12,6 +12,7 @@
 #include "platform/text/access_text.h"
 #include "platform/report/cache_map.h"
 #include "platform/report/lpc_report.h"
+#include "platform/report/crash_log_capture.h"
 #include "platform/report/gpio_capture.h"
 #include "platform/report/policy_capture.h"
 #include "platform/text/guid_text.h"
@@ -92,6 +93,7 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
   report.cacheMap = CaptureCacheMap(capture.machine);
   report.lpc = CaptureLpcDecodes(capture.chipset);
   report.gpio = CaptureGpio(capture.chipset, report.hobs);
+  report.crashLog = CaptureCrashLogReport(capture.core.Memory(), report.hobs);
   if (options.trace) report.trace = AccessLogText(capture.machine.Log());
   return report;
 }

@@ -9,6 +9,7 @@
 
 #include "module/pi/efi_types.h"
 #include "platform/report/cache_map.h"
+#include "platform/report/crash_log_report.h"
 #include "platform/report/lpc_report.h"
 #include "platform/report/gpio_report.h"
 #include "platform/report/policy_report.h"
@@ -78,6 +79,7 @@ struct BootReport {
   std::vector<CacheMapRange> cacheMap;         // effective memory types; empty when no MTRR was written
   LpcDecodeReport lpc;                         // the LPC decode registers and their copies
   GpioReport gpio;                             // pads changed since power-on, locks, the unlock HOB
+  CrashLogReport crashLog;                     // the crash-log HOB and the copies it names
   std::optional<std::vector<std::string>> trace;  // the access log, when asked for
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/report/cache_map_json.h"
 #include "platform/report/lpc_json.h"
+#include "platform/report/crash_log_json.h"
 #include "platform/report/gpio_json.h"
 #include "platform/report/policy_json.h"
 #include "platform/report/report_format.h"
@@ -75,6 +76,7 @@ nlohmann::ordered_json ReportToJson(const BootReport& report) {
   out["cacheMap"] = CacheMapToJson(report.cacheMap);
   out["lpc"] = LpcToJson(report.lpc);
   out["gpio"] = GpioToJson(report.gpio);
+  out["crashLog"] = CrashLogToJson(report.crashLog);
   if (report.trace) out["trace"] = *report.trace;
   return out;
 }

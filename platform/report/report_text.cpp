@@ -4,6 +4,7 @@
 
 #include "platform/report/cache_map_text.h"
 #include "platform/report/lpc_text.h"
+#include "platform/report/crash_log_text.h"
 #include "platform/report/gpio_text.h"
 #include "platform/report/policy_text.h"
 #include "platform/report/report_format.h"
@@ -70,6 +71,7 @@ std::string ReportToText(const BootReport& report) {
   out += CacheMapToText(report.cacheMap);
   out += LpcToText(report.lpc);
   out += GpioToText(report.gpio);
+  out += CrashLogToText(report.crashLog);
   out += PolicyToText(report.policy);
 
   if (!report.guestErrors.empty()) {
