@@ -60,7 +60,8 @@ void Pmc::MmioWrite(uint32_t offset, AccessWidth width, uint32_t value) {
 }
 
 void Pmc::Execute(uint32_t command) {
-  if ((Status() & StatusBusy) != 0) {
+  // A PMC that hangs does so on a command it took: only a command still running refuses the next.
+  if (machine_.NowNs() < busyUntilNs_) {
     machine_.GuestErrors().Report(fmt::format("PMC: command 0x{:08X} written while busy", command));
     return;
   }

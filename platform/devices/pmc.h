@@ -11,7 +11,8 @@
 // checking it.
 // Chosen: an unknown command or sub-command completes with the error bit (and is logged as a
 // guest error); the read buffer keeps its contents until a command replaces them; a write to the
-// command word while busy is logged as a guest error and ignored.
+// command word while a command is still running is logged as a guest error and ignored (the
+// busy-for-ever fault takes every command and never finishes any).
 #pragma once
 
 #include <array>

@@ -26,6 +26,7 @@ TEST(PciPresence, RemovesAndRestoresEveryModelledFunction) {
   } cases[] = {
       {"0:0.0", [](const ChipsetSettings& c) { return c.hostBridge.present; }},
       {"0:9.0", [](const ChipsetSettings& c) { return c.traceHubs[0].presence != DevicePresence::Absent; }},
+      {"0:20.2", [](const ChipsetSettings& c) { return c.crashLogSram.present; }},
       {"0:20.3", [](const ChipsetSettings& c) { return c.cnvi.present; }},
       {"0:22.0", [](const ChipsetSettings& c) { return c.me.present; }},
       {"0:31.0", [](const ChipsetSettings& c) { return c.lpc.present; }},
