@@ -64,8 +64,8 @@ EFI_STATUS CrashLogDiscovery(uint64_t* discovery) {
 
 BOOLEAN CrashLogClearRequested(uint64_t discovery) {
   if (Mechanism(discovery) == 1 && (discovery & CrashLogMechanism1ClearAllowed) == 0) return FALSE;
-  // Zero-filled, and a failed read counts as no request: clearing destroys the PMC's only copy,
-  // so it needs a Setup that was actually read.
+  // Zero-filled, and a failed read counts as no request: a clear cannot be undone, so it needs a
+  // Setup that was actually read.
   uint8_t setup[SetupSize] = {};
   UINTN size = sizeof(setup);
   if (EFI_ERROR(GetVariable(u"Setup", &SetupGuid, &size, setup))) return FALSE;
