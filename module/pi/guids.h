@@ -39,6 +39,8 @@ inline constexpr EFI_GUID LzmaSectionGuid = MakeGuid("EE4E5898-3914-4259-9D6E-DC
 
 inline constexpr EFI_GUID HashedTableHobGuid = MakeGuid("66F0C42D-0D0E-4C23-93C0-2D5295DC5E21");
 
+inline constexpr EFI_GUID CrashLogHobGuid = MakeGuid("F3C1138E-CD89-4E20-9E68-25A67695A56B");
+
 // Setup variables (vendor GUIDs).
 inline constexpr EFI_GUID SetupGuid = MakeGuid("EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9");
 inline constexpr EFI_GUID PchSetupGuid = MakeGuid("4570B7F1-ADE8-4943-8DC3-406472842384");
@@ -79,5 +81,6 @@ inline constexpr KnownGuid KnownGuids[] = {
     {ExtractHandlerRegistryGuid, "ExtractHandlerRegistry"},
     {LzmaSectionGuid, "LzmaSectionGuid"},
     {HashedTableHobGuid, "HashedTableHob"},
+    {CrashLogHobGuid, "CrashLogHob"},
     {SetupGuid, "SetupGuid"},
 };

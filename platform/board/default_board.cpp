@@ -42,6 +42,13 @@ void StoreProcessor(BoardDescription& board) {
   for (const auto& leaf : DefaultCpuidLeaves) board.cpuid[leaf.leaf] = {leaf.eax, leaf.ebx, leaf.ecx, leaf.edx};
 }
 
+// A crash log left by the previous boot, small enough to read at a glance: one region of mechanism 0
+// (present, size field 0 so 768 words, at SRAM offset 0x100) whose words are all 1.
+void StoreCrashLog(BoardDescription& board) {
+  board.chipset.pmc.crashLogDiscovery = 0x01000001;
+  board.chipset.crashLogSram.regions = {{0x100, 768, 1}};
+}
+
 }  // namespace
 
 BoardDescription DefaultBoard() {
@@ -51,6 +58,7 @@ BoardDescription DefaultBoard() {
   StoreVariables(board);
   StorePcds(board);
   StoreProcessor(board);
+  StoreCrashLog(board);
   StoreEndOfPeiDefaults(board);
   StoreDefaultVolumes(board);
   StoreDefaultEc(board);

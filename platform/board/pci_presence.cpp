@@ -18,6 +18,7 @@ DevicePresence VisibleOrAbsent(bool present) { return present ? DevicePresence::
 constexpr ModelledFunction ModelledFunctions[] = {
     {0, 0, 0, [](ChipsetSettings& c, bool present) { c.hostBridge.present = present; }},
     {0, 9, 0, [](ChipsetSettings& c, bool present) { c.traceHubs[0].presence = VisibleOrAbsent(present); }},
+    {0, 20, 2, [](ChipsetSettings& c, bool present) { c.crashLogSram.present = present; }},
     {0, 20, 3, [](ChipsetSettings& c, bool present) { c.cnvi.present = present; }},
     {0, 22, 0, [](ChipsetSettings& c, bool present) { c.me.present = present; }},
     {0, 31, 0, [](ChipsetSettings& c, bool present) { c.lpc.present = present; }},

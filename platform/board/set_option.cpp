@@ -8,6 +8,7 @@
 #include "module/pi/smram_descriptor_hob.h"
 #include "platform/board/absent_names.h"
 #include "platform/board/ec_setting_form.h"
+#include "platform/board/crash_log_form.h"
 #include "platform/board/input_error.h"
 #include "platform/board/pad_setting_form.h"
 #include "platform/text/number_text.h"
@@ -493,6 +494,22 @@ void ApplyTriggerStatus(BoardDescription& board, std::string_view value) {
   board.triggerStatus = static_cast<EFI_STATUS>(Number(value, "status", UINT32_MAX));
 }
 
+void ApplyPmc(BoardDescription& board, std::string_view rest) {
+  const Assignment parts = SplitAssignment(rest, "pmc:discovery=V, pmc:latency-us=N or pmc:fault=none|busy|error");
+  if (std::string problem = ApplyPmcSetting(board.chipset, parts.target, parts.value); !problem.empty())
+    Refuse(std::move(problem));
+}
+
+void ApplyCrashLogRegionForm(BoardDescription& board, std::string_view rest) {
+  const Assignment parts = SplitAssignment(rest, "crashlog-region:N=OFFSET+WORDS:FILL");
+  if (std::string problem = ApplyCrashLogRegion(board.chipset, parts.target, parts.value); !problem.empty())
+    Refuse(std::move(problem));
+}
+
+void ApplyCrashLogTableCountForm(BoardDescription& board, std::string_view value) {
+  if (std::string problem = ApplyCrashLogTableCount(board.chipset, value); !problem.empty()) Refuse(std::move(problem));
+}
+
 struct NamedForm {
   std::string_view name;  // the prefix up to ':' or the setting name before '='
   void (*apply)(BoardDescription&, std::string_view);
@@ -505,6 +522,7 @@ constexpr NamedForm PrefixedForms[] = {
     {"board-setting:", ApplyBoardSetting}, {"board-setting-status:", ApplyBoardSettingStatus},
     {"device:", ApplyDevice},   {"pci:", ApplyPci},       {"pad:", ApplyPad},
     {"ec-command:", ApplyEcCommandForm}, {"hashed-table:", ApplyHashedTableForm},
+    {"pmc:", ApplyPmc},         {"crashlog-region:", ApplyCrashLogRegionForm},
 };
 
 constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},
@@ -516,7 +534,8 @@ constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},
                                       {"board-list-result", ApplyBoardListResult},
                                       {"board-list-status", ApplyBoardListStatus},
                                       {"ec-fault", ApplyEcFaultForm},
-                                      {"hashed-table-size", ApplyHashedTableSizeForm}};
+                                      {"hashed-table-size", ApplyHashedTableSizeForm},
+                                      {"crashlog-table-count", ApplyCrashLogTableCountForm}};
 
 std::string KnownForms() {
   std::string text = "NAME[OFF]=, NAME.w[OFF]=, NAME.d[OFF]=";

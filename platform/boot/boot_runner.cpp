@@ -28,6 +28,7 @@
 #include "platform/firmware/variable_store.h"
 #include "platform/firmware/volume_services.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/ram_region.h"
 #include "platform/pei/pei_core.h"
 
 namespace platform {

@@ -14,6 +14,7 @@
 #include "platform/report/cache_map.h"
 #include "platform/report/lpc_report.h"
 #include "platform/report/extraction_capture.h"
+#include "platform/report/crash_log_capture.h"
 #include "platform/report/gpio_capture.h"
 #include "platform/report/policy_capture.h"
 #include "platform/text/guid_text.h"
@@ -107,6 +108,7 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
     const std::string name = capture.module.SymbolName(report.ecService.service);
     if (!name.starts_with("0x")) report.ecService.serviceName = name;  // an address the module names
   }
+  report.crashLog = CaptureCrashLogReport(capture.core.Memory(), report.hobs);
   if (options.trace) report.trace = AccessLogText(capture.machine.Log());
   return report;
 }

@@ -10,6 +10,15 @@ uint16_t PchDeviceIdOf(const ChipsetSettings& settings) {
 
 GpioTableId GpioTableOf(const ChipsetSettings& settings) { return GpioTableForDeviceId(PchDeviceIdOf(settings)); }
 
+CrashLogSramSettings CrashLogSramOf(const ChipsetSettings& settings) {
+  constexpr uint32_t MechanismShift = 2;
+  constexpr uint32_t TableOffsetShift = 48;
+  CrashLogSramSettings sram = settings.crashLogSram;
+  if (((settings.pmc.crashLogDiscovery >> MechanismShift) & 3) == 1 && !sram.tableOffset)
+    sram.tableOffset = static_cast<uint16_t>(settings.pmc.crashLogDiscovery >> TableOffsetShift);
+  return sram;
+}
+
 Chipset InstallChipset(Machine& machine, const ChipsetSettings& settings) {
   Chipset chipset;
   chipset.pmTimer = &machine.Emplace<PmTimer>(machine, settings.pmTimer.readStepNs);
@@ -43,7 +52,8 @@ Chipset InstallChipset(Machine& machine, const ChipsetSettings& settings) {
   if (settings.cnvi.present) chipset.cnvi = &machine.Emplace<CnviWifi>(machine);
   chipset.spiFlash = &machine.Emplace<SpiFlashController>(machine, settings.spi.status);
   if (settings.ec.present) chipset.ec = &machine.Emplace<EmbeddedController>(machine, settings.ec);
-  chipset.pmcRegisters = &machine.Emplace<RamRegion>(machine, "PMC registers", PmcRegisterBase, PmcRegisterSize);
+  chipset.pmc = &machine.Emplace<Pmc>(machine, settings.pmc);
+  chipset.crashLogSram = &machine.Emplace<CrashLogSram>(machine, CrashLogSramOf(settings));
   return chipset;
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/devices/cnvi_wifi.h"
 #include "platform/devices/embedded_controller.h"
+#include "platform/devices/crash_log_sram.h"
 #include "platform/devices/gpio_community.h"
 #include "platform/devices/gpio_pad_settings.h"
 #include "platform/devices/host_bridge.h"
@@ -22,11 +23,11 @@
 #include "platform/devices/lpc_mirror.h"
 #include "platform/devices/management_engine.h"
 #include "platform/devices/p2sb_bridge.h"
+#include "platform/devices/pmc.h"
 #include "platform/devices/pm_timer.h"
 #include "platform/devices/post_code_port.h"
 #include "platform/devices/spi_flash_controller.h"
 #include "platform/devices/trace_hub.h"
-#include "platform/machine/ram_region.h"
 
 namespace platform {
 
@@ -67,12 +68,18 @@ struct ChipsetSettings {
   GpioSettings gpio;
   // The EC with its command set and faults; the default knows no command.
   EmbeddedControllerSettings ec;
+  // The IPC mailbox's answers and faults; the crash log the PMC left in its SRAM. A discovery value
+  // of mechanism 1 places the SRAM's region table at its bits 48-63.
+  PmcSettings pmc;
+  CrashLogSramSettings crashLogSram;
 };
 
 // The device ID the module reads at 0:31:0 (all ones without the bridge), and the GPIO group
 // table it selects by it.
 uint16_t PchDeviceIdOf(const ChipsetSettings& settings);
 GpioTableId GpioTableOf(const ChipsetSettings& settings);
+// The SRAM as the board describes it, with the region table placed where the discovery value says.
+CrashLogSramSettings CrashLogSramOf(const ChipsetSettings& settings);
 
 // Models installed on the machine; a device that the settings leave absent is null.
 struct Chipset {
@@ -90,13 +97,10 @@ struct Chipset {
   EmbeddedController* ec = nullptr;
   // One per community port of the selected table, attached to the P2SB (none without it).
   std::vector<GpioCommunity*> gpioCommunities;
-  // The PMC's memory-mapped registers. Only their values matter so far (straps and what earlier
-  // firmware programmed, read by the policy update), so the window is plain storage.
-  RamRegion* pmcRegisters = nullptr;
+  // The PMC's register window with its IPC mailbox; the rest of the window is preset storage.
+  Pmc* pmc = nullptr;
+  CrashLogSram* crashLogSram = nullptr;
 };
-
-inline constexpr uint32_t PmcRegisterBase = 0xFE000000;
-inline constexpr uint32_t PmcRegisterSize = 0x10000;
 
 Chipset InstallChipset(Machine& machine, const ChipsetSettings& settings = {});
 

@@ -10,6 +10,7 @@
 #include "module/pi/efi_types.h"
 #include "platform/report/cache_map.h"
 #include "platform/report/extraction_report.h"
+#include "platform/report/crash_log_report.h"
 #include "platform/report/lpc_report.h"
 #include "platform/report/gpio_report.h"
 #include "platform/report/ec_service_report.h"
@@ -82,6 +83,7 @@ struct BootReport {
   GpioReport gpio;                             // pads changed since power-on, locks, the unlock HOB
   std::optional<ExtractionReport> extraction;  // absent when the module made no extraction registry
   EcServiceReport ecService;                   // EcServiceBlock decoded, its digest checked
+  CrashLogReport crashLog;                     // the crash-log HOB and the copies it names
   std::optional<std::vector<std::string>> trace;  // the access log, when asked for
 };
 

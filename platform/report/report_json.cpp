@@ -6,6 +6,7 @@
 #include "platform/report/extraction_json.h"
 #include "platform/report/ec_service_json.h"
 #include "platform/report/lpc_json.h"
+#include "platform/report/crash_log_json.h"
 #include "platform/report/gpio_json.h"
 #include "platform/report/policy_json.h"
 #include "platform/report/report_format.h"
@@ -79,6 +80,7 @@ nlohmann::ordered_json ReportToJson(const BootReport& report) {
   out["gpio"] = GpioToJson(report.gpio);
   out["extraction"] = ExtractionToJson(report.extraction);
   out["ecService"] = EcServiceToJson(report.ecService);
+  out["crashLog"] = CrashLogToJson(report.crashLog);
   if (report.trace) out["trace"] = *report.trace;
   return out;
 }

@@ -5,6 +5,7 @@
 #include "platform/report/cache_map_text.h"
 #include "platform/report/extraction_text.h"
 #include "platform/report/lpc_text.h"
+#include "platform/report/crash_log_text.h"
 #include "platform/report/gpio_text.h"
 #include "platform/report/policy_text.h"
 #include "platform/report/report_format.h"
@@ -72,6 +73,7 @@ std::string ReportToText(const BootReport& report) {
   out += LpcToText(report.lpc);
   out += GpioToText(report.gpio);
   out += ExtractionToText(report.extraction);
+  out += CrashLogToText(report.crashLog);
   out += PolicyToText(report.policy);
   out += EcServiceToText(report.ecService);
 

@@ -128,8 +128,11 @@ TEST(BootFlow, UnreadableSetupStillRunsEveryLaterStep) {
   for (const char* change : {"missing:Setup", "size:Setup=4000"}) {
     const BootReport report = BootWith({change});
     EXPECT_EQ(report.postCodes, (std::vector<uint32_t>{0x9600, 0x967F})) << change;
-    ASSERT_GE(report.hobs.size(), 3u) << change;
-    EXPECT_EQ(report.hobs[2].name, "ModuleVolumeRecord") << change;
+    // An unreadable Setup captures the default board's crash log before the volume record, after the
+    // extraction handlers' two HOBs.
+    ASSERT_GE(report.hobs.size(), 4u) << change;
+    EXPECT_EQ(report.hobs[2].name, "CrashLogHob") << change;
+    EXPECT_EQ(report.hobs[3].name, "ModuleVolumeRecord") << change;
     // The policy update needs Setup; without it the callback reports Not Found.
     EXPECT_EQ(CallbackStatus(report, "PolicyUpdateCallback"), "Not Found") << change;
     EXPECT_EQ(CallbackStatus(report, "MpServicesCallback"), "(not run)") << change;

@@ -3,6 +3,7 @@
 
 #include "module/board/board_early_init.h"
 #include "module/content/lzma_extraction.h"
+#include "module/controllers/crash_log.h"
 #include "module/core/entry/notify_table.h"
 #include "module/core/pei_services.h"
 #include "module/debug/post_code.h"
@@ -35,7 +36,7 @@ EFI_STATUS BootFlow(PeiServicesPtr servicesLocation) {
   UINTN size = sizeof(setup);
   const EFI_STATUS setupStatus = GetVariable(u"Setup", &SetupGuid, &size, setup);
   if (EFI_ERROR(setupStatus) || setup[SetupCrashLogCaptureOffset] == 1) {
-    // Crash-log capture joins here.
+    CaptureCrashLog();
   }
 
   // Its status is not looked at: the pads it could not set up or lock are not a reason to stop

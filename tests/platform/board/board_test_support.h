@@ -73,6 +73,12 @@ inline void ExpectSameBoard(const BoardDescription& actual, const BoardDescripti
   EXPECT_EQ(actual.chipset.lpc.decodes, expected.chipset.lpc.decodes);
   EXPECT_EQ(actual.chipset.cnvi.present, expected.chipset.cnvi.present);
   EXPECT_EQ(actual.chipset.spi.status, expected.chipset.spi.status);
+  EXPECT_EQ(actual.chipset.pmc.crashLogDiscovery, expected.chipset.pmc.crashLogDiscovery);
+  EXPECT_EQ(actual.chipset.pmc.commandLatencyNs, expected.chipset.pmc.commandLatencyNs);
+  EXPECT_EQ(actual.chipset.pmc.fault, expected.chipset.pmc.fault);
+  EXPECT_EQ(actual.chipset.crashLogSram.present, expected.chipset.crashLogSram.present);
+  EXPECT_EQ(actual.chipset.crashLogSram.regions, expected.chipset.crashLogSram.regions);
+  EXPECT_EQ(actual.chipset.crashLogSram.tableCount, expected.chipset.crashLogSram.tableCount);
   EXPECT_TRUE(actual.chipset.gpio.pads == expected.chipset.gpio.pads) << "GPIO pad settings differ";
   EXPECT_EQ(actual.memorySize, expected.memorySize);
   EXPECT_EQ(actual.smram.claimedCount, expected.smram.claimedCount);

@@ -26,6 +26,7 @@ TEST(PciPresence, RemovesAndRestoresEveryModelledFunction) {
   } cases[] = {
       {"0:0.0", [](const ChipsetSettings& c) { return c.hostBridge.present; }},
       {"0:9.0", [](const ChipsetSettings& c) { return c.traceHubs[0].presence != DevicePresence::Absent; }},
+      {"0:20.2", [](const ChipsetSettings& c) { return c.crashLogSram.present; }},
       {"0:20.3", [](const ChipsetSettings& c) { return c.cnvi.present; }},
       {"0:22.0", [](const ChipsetSettings& c) { return c.me.present; }},
       {"0:31.0", [](const ChipsetSettings& c) { return c.lpc.present; }},
@@ -82,7 +83,7 @@ TEST(LpcBoardSettings, RefusalsSayWhyAndChangeNothing) {
     const char* change;
     const char* reason;
   } cases[] = {
-      {"pci:0:20.4=absent", "the board models no function at 0:20.4 (modelled: 0:0.0, 0:9.0, 0:20.3"},
+      {"pci:0:20.4=absent", "the board models no function at 0:20.4 (modelled: 0:0.0, 0:9.0, 0:20.2, 0:20.3"},
       {"pci:1:0.0=present", "no function at 1:0.0"},
       {"pci:0:20.3=hidden", "state 'hidden' is not absent or present"},
       {"pci:0:20.3", "missing '='"},
