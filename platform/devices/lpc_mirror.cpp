@@ -62,10 +62,4 @@ SidebandResponse LpcMirror::PrivateControlWrite(uint64_t offset, uint32_t data) 
   return SidebandResponse::Successful;
 }
 
-SidebandResponse LpcMirror::MemoryRead(uint64_t, uint32_t&) { return SidebandResponse::Unsuccessful; }
-SidebandResponse LpcMirror::MemoryWrite(uint64_t, uint32_t) { return SidebandResponse::Unsuccessful; }
-SidebandResponse LpcMirror::PciConfigRead(uint64_t, uint32_t&) { return SidebandResponse::Unsuccessful; }
-SidebandResponse LpcMirror::PciConfigWrite(uint64_t, uint32_t) { return SidebandResponse::Unsuccessful; }
-SidebandResponse LpcMirror::GpioLockUnlock(uint64_t, uint32_t) { return SidebandResponse::Unsuccessful; }
-
 }  // namespace platform

@@ -44,13 +44,8 @@ class LpcMirror final : public Device, public SidebandTarget {
 
   uint32_t WindowRead(uint16_t offset, AccessWidth width) override;
   void WindowWrite(uint16_t offset, AccessWidth width, uint32_t value) override;
-  SidebandResponse MemoryRead(uint64_t offset, uint32_t& data) override;
-  SidebandResponse MemoryWrite(uint64_t offset, uint32_t data) override;
-  SidebandResponse PciConfigRead(uint64_t offset, uint32_t& data) override;
-  SidebandResponse PciConfigWrite(uint64_t offset, uint32_t data) override;
   SidebandResponse PrivateControlRead(uint64_t offset, uint32_t& data) override;
   SidebandResponse PrivateControlWrite(uint64_t offset, uint32_t data) override;
-  SidebandResponse GpioLockUnlock(uint64_t offset, uint32_t data) override;
 
  private:
   MmioRegisterBlock registers_;

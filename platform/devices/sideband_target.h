@@ -39,14 +39,15 @@ class SidebandTarget {
   virtual uint32_t WindowRead(uint16_t offset, AccessWidth width) = 0;
   virtual void WindowWrite(uint16_t offset, AccessWidth width, uint32_t value) = 0;
 
-  // Messages. offset is the 48-bit message address; read data is only taken on Successful.
-  virtual SidebandResponse MemoryRead(uint64_t offset, uint32_t& data) = 0;
-  virtual SidebandResponse MemoryWrite(uint64_t offset, uint32_t data) = 0;
-  virtual SidebandResponse PciConfigRead(uint64_t offset, uint32_t& data) = 0;
-  virtual SidebandResponse PciConfigWrite(uint64_t offset, uint32_t data) = 0;
-  virtual SidebandResponse PrivateControlRead(uint64_t offset, uint32_t& data) = 0;
-  virtual SidebandResponse PrivateControlWrite(uint64_t offset, uint32_t data) = 0;
-  virtual SidebandResponse GpioLockUnlock(uint64_t offset, uint32_t data) = 0;
+  // Messages. offset is the 48-bit message address; read data is only taken on Successful. A
+  // target answers the kinds it does not support as a real endpoint does: unsuccessful.
+  virtual SidebandResponse MemoryRead(uint64_t, uint32_t&) { return SidebandResponse::Unsuccessful; }
+  virtual SidebandResponse MemoryWrite(uint64_t, uint32_t) { return SidebandResponse::Unsuccessful; }
+  virtual SidebandResponse PciConfigRead(uint64_t, uint32_t&) { return SidebandResponse::Unsuccessful; }
+  virtual SidebandResponse PciConfigWrite(uint64_t, uint32_t) { return SidebandResponse::Unsuccessful; }
+  virtual SidebandResponse PrivateControlRead(uint64_t, uint32_t&) { return SidebandResponse::Unsuccessful; }
+  virtual SidebandResponse PrivateControlWrite(uint64_t, uint32_t) { return SidebandResponse::Unsuccessful; }
+  virtual SidebandResponse GpioLockUnlock(uint64_t, uint32_t) { return SidebandResponse::Unsuccessful; }
 
   // Reads of the engine's status register for which a message to this target keeps the busy bit
   // set before it completes.
