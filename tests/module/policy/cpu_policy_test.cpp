@@ -113,11 +113,7 @@ TEST_P(CpuPolicyCases, SetupValueReachesItsField) {
   platform.SetMsr(0x1AD, TurboRatioLimits);
   platform.SetByte(PolicyVariable::Setup, 0, 0);  // stored, so that only the named bytes differ
   platform.SetByte(PolicyVariable::Cpu, 0, 0);
-  for (const Write& w : c.Writes) {
-    if (w.Width == 1) platform.SetByte(w.Variable, w.Offset, static_cast<uint8_t>(w.Value));
-    if (w.Width == 2) platform.SetWord(w.Variable, w.Offset, static_cast<uint16_t>(w.Value));
-    if (w.Width == 4) platform.SetDword(w.Variable, w.Offset, w.Value);
-  }
+  for (const Write& w : c.Writes) platform.Store(w);
   for (const Preset& p : c.Presets) platform.PresetDword(*p.Block, p.Offset, p.Dword);
 
   EXPECT_EQ(platform.Run([] { return UpdateCpuPolicy(); }), EFI_SUCCESS);

@@ -223,11 +223,7 @@ void StoreAllVariables(PolicyPlatform& platform) {
 }
 
 void Apply(PolicyPlatform& platform, const std::vector<Write>& writes) {
-  for (const Write& w : writes) {
-    if (w.Width == 1) platform.SetByte(w.Variable, w.Offset, static_cast<uint8_t>(w.Value));
-    if (w.Width == 2) platform.SetWord(w.Variable, w.Offset, static_cast<uint16_t>(w.Value));
-    if (w.Width == 4) platform.SetDword(w.Variable, w.Offset, w.Value);
-  }
+  for (const Write& w : writes) platform.Store(w);
 }
 
 class PchPolicyCases : public testing::TestWithParam<PchCase> {};

@@ -97,6 +97,11 @@ class PolicyPlatform {
   void SetByte(PolicyVariable v, uint32_t offset, uint8_t value) { Bytes(v)[offset] = value; }
   void SetWord(PolicyVariable v, uint32_t offset, uint16_t value) { WriteU16(&Bytes(v)[offset], value); }
   void SetDword(PolicyVariable v, uint32_t offset, uint32_t value) { WriteU32(&Bytes(v)[offset], value); }
+  void Store(const VariableWrite& w) {
+    if (w.Width == 1) SetByte(w.Variable, w.Offset, static_cast<uint8_t>(w.Value));
+    if (w.Width == 2) SetWord(w.Variable, w.Offset, static_cast<uint16_t>(w.Value));
+    if (w.Width == 4) SetDword(w.Variable, w.Offset, w.Value);
+  }
   // A stored variable shorter than its read size.
   void Truncate(PolicyVariable v, size_t size) { Bytes(v).resize(size); }
 
