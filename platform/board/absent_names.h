@@ -27,6 +27,7 @@ enum class StandInId : uint8_t {
   BoardListPpi,
   MpServicesPpi,
   EndOfPeiPhasePpi,
+  FirmwareVolumePpi,
 };
 
 struct AbsentName {
@@ -51,6 +52,7 @@ inline constexpr AbsentName KnownAbsentNames[] = {
     {StandInId::BoardListPpi, "BoardListPpi", "the board-list queries"},
     {StandInId::MpServicesPpi, "EFI_PEI_MP_SERVICES_PPI", "the processor services: MpServicesCallback never runs"},
     {StandInId::EndOfPeiPhasePpi, "EFI_PEI_END_OF_PEI_PHASE_PPI", "the end of PEI: the cache map is never written"},
+    {StandInId::FirmwareVolumePpi, "EFI_PEI_FIRMWARE_VOLUME_PPI", "the firmware-volume PPI: no file of the module's volume can be read"},
 };
 
 inline constexpr size_t StandInCount = std::size(KnownAbsentNames);

@@ -149,7 +149,9 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   SiliconCode silicon(SiliconCodeSettings::FromBoard(board));
   HookHost hookHost;
   MpServices mpServices(MpServicesSettings::FromBoard(board));
-  StandInSet standIns{core, board, variables, pcdPpi, traceHandle, boardQueries, silicon, hookHost, mpServices};
+  FirmwareVolumePpi volumePpi(core);
+  StandInSet standIns{core,    board,    variables,  pcdPpi,   traceHandle, boardQueries,
+                      silicon, hookHost, mpServices, volumePpi};
 
   for (const BootStep step : BootSteps) {
     switch (step) {

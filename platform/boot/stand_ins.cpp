@@ -7,6 +7,7 @@
 namespace platform {
 namespace {
 
+EFI_STATUS InstallVolumePpi(StandInSet& set) { return set.volumePpi.Install(); }
 EFI_STATUS InstallVariables(StandInSet& set) { return set.variables.Install(set.core); }
 EFI_STATUS InstallPcdPpi(StandInSet& set) { return set.pcds.InstallPcdPpi(set.core); }
 EFI_STATUS InstallPiPcdPpi(StandInSet& set) { return set.pcds.InstallPiPcdPpi(set.core); }
@@ -32,6 +33,8 @@ EFI_STATUS InstallMpServices(StandInSet& set) { return set.mpServices.Install(se
 EFI_STATUS SignalEndOfPei(StandInSet& set) { return set.core.InstallPpi(EndOfPeiPhasePpiGuid, nullptr); }
 
 constexpr StandIn Table[] = {
+    // The PEI core's own, there before any module runs.
+    {StandInId::FirmwareVolumePpi, "PEI core", BootStep::OtherModules, InstallVolumePpi},
     {StandInId::VariablePpi, "variable module", BootStep::OtherModules, InstallVariables},
     {StandInId::PcdPpi, "PCD module", BootStep::OtherModules, InstallPcdPpi},
     {StandInId::PiPcdPpi, "PCD module", BootStep::OtherModules, InstallPiPcdPpi},

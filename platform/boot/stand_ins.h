@@ -11,6 +11,7 @@
 #include "platform/board/absent_names.h"
 #include "platform/board/board_description.h"
 #include "platform/firmware/board_queries_ppi.h"
+#include "platform/firmware/firmware_volume_ppi.h"
 #include "platform/firmware/hook_host.h"
 #include "platform/firmware/mp_services.h"
 #include "platform/firmware/pcd_ppi.h"
@@ -47,6 +48,7 @@ struct StandInSet {
   SiliconCode& silicon;
   HookHost& hookHost;
   MpServices& mpServices;
+  FirmwareVolumePpi& volumePpi;
 };
 
 struct StandIn {

@@ -12,7 +12,9 @@ void Refuse(PeiCore& core, const std::string& what) {
   core.GetMachine().GuestErrors().Report(fmt::format("PEI core: {} refused: EFI_INVALID_PARAMETER", what));
 }
 
-const VolumeRecord* RecordOfHandle(const PeiCore& core, EFI_PEI_FV_HANDLE handle) {
+}  // namespace
+
+const VolumeRecord* KnownVolumeRecord(const PeiCore& core, EFI_PEI_FV_HANDLE handle) {
   const uint32_t address = reinterpret_cast<uintptr_t>(handle);
   if (address == 0) return nullptr;
   for (uint32_t i = 0; i < core.VolumeCount(); ++i) {
@@ -22,12 +24,14 @@ const VolumeRecord* RecordOfHandle(const PeiCore& core, EFI_PEI_FV_HANDLE handle
   return nullptr;
 }
 
-bool TypeMatches(uint8_t searchType, uint8_t fileType) {
+std::optional<FirmwareVolumeReader> ReaderOfRecord(const VolumeRecord& record) {
+  return FirmwareVolumeReader::OpenAt(reinterpret_cast<const void*>(static_cast<uintptr_t>(record.VolumeHeader)));
+}
+
+bool FileTypeMatches(uint8_t searchType, uint8_t fileType) {
   if (searchType == EFI_FV_FILETYPE_ALL || searchType == AnyFileType) return fileType != EFI_FV_FILETYPE_FFS_PAD;
   return fileType == searchType;
 }
-
-}  // namespace
 
 EFI_STATUS EFIAPI FfsFindNextVolumeService(PeiServicesPtr services, UINTN instance, EFI_PEI_FV_HANDLE* volume) {
   PeiCore* core = PeiCore::FromServices(services);
@@ -57,14 +61,13 @@ EFI_STATUS EFIAPI FfsFindNextFileService(PeiServicesPtr services, uint8_t search
     Refuse(*core, "FfsFindNextFile with no file handle");
     return EFI_INVALID_PARAMETER;
   }
-  const VolumeRecord* record = RecordOfHandle(*core, volume);
+  const VolumeRecord* record = KnownVolumeRecord(*core, volume);
   if (record == nullptr) {
     Refuse(*core, fmt::format("FfsFindNextFile on {:#010x}, which is no volume handle",
                               reinterpret_cast<uintptr_t>(volume)));
     return EFI_INVALID_PARAMETER;
   }
-  const auto reader =
-      FirmwareVolumeReader::OpenAt(reinterpret_cast<const void*>(static_cast<uintptr_t>(record->VolumeHeader)));
+  const auto reader = ReaderOfRecord(*record);
   if (!reader) {
     *file = nullptr;
     return EFI_NOT_FOUND;
@@ -83,7 +86,7 @@ EFI_STATUS EFIAPI FfsFindNextFileService(PeiServicesPtr services, uint8_t search
     candidate = reader->NextFile(*current);
   }
   for (; candidate; candidate = reader->NextFile(*candidate)) {
-    if (TypeMatches(searchType, candidate->header->Type)) {
+    if (FileTypeMatches(searchType, candidate->header->Type)) {
       *file = const_cast<EFI_FFS_FILE_HEADER*>(candidate->header);
       return EFI_SUCCESS;
     }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -27,6 +28,13 @@ inline constexpr uint8_t AnyFileType = 0xFF;
 EFI_STATUS EFIAPI FfsFindNextVolumeService(PeiServicesPtr services, UINTN instance, EFI_PEI_FV_HANDLE* volume);
 EFI_STATUS EFIAPI FfsFindNextFileService(PeiServicesPtr services, uint8_t searchType, EFI_PEI_FV_HANDLE volume,
                                          EFI_PEI_FILE_HANDLE* file);
+
+// The core's record of the volume whose handle this is, or null when the core knows no such volume.
+const VolumeRecord* KnownVolumeRecord(const PeiCore& core, EFI_PEI_FV_HANDLE handle);
+// The walk of a recorded volume; none when its bytes hold no volume the walk knows.
+std::optional<FirmwareVolumeReader> ReaderOfRecord(const VolumeRecord& record);
+// Whether a file of fileType answers a search for searchType (0x00 and 0xFF: any file but pads).
+bool FileTypeMatches(uint8_t searchType, uint8_t fileType);
 
 // Puts the two services into the core's table.
 void InstallVolumeServices(PeiCore& core);
