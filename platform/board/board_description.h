@@ -138,6 +138,17 @@ struct BoardDescription {
   // length word claims, so that a table reaching past its HOB can be booted.
   std::vector<uint8_t> hashedTable;
 
+  // What the silicon code asks of the EC through the EC service routine it finds in
+  // EcServiceBlock, once the policy update is done: in order, each a command byte, a data byte or a
+  // read of one answer byte.
+  struct EcCall {
+    enum class Kind : uint8_t { Command = 1, Data = 2, Read = 3 };
+    Kind kind = Kind::Read;
+    uint8_t byte = 0;  // the command or data byte
+    bool operator==(const EcCall&) const = default;
+  };
+  std::vector<EcCall> ecCalls;
+
   // Firmware volumes the PEI core knows, in the order FfsFindNextVolume reports them, and the
   // index of the one the core dispatched this module from.
   std::vector<BoardVolume> volumes;

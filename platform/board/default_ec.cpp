@@ -12,6 +12,9 @@ std::vector<uint8_t> DefaultHashedTable() {
 void StoreDefaultEc(BoardDescription& board) {
   board.chipset.ec.commands = {{0x80, {0x00}}, {0x90, {0x1A, 0x05}}};
   board.hashedTable = DefaultHashedTable();
+  // The silicon code reads the EC's two-byte answer to 0x90 (its firmware revision here).
+  using Kind = BoardDescription::EcCall::Kind;
+  board.ecCalls = {{Kind::Command, 0x90}, {Kind::Read, 0}, {Kind::Read, 0}};
 }
 
 }  // namespace platform

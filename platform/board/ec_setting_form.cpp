@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "platform/text/number_text.h"
 
 namespace platform {
@@ -78,6 +80,37 @@ Problem ApplyEcFault(BoardDescription& board, std::string_view value) {
   } else {
     return fmt::format("unknown EC fault '{}' (known: stale-output:V, input-never-drains, no-answer, none)", value);
   }
+  return std::nullopt;
+}
+
+Problem ApplyEcCalls(BoardDescription& board, std::string_view value) {
+  using Kind = BoardDescription::EcCall::Kind;
+  std::vector<BoardDescription::EcCall> calls;
+  if (value != "none") {
+    if (value.empty()) return "expected ec-calls=OP,OP,... (cmd:V, data:V, read) or ec-calls=none";
+    size_t start = 0;
+    while (start <= value.size()) {
+      const size_t comma = std::min(value.find(',', start), value.size());
+      const std::string_view op = value.substr(start, comma - start);
+      BoardDescription::EcCall call;
+      uint64_t byte = 0;
+      if (op == "read") {
+        call.kind = Kind::Read;
+      } else if (op.starts_with("cmd:") || op.starts_with("data:")) {
+        const bool command = op.starts_with("cmd:");
+        if (auto problem = Number(op.substr(command ? 4 : 5), command ? "command byte" : "data byte", 0xFF, byte))
+          return problem;
+        call.kind = command ? Kind::Command : Kind::Data;
+        call.byte = static_cast<uint8_t>(byte);
+      } else {
+        return fmt::format("unknown EC call '{}' (known: cmd:V, data:V, read)", op);
+      }
+      calls.push_back(call);
+      if (calls.size() > MaxEcCalls) return fmt::format("more than {} EC calls", MaxEcCalls);
+      start = comma + 1;
+    }
+  }
+  board.ecCalls = std::move(calls);
   return std::nullopt;
 }
 

@@ -5,6 +5,9 @@
 //   ec-command:CMD=unknown   the EC does not know CMD
 //   ec-fault=stale-output:V  a byte V already waits in the EC's output buffer at reset
 //   ec-fault=input-never-drains | no-answer | none   (none clears every fault)
+//   ec-calls=OP,OP,...       what the silicon code asks through the EC service routine, in
+//                            order: cmd:V (a command byte), data:V (a data byte), read (one
+//                            answer byte); ec-calls=none asks nothing
 //   hashed-table:OFF=HEX     bytes of the HOB's data from OFF on (the data grows to hold them;
 //                            the table's length word is the data's first four bytes)
 //   hashed-table-size=N      the HOB's data size in bytes (cut or extended with zeros)
@@ -20,11 +23,14 @@ namespace platform {
 
 // The most data one GUID HOB carries after its header within the 16-bit HOB length.
 inline constexpr uint32_t MaxHashedTableData = 0xFFF8 - 24;
+// A bound on the silicon code's EC calls, so that a scenario cannot ask for an endless session.
+inline constexpr size_t MaxEcCalls = 256;
 
-// Each makes the change after its prefix ("ec-command:", "ec-fault=", "hashed-table:",
-// "hashed-table-size="); returns why it cannot be made (the board is then unchanged).
+// Each makes the change after its prefix ("ec-command:", "ec-fault=", "ec-calls=",
+// "hashed-table:", "hashed-table-size="); returns why it cannot be made (the board is then unchanged).
 [[nodiscard]] std::optional<std::string> ApplyEcCommand(BoardDescription& board, std::string_view change);
 [[nodiscard]] std::optional<std::string> ApplyEcFault(BoardDescription& board, std::string_view value);
+[[nodiscard]] std::optional<std::string> ApplyEcCalls(BoardDescription& board, std::string_view value);
 [[nodiscard]] std::optional<std::string> ApplyHashedTableBytes(BoardDescription& board, std::string_view change);
 [[nodiscard]] std::optional<std::string> ApplyHashedTableSize(BoardDescription& board, std::string_view value);
 

@@ -94,7 +94,7 @@ constexpr KeyedSection KeyedSections[] = {
 
 constexpr std::string_view TopLevelKeys =
     "boot-mode, trigger-status, memory-size, pch-did, smram, smram-count, absent, missing, set, variables, bytes, size, pcd, pcd-bytes, msr, cpuid, mmio8, "
-    "mmio16, mmio32, pci, pad, ec-command, ec-fault, hashed-table, hashed-table-size";
+    "mmio16, mmio32, pci, pad, ec-command, ec-fault, ec-calls, hashed-table, hashed-table-size";
 
 struct Change {
   std::string change;
@@ -125,7 +125,7 @@ class ChangeList {
     if (name == "hashed-table-size") return Add(fmt::format("{}={}", name, NumberText(node, name)), node);
     if (name == "ec-fault") return CollectStrings(node, name, "ec-fault=");
     if (name == "smram-count") return Add(fmt::format("{}={}", name, NumberText(node, name)), node);
-    if (name == "smram") return CollectSmram(node);
+    if (name == "smram" || name == "ec-calls") return CollectJoined(node, name);
     if (name == "absent" || name == "missing") return CollectStrings(node, name, fmt::format("{}:", name));
     if (name == "set") return CollectStrings(node, name, "");
     if (name == "bytes") return CollectBytes(TableOf(node, "[bytes]"));
@@ -148,19 +148,19 @@ class ChangeList {
     }
   }
 
-  // smram = ["START+SIZE:STATE", ...]: the whole list is one change; an empty array is a HOB
-  // without descriptors.
-  void CollectSmram(const toml::node& node) {
+  // smram = ["START+SIZE:STATE", ...] and ec-calls = ["cmd:0x90", "read", ...]: the whole list is
+  // one change; an empty array is a HOB without descriptors, or no EC call.
+  void CollectJoined(const toml::node& node, std::string_view name) {
     const auto* list = node.as_array();
-    if (list == nullptr) Refuse(node.source(), fmt::format("smram must be an array of strings, not {}", TypeName(node.type())));
-    std::string descriptors;
+    if (list == nullptr) Refuse(node.source(), fmt::format("{} must be an array of strings, not {}", name, TypeName(node.type())));
+    std::string entries;
     for (const toml::node& element : *list) {
       const auto* text = element.as_string();
       if (text == nullptr)
-        Refuse(element.source(), fmt::format("entries of smram must be strings, not {}", TypeName(element.type())));
-      descriptors += (descriptors.empty() ? "" : ",") + text->get();
+        Refuse(element.source(), fmt::format("entries of {} must be strings, not {}", name, TypeName(element.type())));
+      entries += (entries.empty() ? "" : ",") + text->get();
     }
-    Add(fmt::format("smram={}", list->empty() ? "none" : descriptors), node);
+    Add(fmt::format("{}={}", name, list->empty() ? "none" : entries), node);
   }
 
   // [pci]: "B:D.F" = "absent" or "present".

@@ -419,6 +419,9 @@ void ApplyEcCommandForm(BoardDescription& board, std::string_view rest) {
 void ApplyEcFaultForm(BoardDescription& board, std::string_view value) {
   if (auto problem = ApplyEcFault(board, value)) Refuse(*problem);
 }
+void ApplyEcCallsForm(BoardDescription& board, std::string_view value) {
+  if (auto problem = ApplyEcCalls(board, value)) Refuse(*problem);
+}
 void ApplyHashedTableForm(BoardDescription& board, std::string_view rest) {
   if (auto problem = ApplyHashedTableBytes(board, rest)) Refuse(*problem);
 }
@@ -534,6 +537,7 @@ constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},
                                       {"board-list-result", ApplyBoardListResult},
                                       {"board-list-status", ApplyBoardListStatus},
                                       {"ec-fault", ApplyEcFaultForm},
+                                      {"ec-calls", ApplyEcCallsForm},
                                       {"hashed-table-size", ApplyHashedTableSizeForm},
                                       {"crashlog-table-count", ApplyCrashLogTableCountForm}};
 

@@ -176,6 +176,8 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
         break;
     }
     RunStep(step, standIns, bootErrors);
+    // The policy phase is over: the silicon code puts the EC service routine to use.
+    if (step == BootStep::SiliconPolicy) silicon.UseEcService();
   }
 
   BootCapture capture{machine, chipset, core, pcds, traceHandle, hookHost, silicon, module, bootErrors};

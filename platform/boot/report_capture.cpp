@@ -104,6 +104,7 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
     hashedTable.emplace(data, data + (length > sizeof(*hob) ? length - sizeof(*hob) : 0));
   }
   report.ecService = DecodeEcService(report.policy, hashedTable);
+  report.ecService.calls = capture.silicon.EcCalls();
   if (report.ecService.blockFound) {
     const std::string name = capture.module.SymbolName(report.ecService.service);
     if (!name.starts_with("0x")) report.ecService.serviceName = name;  // an address the module names

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "module/pi/ec_service.h"
 #include "module/pi/guids.h"
 
 namespace platform {
@@ -38,6 +39,7 @@ SiliconCodeSettings SiliconCodeSettings::FromBoard(const BoardDescription& board
   SiliconCodeSettings settings;
   settings.triggerStatus = board.triggerStatus;
   settings.presets = board.policyPresets;
+  settings.ecCalls = board.ecCalls;
   settings.installPreMemPolicyPpi = !board.IsAbsent(StandInId::PreMemPolicyPpi);
   settings.installPostMemPolicyPpi = !board.IsAbsent(StandInId::PostMemPolicyPpi);
   settings.installPolicyTriggerPpi = !board.IsAbsent(StandInId::PolicyTriggerPpi);
@@ -172,6 +174,23 @@ EFI_STATUS EFIAPI SiliconCode::UpdateAllowed() {
   }
   ++code->gateCalls_;
   return code->settings_.triggerStatus;
+}
+
+void SiliconCode::UseEcService() {
+  const uint8_t* block = BlockAt(EcServiceBlockGuid);
+  if (block == nullptr || core_ == nullptr) return;
+  uint32_t address = 0;
+  std::memcpy(&address, block + EcBlockService, sizeof address);
+  if (address == 0) return;
+  const auto service = reinterpret_cast<EcServiceRoutine>(static_cast<uintptr_t>(address));
+  for (const BoardDescription::EcCall& call : settings_.ecCalls) {
+    EcServiceCall record{call};
+    uint8_t result = 0xFF;
+    const auto kind = static_cast<uint32_t>(call.kind);
+    record.status = core_->CallOnModuleStack([&] { return service(kind, call.byte, call.byte, &result); });
+    record.result = result;
+    ecCalls_.push_back(record);
+  }
 }
 
 }  // namespace platform

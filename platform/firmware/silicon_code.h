@@ -4,8 +4,10 @@
 // whose installation starts the module's Setup-driven update. The trigger's first member is the
 // gate the module asks before it changes anything.
 //
-// Left out: the silicon code's own consumption of the blocks (it would read them after PEI's
-// policy phase); here the tables are only kept so that a boot can be reported and compared.
+// After the update, the silicon code uses the EC service routine the module left in
+// EcServiceBlock: it makes the board's EC calls through it, on the module's stack, and keeps what
+// each returned. Left out: the rest of its consumption of the blocks (it would read them after
+// PEI's policy phase); here the tables are only kept so that a boot can be reported and compared.
 // Chosen: the tables live in the PEI core's pool, as the real code allocates them, and the gate
 // answers the status the board names on every call.
 #pragma once
@@ -29,11 +31,20 @@ struct SiliconCodeSettings {
   bool installPolicyTriggerPpi = true;
   // Fields set over the defaults when the tables are built.
   std::vector<BoardDescription::PolicyPreset> presets;
+  // What it asks of the EC through the module's service routine.
+  std::vector<BoardDescription::EcCall> ecCalls;
 
   // The board's triggerStatus, policy presets and whether it leaves out PreMemPolicyPpi,
   // PostMemPolicyPpi or PolicyTriggerPpi, for set-ups that install the whole silicon code at once
   // (the boot runner installs each PPI through its stand-in table instead).
   static SiliconCodeSettings FromBoard(const BoardDescription& board);
+};
+
+// One call of the EC service routine and its outcome.
+struct EcServiceCall {
+  BoardDescription::EcCall call;
+  EFI_STATUS status = 0;
+  uint8_t result = 0;  // a read's byte; the preset 0xFF is left when the routine writes nothing
 };
 
 class SiliconCode {
@@ -66,6 +77,12 @@ class SiliconCode {
   uint8_t* BlockAt(const EFI_GUID& guid) const;
   // Every block of the table as it is now, in table order; empty before BuildTables.
   std::vector<PolicyBlockImage> Snapshot(PolicyStage stage) const;
+  // Makes the EC calls through the routine at EcServiceBlock's service field, each on the module's
+  // stack, after BuildTables. Nothing is called when the block holds no routine; the calls are
+  // kept (EcCalls) either way, as are those of an earlier use.
+  void UseEcService();
+  const std::vector<EcServiceCall>& EcCalls() const { return ecCalls_; }
+
   // How often the module asked the gate.
   uint32_t GateCalls() const { return gateCalls_; }
 
@@ -94,6 +111,7 @@ class SiliconCode {
   BuiltTable post_;
   PolicyTriggerInterface trigger_{};
   uint32_t gateCalls_ = 0;
+  std::vector<EcServiceCall> ecCalls_;
 };
 
 }  // namespace platform

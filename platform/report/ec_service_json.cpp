@@ -1,6 +1,7 @@
 #include "platform/report/ec_service_json.h"
 
 #include <fmt/format.h>
+#include "platform/text/guid_text.h"
 #include "platform/text/hex_text.h"
 
 namespace platform {
@@ -33,6 +34,16 @@ json EcServiceToJson(const EcServiceReport& report) {
   out["tableLength"] = report.tableLength ? json(fmt::format("0x{:X}", *report.tableLength)) : json(nullptr);
   out["tableDigest"] = report.tableDigest.empty() ? json(nullptr) : json(HexBytes(report.tableDigest));
   out["digestCheck"] = CheckKey(report.check);
+  json calls = json::array();
+  for (const EcServiceCall& call : report.calls) {
+    json entry;
+    entry["call"] = EcCallText(call.call);
+    entry["status"] = StatusName(call.status);
+    const bool read = call.call.kind == BoardDescription::EcCall::Kind::Read && !EFI_ERROR(call.status);
+    entry["result"] = read ? json(fmt::format("0x{:02X}", call.result)) : json(nullptr);
+    calls.push_back(entry);
+  }
+  out["calls"] = calls;
   return out;
 }
 

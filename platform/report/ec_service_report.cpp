@@ -8,6 +8,7 @@
 #include "module/pi/ec_service.h"
 #include "module/pi/hashed_table_hob.h"
 #include "module/pi/policy_table.h"
+#include "platform/text/guid_text.h"
 #include "platform/report/report_format.h"
 #include "platform/text/hex_text.h"
 
@@ -64,6 +65,15 @@ EcServiceReport DecodeEcService(const PolicyReport& policy, const std::optional<
   return report;
 }
 
+std::string EcCallText(const BoardDescription::EcCall& call) {
+  switch (call.kind) {
+    case BoardDescription::EcCall::Kind::Command: return fmt::format("cmd 0x{:02X}", call.byte);
+    case BoardDescription::EcCall::Kind::Data: return fmt::format("data 0x{:02X}", call.byte);
+    case BoardDescription::EcCall::Kind::Read: return "read";
+  }
+  return "?";
+}
+
 std::string EcServiceToText(const EcServiceReport& report) {
   std::string out;
   Section(out, "EC service block");
@@ -82,6 +92,12 @@ std::string EcServiceToText(const EcServiceReport& report) {
   else
     Line(out, "                    {}", EcDigestCheckText(report.check));
   if (report.check == EcDigestCheck::Differs) Line(out, "  expected digest   {}", HexBytes(report.tableDigest));
+  if (report.calls.empty()) Line(out, "  silicon code's EC calls: none");
+  for (const EcServiceCall& call : report.calls) {
+    const bool read = call.call.kind == BoardDescription::EcCall::Kind::Read && !EFI_ERROR(call.status);
+    Line(out, "  EC call {:<9} {}{}", EcCallText(call.call), StatusName(call.status),
+         read ? fmt::format(" -> 0x{:02X}", call.result) : "");
+  }
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/firmware/silicon_code.h"
 #include "platform/report/policy_report.h"
 
 namespace platform {
@@ -30,7 +31,12 @@ struct EcServiceReport {
   std::optional<uint32_t> tableLength;  // L, when the HOB holds its length word
   std::vector<uint8_t> tableDigest;     // independent SHA-256 of the table, when it lies in the HOB
   EcDigestCheck check = EcDigestCheck::NoTable;
+  // The silicon code's calls of the service routine, in order (none when it had no routine).
+  std::vector<EcServiceCall> calls;
 };
+
+// "cmd 0x90", "data 0x01", "read".
+std::string EcCallText(const BoardDescription::EcCall& call);
 
 const char* EcDigestCheckText(EcDigestCheck check);
 

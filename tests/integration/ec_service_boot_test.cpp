@@ -51,3 +51,48 @@ TEST(EcServiceBoot, BoardTableSettingsReachTheDigest) {
 }
 
 }  // namespace
+
+namespace {
+
+using Kind = platform::BoardDescription::EcCall::Kind;
+
+struct EcSession {
+  std::vector<std::string> settings;
+  std::vector<EFI_STATUS> statuses;
+  std::vector<uint8_t> reads;  // the bytes of the successful reads
+  uint64_t leastTimeUs;        // virtual time the session at least costs
+};
+
+TEST(EcServiceBoot, SiliconCodeTalksToTheEcThroughTheModulesRoutine) {
+  const std::vector<EcSession> sessions = {
+      {{}, {EFI_SUCCESS, EFI_SUCCESS, EFI_SUCCESS}, {0x1A, 0x05}, 0},
+      {{"ec-calls=cmd:0x80,data:0x10,read", "ec-command:0x80=7E"}, {EFI_SUCCESS, EFI_SUCCESS, EFI_SUCCESS}, {0x7E}, 0},
+      // A byte left in the output buffer is drained before the command, so the answer is fresh.
+      {{"ec-fault=stale-output:0x33"}, {EFI_SUCCESS, EFI_SUCCESS, EFI_SUCCESS}, {0x1A, 0x05}, 10},
+      // Each read waits out its 131 072 polls of 15 us.
+      {{"ec-fault=no-answer"}, {EFI_SUCCESS, EFI_TIMEOUT, EFI_TIMEOUT}, {}, 2 * 131072ull * 15},
+      {{"ec-fault=input-never-drains", "ec-calls=cmd:0x90,data:1"}, {EFI_SUCCESS, EFI_DEVICE_ERROR}, {}, 131072ull * 15},
+      {{"ec-calls=none"}, {}, {}, 0},
+  };
+  for (const EcSession& session : sessions) {
+    const std::string name = session.settings.empty() ? "default board" : session.settings.front();
+    const platform::BootReport report = BootWith(session.settings);
+    std::vector<EFI_STATUS> statuses;
+    std::vector<uint8_t> reads;
+    for (const platform::EcServiceCall& call : report.ecService.calls) {
+      statuses.push_back(call.status);
+      if (call.call.kind == Kind::Read && call.status == EFI_SUCCESS) reads.push_back(call.result);
+    }
+    EXPECT_EQ(statuses, session.statuses) << name;
+    EXPECT_EQ(reads, session.reads) << name;
+    EXPECT_GE(report.timeUs, session.leastTimeUs) << name;
+  }
+}
+
+TEST(EcServiceBoot, NoRoutineInTheBlockMeansNoEcCall) {
+  // Without the post-memory table the module fills no block, so there is no routine to call.
+  EXPECT_TRUE(BootWith({"absent:PostMemPolicyPpi"}).ecService.calls.empty());
+  EXPECT_TRUE(BootWith({"policy:PreMemFeatureBlock.d[0x24]=0"}).ecService.calls.empty());
+}
+
+}  // namespace

@@ -38,6 +38,7 @@ inline void ExpectSameBoard(const BoardDescription& actual, const BoardDescripti
   }
   EXPECT_EQ(actual.absent, expected.absent);
   EXPECT_EQ(actual.hashedTable, expected.hashedTable);
+  EXPECT_EQ(actual.ecCalls, expected.ecCalls);
   EXPECT_EQ(actual.chipset.ec.commands, expected.chipset.ec.commands);
   EXPECT_EQ(actual.chipset.ec.staleOutput, expected.chipset.ec.staleOutput);
   EXPECT_EQ(actual.chipset.ec.inputNeverDrains, expected.chipset.ec.inputNeverDrains);

@@ -7,6 +7,7 @@
 #include "platform/board/board_test_support.h"
 #include "platform/board/default_board.h"
 #include "platform/board/default_ec.h"
+#include "platform/board/ec_setting_form.h"
 #include "platform/board/input_error.h"
 #include "platform/board/scenario_loader.h"
 #include "platform/board/set_option.h"
@@ -63,6 +64,10 @@ TEST(EcSettingForm, RefusedChangesNameTheProblemAndLeaveTheBoard) {
       {"ec-command:0x90=zz", "'zz' is not a pair of hex digits"},
       {"ec-fault=hang", "unknown EC fault 'hang'"},
       {"ec-fault=stale-output:256", "stale byte 256 is larger than 0xFF"},
+      {"ec-calls=", "no value after '='"},
+      {"ec-calls=cmd:0x90,,read", "unknown EC call ''"},
+      {"ec-calls=cmd:0x90,write:1", "unknown EC call 'write:1'"},
+      {"ec-calls=data:0x1FF", "data byte 0x1FF is larger than 0xFF"},
       {"hashed-table:0xFFE0=00", "do not fit the HOB"},
       {"hashed-table:x=00", "offset 'x'"},
       {"hashed-table-size=0x10000", "size 0x10000 is larger than 0xFFE0"},
@@ -86,6 +91,7 @@ TEST(EcSettingForm, ScenarioKeysGiveTheSameBoardAsTheSetForms) {
   platform::ApplyScenarioText(fromFile, R"(
 ec-fault = ["stale-output:0x12", "no-answer"]
 hashed-table-size = 0x400
+ec-calls = ["cmd:0x92", "data:7", "read"]
 
 [ec-command]
 0x92 = "0A0B"
@@ -96,9 +102,16 @@ hashed-table-size = 0x400
                               "ec.toml");
   BoardDescription fromSet = DefaultBoard();
   for (const char* change : {"ec-fault=stale-output:0x12", "ec-fault=no-answer", "hashed-table-size=0x400",
-                             "ec-command:0x92=0A0B", "hashed-table:0=00010000"})
+                             "ec-command:0x92=0A0B", "hashed-table:0=00010000", "ec-calls=cmd:0x92,data:7,read"})
     ApplySetOption(fromSet, change);
   platform::board_test::ExpectSameBoard(fromFile, fromSet);
+  EXPECT_EQ(fromFile.ecCalls.size(), 3u);
+  ApplySetOption(fromSet, "ec-calls=none");
+  EXPECT_TRUE(fromSet.ecCalls.empty());
+  // More calls than a session may have are refused.
+  std::string many = "ec-calls=read";
+  for (size_t i = 0; i < platform::MaxEcCalls; ++i) many += ",read";
+  EXPECT_THROW(ApplySetOption(fromSet, many), platform::InputError);
   EXPECT_EQ(fromFile.hashedTable.size(), 0x400u);
 }
 
