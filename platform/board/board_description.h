@@ -39,12 +39,16 @@ struct BoardFile {
   std::vector<BoardSection> sections;  // in file order
 };
 
-// A firmware volume of the flash: its files in volume order and its size in bytes (a whole number
-// of 4 KiB blocks; 0 for the fewest blocks that hold the files). Space after the last file is
-// erased flash, room for files that a later build adds.
+// A firmware volume of the flash: its files in volume order, its size in bytes (a whole number
+// of 4 KiB blocks; 0 for the fewest blocks that hold the files) and the flash address of its first
+// byte, in the 16 MiB window below 4 GiB on a 4 KiB block. Space after the last file is erased
+// flash, room for files that a later build adds. A volume the PEI core does not dispatch from (a
+// microcode volume, say) is in flash but not in the core's volume records.
 struct BoardVolume {
   std::vector<BoardFile> files;
   uint32_t size = 0;
+  uint32_t flashAddress = 0;
+  bool knownToCore = true;
 };
 
 struct CpuidLeaf {
@@ -138,8 +142,9 @@ struct BoardDescription {
   // length word claims, so that a table reaching past its HOB can be booted.
   std::vector<uint8_t> hashedTable;
 
-  // Firmware volumes the PEI core knows, in the order FfsFindNextVolume reports them, and the
-  // index of the one the core dispatched this module from.
+  // The flash's firmware volumes; those the PEI core knows are in its records, in this order, which
+  // is the order FfsFindNextVolume reports them. moduleVolume is the index in this list of the one
+  // the core dispatched this module from.
   std::vector<BoardVolume> volumes;
   uint32_t moduleVolume = 0;
 
