@@ -25,12 +25,15 @@ struct BoardVariable {
 
 // One section of a firmware file: plain bytes under a section type, or (type
 // EFI_SECTION_GUID_DEFINED) bytes that only the handler of definitionGuid can interpret, behind a
-// GUID-defined section header.
+// GUID-defined section header. largeHeader asks for the header form whose size bytes hold FF FF FF
+// and whose 32-bit size follows at +4: the form sections of 16 MiB or more need, which build tools
+// also write for smaller ones. (lzma_payload.h makes LZMA-compressed sections.)
 struct BoardSection {
   uint8_t type = EFI_SECTION_RAW;
   EFI_GUID definitionGuid{};  // GUID-defined sections only
   uint16_t guidedAttributes = EFI_GUIDED_SECTION_PROCESSING_REQUIRED;  // GUID-defined sections only
   std::vector<uint8_t> bytes;
+  bool largeHeader = false;
 };
 
 struct BoardFile {
