@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "module/content/lzma_extraction.h"
+#include "platform/board/lzma_payload.h"
 #include "platform/machine/machine.h"
 #include "platform/pei/pei_core.h"
 #include "tests/module/content/lzma_section_builder.h"
@@ -18,7 +19,7 @@ constexpr size_t PayloadSize = 1u << 20;
 
 const std::vector<uint8_t>& Section() {
   static const std::vector<uint8_t> section =
-      lzma_test::MakeSection(lzma_test::EncodePayload(lzma_test::SampleData(PayloadSize, 42)));
+      lzma_test::MakeSection(platform::EncodeLzmaPayload(lzma_test::SampleData(PayloadSize, 42)));
   return section;
 }
 

@@ -25,12 +25,15 @@ struct BoardVariable {
 
 // One section of a firmware file: plain bytes under a section type, or (type
 // EFI_SECTION_GUID_DEFINED) bytes that only the handler of definitionGuid can interpret, behind a
-// GUID-defined section header.
+// GUID-defined section header. largeHeader asks for the header form whose size bytes hold FF FF FF
+// and whose 32-bit size follows at +4: the form sections of 16 MiB or more need, which build tools
+// also write for smaller ones. (lzma_payload.h makes LZMA-compressed sections.)
 struct BoardSection {
   uint8_t type = EFI_SECTION_RAW;
   EFI_GUID definitionGuid{};  // GUID-defined sections only
   uint16_t guidedAttributes = EFI_GUIDED_SECTION_PROCESSING_REQUIRED;  // GUID-defined sections only
   std::vector<uint8_t> bytes;
+  bool largeHeader = false;
 };
 
 struct BoardFile {
@@ -39,12 +42,16 @@ struct BoardFile {
   std::vector<BoardSection> sections;  // in file order
 };
 
-// A firmware volume of the flash: its files in volume order and its size in bytes (a whole number
-// of 4 KiB blocks; 0 for the fewest blocks that hold the files). Space after the last file is
-// erased flash, room for files that a later build adds.
+// A firmware volume of the flash: its files in volume order, its size in bytes (a whole number
+// of 4 KiB blocks; 0 for the fewest blocks that hold the files) and the flash address of its first
+// byte, in the 16 MiB window below 4 GiB on a 4 KiB block. Space after the last file is erased
+// flash, room for files that a later build adds. A volume the PEI core does not dispatch from (a
+// microcode volume, say) is in flash but not in the core's volume records.
 struct BoardVolume {
   std::vector<BoardFile> files;
   uint32_t size = 0;
+  uint32_t flashAddress = 0;
+  bool knownToCore = true;
 };
 
 struct CpuidLeaf {
@@ -149,8 +156,9 @@ struct BoardDescription {
   };
   std::vector<EcCall> ecCalls;
 
-  // Firmware volumes the PEI core knows, in the order FfsFindNextVolume reports them, and the
-  // index of the one the core dispatched this module from.
+  // The flash's firmware volumes; those the PEI core knows are in its records, in this order, which
+  // is the order FfsFindNextVolume reports them. moduleVolume is the index in this list of the one
+  // the core dispatched this module from.
   std::vector<BoardVolume> volumes;
   uint32_t moduleVolume = 0;
 

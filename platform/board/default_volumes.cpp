@@ -24,6 +24,7 @@ void StoreDefaultVolumes(BoardDescription& board) {
 
   BoardVolume volume;
   volume.size = DefaultVolumeSize;
+  volume.flashAddress = DefaultVolumeFlashAddress;
   volume.files.push_back(std::move(module));
   board.volumes = {std::move(volume)};
   board.moduleVolume = 0;

@@ -12,6 +12,11 @@ inline constexpr EFI_GUID DefaultModuleFileGuid = MakeGuid("B7D3A1E4-5C62-4F08-9
 // Size of the default volume: 64 blocks of 4 KiB.
 inline constexpr uint32_t DefaultVolumeSize = 0x40000;
 
+// The module's volume ends 64 KiB below 4 GiB: the top of flash stays free for the reset vector
+// and the boot block around it (16 KiB to 64 KiB on these parts), and the volume keeps clear of
+// the microcode volume at 0xFFCD0000-0xFFCFFFFF. It may grow down to 0xFFD00000.
+inline constexpr uint32_t DefaultVolumeFlashAddress = 0xFFFF0000 - DefaultVolumeSize;
+
 // Sets board.volumes to the default volume and board.moduleVolume to it.
 void StoreDefaultVolumes(BoardDescription& board);
 

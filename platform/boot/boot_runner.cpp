@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <span>
 #include <string_view>
 
 #include "module/pi/guids.h"
@@ -15,8 +16,10 @@
 #include "platform/boot/report_capture.h"
 #include "platform/boot/stand_ins.h"
 #include "platform/devices/chipset.h"
+#include "platform/devices/flash_window.h"
 #include "platform/firmware/board_queries_ppi.h"
 #include "platform/firmware/firmware_volume_image.h"
+#include "platform/firmware/flash_volumes.h"
 #include "platform/firmware/hook_host.h"
 #include "platform/firmware/mp_services.h"
 #include "platform/firmware/pcd_database.h"
@@ -68,7 +71,7 @@ void LoadPcds(PcdDatabase& pcds, const BoardDescription& board) {
 
 // The file the core dispatches the module from: the first PEIM of the module's volume, or none
 // when the board has no such volume.
-EFI_PEI_FILE_HANDLE ModuleFileHandle(const std::vector<FirmwareVolumeImage>& volumes, uint32_t moduleVolume) {
+EFI_PEI_FILE_HANDLE ModuleFileHandle(std::span<const FirmwareVolumeImage> volumes, uint32_t moduleVolume) {
   if (moduleVolume >= volumes.size()) return nullptr;
   const auto reader = FirmwareVolumeReader::Open(volumes[moduleVolume].Bytes());
   if (!reader) return nullptr;
@@ -123,16 +126,19 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   std::vector<std::string> bootErrors;
 
   // PEI core start: temporary RAM, services, HOB list.
-  // The flash volumes are built first: the core keeps a record for each one it knows.
-  const std::vector<FirmwareVolumeImage> volumes = BuildVolumeImages(board.volumes);
+  // The flash volumes are built first: the core keeps a record for each one it knows, and the
+  // flash window shows every one at its address.
+  const FlashVolumes flash = FlashVolumes::Build(board.volumes);
+  machine.Emplace<FlashWindow>(machine, flash.Contents());
+  const std::vector<const FirmwareVolumeImage*> coreVolumes = flash.CoreVolumes();
   PeiCoreSettings coreSettings;
   coreSettings.bootMode = board.bootMode;
   coreSettings.memorySize = board.memorySize;
   coreSettings.volumeRecordCount =
-      std::max<uint32_t>(coreSettings.volumeRecordCount, static_cast<uint32_t>(volumes.size()));
+      std::max<uint32_t>(coreSettings.volumeRecordCount, static_cast<uint32_t>(coreVolumes.size()));
   const std::unique_ptr<PeiCore> corePointer = StartPeiCore(machine, coreSettings);
   PeiCore& core = *corePointer;
-  if (const EFI_STATUS status = PublishVolumes(core, volumes, board.moduleVolume); EFI_ERROR(status))
+  if (const EFI_STATUS status = PublishVolumes(core, coreVolumes, flash.CoreRecordOf(board.moduleVolume)); EFI_ERROR(status))
     bootErrors.push_back(BootError("firmware volume records", status, "the module cannot find every volume"));
   PciCfgPpi pciCfg(machine);
   pciCfg.Install(core);
@@ -157,7 +163,7 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
     switch (step) {
       case BootStep::BoardData:
         // The module, dispatched after the modules it relies on.
-        (void)core.CallEntryPoint(module.entryPoint, ModuleFileHandle(volumes, board.moduleVolume));
+        (void)core.CallEntryPoint(module.entryPoint, ModuleFileHandle(flash.Images(), board.moduleVolume));
         core.Dispatch();
         break;
       case BootStep::SiliconPolicy:

@@ -62,33 +62,70 @@ void Append(std::vector<uint8_t>& out, const T& value) {
 
 std::string FileText(const BoardFile& file) { return GuidText(file.name); }
 
+// A section's header in either form. The large form holds FF FF FF where the 24-bit size would be
+// and the size in 32 bits after the type; a GUID-defined header follows that with its GUID, data
+// offset and attributes.
+std::vector<uint8_t> SectionHeader(const BoardSection& section, uint64_t dataSize, const BoardFile& file) {
+  const bool guided = section.type == EFI_SECTION_GUID_DEFINED;
+  size_t headerSize = 0;
+  if (section.largeHeader)
+    headerSize = guided ? sizeof(EFI_GUID_DEFINED_SECTION2) : sizeof(EFI_COMMON_SECTION_HEADER2);
+  else
+    headerSize = guided ? sizeof(EFI_GUID_DEFINED_SECTION) : sizeof(EFI_COMMON_SECTION_HEADER);
+  const uint64_t size = headerSize + dataSize;
+  if (!section.largeHeader && size >= FfsLargeSectionSize24)
+    throw InputError(fmt::format("firmware file {}: a section of {} bytes does not fit a 24-bit size (it needs the large "
+                                 "header form)",
+                                 FileText(file), size));
+  if (size > UINT32_MAX)
+    throw InputError(fmt::format("firmware file {}: a section of {} bytes does not fit a 32-bit size", FileText(file), size));
+
+  std::vector<uint8_t> header;
+  if (section.largeHeader) {
+    EFI_COMMON_SECTION_HEADER2 common{};
+    Put24(common.Size, FfsLargeSectionSize24);
+    common.Type = section.type;
+    common.ExtendedSize = static_cast<uint32_t>(size);
+    if (guided) {
+      EFI_GUID_DEFINED_SECTION2 guidedHeader{};
+      guidedHeader.CommonHeader = common;
+      guidedHeader.SectionDefinitionGuid = section.definitionGuid;
+      guidedHeader.DataOffset = sizeof(EFI_GUID_DEFINED_SECTION2);
+      guidedHeader.Attributes = section.guidedAttributes;
+      Append(header, guidedHeader);
+    } else {
+      Append(header, common);
+    }
+  } else {
+    EFI_COMMON_SECTION_HEADER common{};
+    Put24(common.Size, static_cast<uint32_t>(size));
+    common.Type = section.type;
+    if (guided) {
+      EFI_GUID_DEFINED_SECTION guidedHeader{};
+      guidedHeader.CommonHeader = common;
+      guidedHeader.SectionDefinitionGuid = section.definitionGuid;
+      guidedHeader.DataOffset = sizeof(EFI_GUID_DEFINED_SECTION);
+      guidedHeader.Attributes = section.guidedAttributes;
+      Append(header, guidedHeader);
+    } else {
+      Append(header, common);
+    }
+  }
+  return header;
+}
+
 // The file's bytes after its header: each section on a 4-byte boundary of the file (the header is
 // 24 bytes, so a boundary of the body is one of the file).
 std::vector<uint8_t> SectionBytes(const BoardFile& file) {
   std::vector<uint8_t> body;
   for (const BoardSection& section : file.sections) {
-    body.resize(AlignUp(static_cast<uint32_t>(body.size()), FfsSectionAlignment), 0);
-    const bool guided = section.type == EFI_SECTION_GUID_DEFINED;
-    const size_t headerSize = guided ? sizeof(EFI_GUID_DEFINED_SECTION) : sizeof(EFI_COMMON_SECTION_HEADER);
-    const size_t size = headerSize + section.bytes.size();
-    if (size >= FfsMaxSize)
-      throw InputError(fmt::format("firmware file {}: a section of {} bytes does not fit a 24-bit size", FileText(file), size));
-    EFI_COMMON_SECTION_HEADER common{};
-    Put24(common.Size, static_cast<uint32_t>(size));
-    common.Type = section.type;
-    if (guided) {
-      EFI_GUID_DEFINED_SECTION header{};
-      header.CommonHeader = common;
-      header.SectionDefinitionGuid = section.definitionGuid;
-      header.DataOffset = sizeof(EFI_GUID_DEFINED_SECTION);
-      header.Attributes = section.guidedAttributes;
-      Append(body, header);
-    } else {
-      Append(body, common);
-    }
-    body.insert(body.end(), section.bytes.begin(), section.bytes.end());
-    if (body.size() + sizeof(EFI_FFS_FILE_HEADER) > FfsMaxSize)
+    const std::vector<uint8_t> header = SectionHeader(section, section.bytes.size(), file);
+    const uint64_t start = AlignUp64(body.size(), FfsSectionAlignment);
+    if (start + header.size() + section.bytes.size() + sizeof(EFI_FFS_FILE_HEADER) > FfsMaxSize)
       throw InputError(fmt::format("firmware file {} grows past the 24-bit file size", FileText(file)));
+    body.resize(static_cast<size_t>(start), 0);
+    body.insert(body.end(), header.begin(), header.end());
+    body.insert(body.end(), section.bytes.begin(), section.bytes.end());
   }
   return body;
 }

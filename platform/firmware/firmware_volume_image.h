@@ -31,8 +31,8 @@ inline constexpr uint32_t VolumeBlockSize = 0x1000;
 
 class FirmwareVolumeImage {
  public:
-  // Throws InputError for a volume the board cannot have: a file or section too large for its
-  // 24-bit size, two files of one name, files that do not fit the stated size, a size that is not
+  // Throws InputError for a volume the board cannot have: a file too large for its 24-bit size, a
+  // section too large for its header form, two files of one name, files that do not fit the stated size, a size that is not
   // a whole number of blocks.
   static FirmwareVolumeImage Build(const BoardVolume& volume);
 

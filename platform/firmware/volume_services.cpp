@@ -98,11 +98,17 @@ EFI_STATUS EFIAPI FfsFindNextFileService(PeiServicesPtr services, uint8_t search
 void InstallVolumeServices(PeiCore& core) { core.SetVolumeServices(FfsFindNextVolumeService, FfsFindNextFileService); }
 
 EFI_STATUS PublishVolumes(PeiCore& core, std::span<const FirmwareVolumeImage> volumes, uint32_t moduleVolume) {
+  std::vector<const FirmwareVolumeImage*> each;
+  for (const FirmwareVolumeImage& volume : volumes) each.push_back(&volume);
+  return PublishVolumes(core, each, moduleVolume);
+}
+
+EFI_STATUS PublishVolumes(PeiCore& core, std::span<const FirmwareVolumeImage* const> volumes, uint32_t moduleVolume) {
   const size_t fitting = std::min<size_t>(volumes.size(), core.VolumeCount());
   for (size_t i = 0; i < fitting; ++i) {
     VolumeRecord& record = core.Volume(static_cast<uint32_t>(i));
-    record.VolumeHeader = reinterpret_cast<uintptr_t>(volumes[i].Header());
-    record.VolumeHandle = reinterpret_cast<uintptr_t>(volumes[i].Handle());
+    record.VolumeHeader = reinterpret_cast<uintptr_t>(volumes[i]->Header());
+    record.VolumeHandle = reinterpret_cast<uintptr_t>(volumes[i]->Handle());
   }
   core.SetDispatchedVolume(moduleVolume);
   InstallVolumeServices(core);

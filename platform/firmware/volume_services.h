@@ -45,5 +45,7 @@ void InstallVolumeServices(PeiCore& core);
 // EFI_OUT_OF_RESOURCES when the core has fewer records than volumes; the ones that fit are given.
 [[nodiscard]] EFI_STATUS PublishVolumes(PeiCore& core, std::span<const FirmwareVolumeImage> volumes,
                                         uint32_t moduleVolume);
+[[nodiscard]] EFI_STATUS PublishVolumes(PeiCore& core, std::span<const FirmwareVolumeImage* const> volumes,
+                                        uint32_t moduleVolume);
 
 }  // namespace platform

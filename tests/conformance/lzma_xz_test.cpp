@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "module/content/lzma_extraction.h"
+#include "platform/board/lzma_payload.h"
 #include "platform/machine/machine.h"
 #include "platform/pei/pei_core.h"
 #include "tests/module/content/lzma_section_builder.h"
@@ -113,14 +114,14 @@ TEST_F(LzmaXzTest, XzPayloadCutShortIsInvalidParameter) {
 
 TEST_F(LzmaXzTest, PayloadsOfOurEncoderDecodeWithXz) {
   struct Case {
-    lzma_test::LzmaProperties properties;
+    platform::LzmaProperties properties;
     size_t size;
   };
   for (const Case c : {Case{{3, 0, 2, 1u << 20}, 250000}, Case{{0, 2, 0, 1u << 16}, 60000},
                        Case{{4, 0, 4, 1u << 12}, 9000}, Case{{3, 0, 2, 1u << 20}, 0}}) {
     SCOPED_TRACE(testing::Message() << "lc " << c.properties.lc << " lp " << c.properties.lp << ", " << c.size);
     const std::vector<uint8_t> data = SampleData(c.size, 23);
-    const std::vector<uint8_t> section = MakeSection(lzma_test::EncodePayload(data, c.properties));
+    const std::vector<uint8_t> section = MakeSection(platform::EncodeLzmaPayload(data, c.properties));
     std::vector<uint8_t> ours;
     ASSERT_EQ(Decode(section, &ours), EFI_SUCCESS);
 

@@ -7,6 +7,7 @@
 #include "tools/peisim/command.h"
 #include "tools/peisim/diff_command.h"
 #include "tools/peisim/exit_codes.h"
+#include "tools/peisim/flash_command.h"
 #include "tools/peisim/mtrr_command.h"
 #include "tools/peisim/option_checks.h"
 
@@ -19,6 +20,7 @@ int RunApplication(const std::vector<std::string>& arguments, std::ostream& out,
   AddBootCommand(app, context);
   AddMtrrCommand(app, context);
   AddDiffCommand(app, context);
+  AddFlashCommand(app, context);
 
   try {
     RefuseNulBytes(arguments);

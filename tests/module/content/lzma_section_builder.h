@@ -1,12 +1,10 @@
-// LZMA payloads and GUID-defined sections for the tests, made with liblzma's encoder outside the
-// module: the .lzma header (properties, dictionary size, uncompressed size) and the raw stream.
+// Test data for LZMA sections and GUID-defined sections around a payload, in either header form,
+// laid out here byte by byte from the field offsets. Payloads come from the board's encoder
+// (platform/board/lzma_payload.h), which is liblzma's, outside the module.
 #pragma once
-
-#include <lzma.h>
 
 #include <cstdint>
 #include <cstring>
-#include <stdexcept>
 #include <vector>
 
 #include "module/pi/firmware_volume.h"
@@ -14,37 +12,8 @@
 
 namespace lzma_test {
 
-struct LzmaProperties {
-  uint32_t lc = 3;
-  uint32_t lp = 0;
-  uint32_t pb = 2;
-  uint32_t dictionary = 1u << 20;
-};
-
-inline uint8_t PropertiesByte(const LzmaProperties& p) { return static_cast<uint8_t>(p.lc + 9 * (p.lp + 5 * p.pb)); }
-
 inline void PutLe(std::vector<uint8_t>& bytes, size_t offset, uint64_t value, int width) {
   for (int i = 0; i < width; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-// A .lzma payload whose header states the uncompressed size; the stream ends with an end marker.
-inline std::vector<uint8_t> EncodePayload(const std::vector<uint8_t>& data, const LzmaProperties& p = {}) {
-  lzma_options_lzma options;
-  lzma_lzma_preset(&options, 6);
-  options.lc = p.lc;
-  options.lp = p.lp;
-  options.pb = p.pb;
-  options.dict_size = p.dictionary;
-  const lzma_filter filters[] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
-  std::vector<uint8_t> payload(13 + data.size() + data.size() / 2 + 1024);
-  size_t position = 13;
-  if (lzma_raw_buffer_encode(filters, nullptr, data.data(), data.size(), payload.data(), &position, payload.size()) != LZMA_OK)
-    throw std::runtime_error("liblzma refused to encode the test data");
-  payload.resize(position);
-  payload[0] = PropertiesByte(p);
-  PutLe(payload, 1, p.dictionary, 4);
-  PutLe(payload, 5, data.size(), 8);
-  return payload;
 }
 
 // Bytes that compress, but not to nothing: words drawn from a small vocabulary.

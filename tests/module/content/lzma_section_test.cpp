@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "module/content/lzma_extraction.h"
+#include "platform/board/lzma_payload.h"
 #include "platform/machine/machine.h"
 #include "platform/pei/pei_core.h"
 #include "tests/module/content/lzma_section_builder.h"
 
 namespace {
 
-using lzma_test::EncodePayload;
-using lzma_test::LzmaProperties;
+using platform::LzmaProperties;
 using lzma_test::MakeSection;
 using lzma_test::SampleData;
 
@@ -60,7 +60,7 @@ TEST_F(LzmaSectionTest, BothHeaderFormsDecodeToTheEncodedBytes) {
                        Case{300000, true}}) {
     SCOPED_TRACE(testing::Message() << c.size << " bytes, large form " << c.large);
     const std::vector<uint8_t> data = SampleData(c.size, static_cast<uint32_t>(c.size));
-    const std::vector<uint8_t> section = MakeSection(EncodePayload(data), c.large, LzmaSectionGuid, 0x0003);
+    const std::vector<uint8_t> section = MakeSection(platform::EncodeLzmaPayload(data), c.large, LzmaSectionGuid, 0x0003);
 
     uint32_t outputSize = 0, scratchSize = 0;
     uint16_t attributes = 0;
@@ -89,7 +89,7 @@ TEST_F(LzmaSectionTest, DictionaryIsSizedFromTheOutputAndPagesGoBack) {
     const size_t allocationsBefore = core.Records().pageAllocations.size();
     const std::vector<uint8_t> data = SampleData(c.size, 7);
     std::vector<uint8_t> output;
-    ASSERT_EQ(Decode(MakeSection(EncodePayload(data, announced)), &output), EFI_SUCCESS);
+    ASSERT_EQ(Decode(MakeSection(platform::EncodeLzmaPayload(data, announced)), &output), EFI_SUCCESS);
     EXPECT_EQ(output, data);
     const auto& allocations = core.Records().pageAllocations;
     const auto& releases = core.Records().pageReleases;
@@ -106,7 +106,7 @@ TEST_F(LzmaSectionTest, DictionaryIsSizedFromTheOutputAndPagesGoBack) {
 
 TEST_F(LzmaSectionTest, DecodingFailuresAreInvalidParameter) {
   const std::vector<uint8_t> data = SampleData(50000, 3);
-  const std::vector<uint8_t> good = EncodePayload(data);
+  const std::vector<uint8_t> good = platform::EncodeLzmaPayload(data);
 
   std::vector<uint8_t> truncated(good.begin(), good.end() - 200);
   std::vector<uint8_t> wideContext = good;  // lc 4, lp 2: lc + lp = 6
@@ -142,11 +142,11 @@ TEST_F(LzmaSectionTest, DictionaryThatFitsNowhereFails) {
   platform::ActiveMachineScope smallScope(small);
   const std::vector<uint8_t> data = SampleData(200000, 9);
   std::vector<uint8_t> output;
-  EXPECT_EQ(Decode(MakeSection(EncodePayload(data)), &output), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(Decode(MakeSection(platform::EncodeLzmaPayload(data)), &output), EFI_INVALID_PARAMETER);
 }
 
 TEST_F(LzmaSectionTest, OtherSectionGuidLeavesTheOutputsAlone) {
-  const std::vector<uint8_t> section = MakeSection(EncodePayload(SampleData(100)), false, OtherGuid);
+  const std::vector<uint8_t> section = MakeSection(platform::EncodeLzmaPayload(SampleData(100)), false, OtherGuid);
   uint32_t outputSize = 0x11111111, scratchSize = 0x22222222, authentication = 0x33333333;
   uint16_t attributes = 0x4444;
   EXPECT_EQ(LzmaSectionGetInfo(section.data(), &outputSize, &scratchSize, &attributes), EFI_INVALID_PARAMETER);
@@ -165,7 +165,7 @@ TEST_F(LzmaSectionTest, OtherSectionGuidLeavesTheOutputsAlone) {
 TEST_F(LzmaSectionTest, SizeOf4GiBOrUnknownIsUnsupported) {
   for (const uint64_t size : {uint64_t{0xFFFFFFFFFFFFFFFF}, uint64_t{0x100000000}}) {
     SCOPED_TRACE(size);
-    std::vector<uint8_t> payload = EncodePayload(SampleData(64));
+    std::vector<uint8_t> payload = platform::EncodeLzmaPayload(SampleData(64));
     lzma_test::PutLe(payload, 5, size, 8);
     const std::vector<uint8_t> section = MakeSection(payload);
     uint32_t outputSize = 7, scratchSize = 7;
@@ -184,7 +184,7 @@ TEST_F(LzmaSectionTest, SizeOf4GiBOrUnknownIsUnsupported) {
 TEST_F(LzmaSectionTest, SectionTooShortForTheLzmaHeaderIsRefused) {
   // Size fields that leave fewer than 13 payload bytes past the data offset, or end before it: the
   // payload size would underflow to nearly 4 GiB and the handlers would read past the section.
-  const std::vector<uint8_t> payload = EncodePayload(SampleData(1000));
+  const std::vector<uint8_t> payload = platform::EncodeLzmaPayload(SampleData(1000));
   struct Case {
     bool large;
     uint32_t size;

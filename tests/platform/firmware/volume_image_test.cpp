@@ -93,7 +93,8 @@ std::vector<SeenFile> WalkIndependently(std::span<const uint8_t> v) {
     uint32_t s = 24;
     while (s < file.size) {
       EXPECT_EQ(s % 4, 0u) << "section at " << s;
-      const uint32_t size = U24(&h[s]);
+      // Size bytes FF FF FF: the large form, whose 32-bit size follows the type.
+      const uint32_t size = U24(&h[s]) == 0xFFFFFF ? U32(&h[s + 4]) : U24(&h[s]);
       EXPECT_GE(size, 4u);
       if (size < 4) break;
       file.sections.push_back({s, size, h[s + 3]});
@@ -166,6 +167,40 @@ TEST(FirmwareVolumeImage, LayoutFollowsThePiRules) {
   EXPECT_EQ(files[2].size, 24u + 4 + 0x101);
 }
 
+TEST(FirmwareVolumeImage, SectionsTakeTheLargeHeaderFormWhenAsked) {
+  BoardVolume volume;
+  BoardSection raw{EFI_SECTION_RAW, {}, 0, Bytes(5, 0x40)};
+  raw.largeHeader = true;
+  BoardSection guided{EFI_SECTION_GUID_DEFINED, LzmaSection, EFI_GUIDED_SECTION_PROCESSING_REQUIRED, Bytes(9, 0x50)};
+  guided.largeHeader = true;
+  // A normal section between the two shows that the form is chosen per section.
+  volume.files.push_back({FileA, EFI_FV_FILETYPE_FREEFORM, {raw, {EFI_SECTION_RAW, {}, 0, Bytes(2, 0x60)}, guided}});
+  const FirmwareVolumeImage image = FirmwareVolumeImage::Build(volume);
+  const std::vector<SeenFile> files = WalkIndependently(image.Bytes());
+  ASSERT_EQ(files.size(), 1u);
+  ASSERT_EQ(files[0].sections.size(), 3u);
+  const uint8_t* file = image.Data() + files[0].offset;
+
+  const uint8_t* first = file + files[0].sections[0].offset;
+  EXPECT_EQ(U24(first), 0xFFFFFFu);
+  EXPECT_EQ(first[3], EFI_SECTION_RAW);
+  EXPECT_EQ(U32(first + 4), 8u + 5) << "the 8-byte header and the data";
+  EXPECT_EQ(std::memcmp(first + 8, Bytes(5, 0x40).data(), 5), 0);
+
+  EXPECT_EQ(files[0].sections[1].offset, 24u + 16) << "13 bytes, up to 4";
+  EXPECT_EQ(U24(file + files[0].sections[1].offset), 6u) << "the normal form";
+
+  const uint8_t* last = file + files[0].sections[2].offset;
+  EXPECT_EQ(U24(last), 0xFFFFFFu);
+  EXPECT_EQ(last[3], EFI_SECTION_GUID_DEFINED);
+  EXPECT_EQ(U32(last + 4), 28u + 9);
+  EXPECT_TRUE(SameBytes(last + 8, LzmaSection));
+  EXPECT_EQ(U16(last + 0x18), 28u) << "data offset";
+  EXPECT_EQ(U16(last + 0x1A), EFI_GUIDED_SECTION_PROCESSING_REQUIRED);
+  EXPECT_EQ(std::memcmp(last + 28, Bytes(9, 0x50).data(), 9), 0);
+  EXPECT_EQ(files[0].size, files[0].sections[2].offset + 37) << "the last section ends the file";
+}
+
 TEST(FirmwareVolumeImage, DefaultVolumeHoldsTheModuleFileAndRoom) {
   BoardDescription board;
   StoreDefaultVolumes(board);
@@ -195,8 +230,16 @@ TEST(FirmwareVolumeImage, VolumesTheFlashCannotHoldAreRefused) {
   oddSize.size = 0x1800;
   BoardVolume hugeSection;
   hugeSection.files.push_back({FileA, EFI_FV_FILETYPE_RAW, {{EFI_SECTION_RAW, {}, 0, std::vector<uint8_t>(0x1000000)}}});
-  const Case cases[] = {{"a name twice", twice}, {"files past the size", tooSmall},
-                        {"part of a block", oddSize}, {"a section past 24 bits", hugeSection}};
+  BoardVolume hugeLargeSection = hugeSection;
+  hugeLargeSection.files[0].sections[0].largeHeader = true;
+  BoardVolume justTooBigFile;
+  justTooBigFile.files.push_back({FileA, EFI_FV_FILETYPE_RAW, {{EFI_SECTION_RAW, {}, 0, std::vector<uint8_t>(0xFFFFFF - 24 - 4 + 1)}}});
+  const Case cases[] = {{"a name twice", twice},
+                        {"files past the size", tooSmall},
+                        {"part of a block", oddSize},
+                        {"a section past 24 bits", hugeSection},
+                        {"a large-form section past the 24-bit file size", hugeLargeSection},
+                        {"a file one byte past 24 bits", justTooBigFile}};
   for (const Case& c : cases) EXPECT_THROW((void)FirmwareVolumeImage::Build(c.volume), InputError) << c.what;
 
   // A bigger stated size is kept, the files fit and the rest is erased.

@@ -1,0 +1,57 @@
+#include "platform/board/lzma_payload.h"
+
+#include <fmt/format.h>
+#include <lzma.h>
+
+#include "module/pi/extract_handler_registry.h"
+#include "module/pi/guids.h"
+#include "platform/board/input_error.h"
+
+namespace platform {
+namespace {
+
+// The xz tools' default effort: the payload only has to decode, not be the smallest possible.
+constexpr uint32_t EncoderPreset = 6;
+
+void PutLittleEndian(std::vector<uint8_t>& bytes, size_t offset, uint64_t value, int width) {
+  for (int i = 0; i < width; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+}  // namespace
+
+uint8_t LzmaPropertiesByte(const LzmaProperties& p) { return static_cast<uint8_t>(p.lc + 9 * (p.lp + 5 * p.pb)); }
+
+std::vector<uint8_t> EncodeLzmaPayload(std::span<const uint8_t> data, const LzmaProperties& p) {
+  lzma_options_lzma options;
+  if (lzma_lzma_preset(&options, EncoderPreset)) throw InputError("LZMA: the encoder has no default settings");
+  options.lc = p.lc;
+  options.lp = p.lp;
+  options.pb = p.pb;
+  options.dict_size = p.dictionary;
+  const lzma_filter filters[] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+  // Incompressible data grows a little: liblzma's bound for one stream, plus the header.
+  std::vector<uint8_t> payload(LzmaHeaderSize + data.size() + data.size() / 2 + 1024);
+  size_t position = LzmaHeaderSize;
+  const lzma_ret result =
+      lzma_raw_buffer_encode(filters, nullptr, data.data(), data.size(), payload.data(), &position, payload.size());
+  if (result != LZMA_OK)
+    throw InputError(fmt::format("LZMA: the encoder refuses lc={} lp={} pb={} dictionary={:#x} (liblzma error {})", p.lc,
+                                 p.lp, p.pb, p.dictionary, static_cast<int>(result)));
+  payload.resize(position);
+  payload[LzmaPropertiesOffset] = LzmaPropertiesByte(p);
+  PutLittleEndian(payload, LzmaDictionarySizeOffset, p.dictionary, 4);
+  PutLittleEndian(payload, LzmaUncompressedSizeOffset, data.size(), 8);
+  return payload;
+}
+
+BoardSection LzmaCompressedSection(std::span<const uint8_t> data, bool largeHeader, const LzmaProperties& properties) {
+  BoardSection section;
+  section.type = EFI_SECTION_GUID_DEFINED;
+  section.definitionGuid = LzmaSectionGuid;
+  section.guidedAttributes = EFI_GUIDED_SECTION_PROCESSING_REQUIRED;
+  section.bytes = EncodeLzmaPayload(data, properties);
+  section.largeHeader = largeHeader;
+  return section;
+}
+
+}  // namespace platform

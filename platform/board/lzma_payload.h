@@ -1,0 +1,34 @@
+// Compressed content for a board's firmware files, made as a firmware build makes it: liblzma's
+// LZMA1 encoder behind the 13-byte .lzma header (properties byte lc + 9 * (lp + 5 * pb), 32-bit
+// dictionary size, 64-bit uncompressed size), inside a GUID-defined section whose GUID names the
+// LZMA decoder that this module registers.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/board/board_description.h"
+
+namespace platform {
+
+// The encoder's settings; the defaults are those of the xz tools' .lzma format.
+struct LzmaProperties {
+  uint32_t lc = 3;
+  uint32_t lp = 0;
+  uint32_t pb = 2;
+  uint32_t dictionary = 1u << 20;
+};
+
+uint8_t LzmaPropertiesByte(const LzmaProperties& properties);
+
+// A .lzma payload whose header states the uncompressed size; the stream ends with an end marker.
+// Throws InputError for settings liblzma's encoder refuses (lc + lp above 4, say).
+std::vector<uint8_t> EncodeLzmaPayload(std::span<const uint8_t> data, const LzmaProperties& properties = {});
+
+// The GUID-defined section that carries data compressed with LZMA: processing required, so that a
+// reader must decompress it to see the data; in the large header form when asked.
+BoardSection LzmaCompressedSection(std::span<const uint8_t> data, bool largeHeader = false,
+                                   const LzmaProperties& properties = {});
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+// The board's LZMA content: payloads that liblzma's own .lzma decoder reads back, and the
+// GUID-defined section that carries them under the LZMA section GUID.
+#include <gtest/gtest.h>
+#include <lzma.h>
+
+#include <cstring>
+#include <vector>
+
+#include "module/pi/guids.h"
+#include "platform/board/input_error.h"
+#include "platform/board/lzma_payload.h"
+
+namespace platform {
+namespace {
+
+// Decoded with the .lzma ("LZMA_Alone") format decoder, which reads the same 13-byte header.
+std::vector<uint8_t> DecodeAlone(const std::vector<uint8_t>& payload, size_t expected) {
+  lzma_stream stream = LZMA_STREAM_INIT;
+  EXPECT_EQ(lzma_alone_decoder(&stream, UINT64_MAX), LZMA_OK);
+  std::vector<uint8_t> out(expected + 16);
+  stream.next_in = payload.data();
+  stream.avail_in = payload.size();
+  stream.next_out = out.data();
+  stream.avail_out = out.size();
+  const lzma_ret result = lzma_code(&stream, LZMA_FINISH);
+  EXPECT_EQ(result, LZMA_STREAM_END);
+  out.resize(out.size() - stream.avail_out);
+  lzma_end(&stream);
+  return out;
+}
+
+std::vector<uint8_t> Text(size_t n) {
+  std::vector<uint8_t> bytes;
+  const char* words = "pad lock HOB policy cache ";
+  while (bytes.size() < n) bytes.push_back(static_cast<uint8_t>(words[bytes.size() % 26]));
+  return bytes;
+}
+
+TEST(LzmaPayloadTest, PayloadsCarryTheHeaderAndDecodeWithTheXzToolsDecoder) {
+  struct Case {
+    const char* what;
+    size_t size;
+    LzmaProperties properties;
+    uint8_t propertiesByte;
+  };
+  const Case cases[] = {
+      {"default settings", 5000, {}, 0x5D},
+      {"empty data", 0, {}, 0x5D},
+      {"lc 0 lp 2 pb 0, small dictionary", 3000, {0, 2, 0, 1u << 16}, 18},
+      {"lc 4 lp 0 pb 4", 777, {4, 0, 4, 1u << 20}, 184},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> data = Text(c.size);
+    const std::vector<uint8_t> payload = EncodeLzmaPayload(data, c.properties);
+    ASSERT_GE(payload.size(), 13u);
+    EXPECT_EQ(payload[0], c.propertiesByte);
+    uint32_t dictionary;
+    std::memcpy(&dictionary, &payload[1], 4);
+    EXPECT_EQ(dictionary, c.properties.dictionary);
+    uint64_t size;
+    std::memcpy(&size, &payload[5], 8);
+    EXPECT_EQ(size, c.size);
+    EXPECT_EQ(DecodeAlone(payload, c.size), data);
+  }
+  EXPECT_LT(EncodeLzmaPayload(Text(5000)).size(), 500u) << "repetitive text compresses";
+}
+
+TEST(LzmaPayloadTest, SettingsTheEncoderRefusesAreBoardInputErrors) {
+  EXPECT_THROW((void)EncodeLzmaPayload(Text(10), {4, 2, 2, 1u << 20}), InputError) << "lc + lp = 6";
+  EXPECT_THROW((void)EncodeLzmaPayload(Text(10), {3, 0, 5, 1u << 20}), InputError) << "pb above 4";
+}
+
+TEST(LzmaPayloadTest, TheSectionIsGuidDefinedUnderTheLzmaGuidAndNeedsProcessing) {
+  const std::vector<uint8_t> data = Text(2000);
+  for (const bool large : {false, true}) {
+    SCOPED_TRACE(large);
+    const BoardSection section = LzmaCompressedSection(data, large);
+    EXPECT_EQ(section.type, EFI_SECTION_GUID_DEFINED);
+    EXPECT_EQ(std::memcmp(&section.definitionGuid, &LzmaSectionGuid, sizeof(EFI_GUID)), 0);
+    EXPECT_EQ(section.guidedAttributes, EFI_GUIDED_SECTION_PROCESSING_REQUIRED);
+    EXPECT_EQ(section.largeHeader, large);
+    EXPECT_EQ(DecodeAlone(section.bytes, data.size()), data);
+  }
+}
+
+}  // namespace
+}  // namespace platform

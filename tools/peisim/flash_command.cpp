@@ -1,0 +1,41 @@
+#include "tools/peisim/flash_command.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/devices/flash_window.h"
+#include "platform/firmware/flash_volumes.h"
+#include "tools/peisim/board_options.h"
+#include "tools/peisim/option_checks.h"
+#include "tools/peisim/output_file.h"
+
+namespace peisim {
+namespace {
+
+struct FlashCommandOptions {
+  BoardOptions board;
+  std::string output;
+};
+
+void RunFlash(const FlashCommandOptions& options, CommandContext& context) {
+  const platform::BoardDescription board = BuildBoard(options.board);
+  const platform::FlashVolumes flash = platform::FlashVolumes::Build(board.volumes);
+  const std::vector<uint8_t> image = platform::FlashWindowImage(flash.Contents());
+  WriteOutput(options.output, std::string(image.begin(), image.end()), context.out);
+  context.exitStatus = ExitSuccess;
+}
+
+}  // namespace
+
+void AddFlashCommand(CLI::App& app, CommandContext& context) {
+  auto options = std::make_shared<FlashCommandOptions>();
+  CLI::App* command = app.add_subcommand(
+      "flash", "write the board's 16 MiB flash image (every volume at its address, erased bytes elsewhere)");
+  AddBoardOptions(*command, options->board);
+  // Required: 16 MiB of binary have no business on a terminal.
+  command->add_option("--output", options->output, "the image file to write")->required()->check(FileName());
+  command->callback([options, &context] { RunFlash(*options, context); });
+}
+
+}  // namespace peisim

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "tools/peisim/command.h"
+
+namespace peisim {
+
+// peisim flash --output FILE [--scenario FILE] [--set CHANGE]...
+void AddFlashCommand(CLI::App& app, CommandContext& context);
+
+}  // namespace peisim
