@@ -17,10 +17,14 @@
 
 namespace platform {
 
+// Non-volatile, boot-services and runtime access: what setup menus store their settings with.
+inline constexpr uint32_t DefaultVariableAttributes = 0x7;
+
 struct BoardVariable {
   std::string name;  // as stored, e.g. "Setup", "NV_SIO0_LD0"
   EFI_GUID vendor{};
   std::vector<uint8_t> bytes;
+  uint32_t attributes = DefaultVariableAttributes;
 };
 
 // One section of a firmware file: plain bytes under a section type, or (type

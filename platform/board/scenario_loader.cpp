@@ -2,17 +2,12 @@
 
 #include <fmt/format.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <toml++/toml.h>
 #include <vector>
 
 #include "platform/board/input_error.h"
+#include "platform/board/input_file.h"
 #include "platform/text/number_text.h"
 #include "platform/board/set_option.h"
 
@@ -265,49 +260,8 @@ namespace {
 // and small enough that reading it cannot exhaust a 32-bit process.
 constexpr size_t MaxScenarioBytes = 16 << 20;
 
-[[noreturn]] void RefuseFile(const std::string& path, std::string_view cause) {
-  throw InputError(fmt::format("scenario file '{}': {}", path, cause));
-}
-
-// Closes the file on every way out of the reader.
-class OpenFile {
- public:
-  explicit OpenFile(int descriptor) : descriptor_(descriptor) {}
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() { ::close(descriptor_); }
-  int Descriptor() const { return descriptor_; }
-
- private:
-  int descriptor_;
-};
-
-// The whole file; an empty file is an empty scenario. Opened without blocking and checked to be a
-// regular file before a byte is read, so a FIFO or a terminal named by mistake cannot hang the
-// command.
 std::string ReadScenarioFile(const std::string& path) {
-  if (path.find('\0') != std::string::npos) RefuseFile(path, "a file name cannot hold a NUL byte");
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (descriptor < 0) RefuseFile(path, std::strerror(errno));
-  const OpenFile file(descriptor);
-  struct stat status {};
-  if (::fstat(file.Descriptor(), &status) != 0) RefuseFile(path, std::strerror(errno));
-  if (!S_ISREG(status.st_mode)) RefuseFile(path, "not a regular file");
-  if (static_cast<uint64_t>(status.st_size) > MaxScenarioBytes)
-    RefuseFile(path, fmt::format("{} bytes, more than the 16 MiB a scenario may have", status.st_size));
-
-  std::string text;
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t got = ::read(file.Descriptor(), buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) RefuseFile(path, fmt::format("cannot be read: {}", std::strerror(errno)));
-    if (got == 0) return text;
-    // A file that grows while it is read is held to the same limit.
-    if (text.size() + static_cast<size_t>(got) > MaxScenarioBytes)
-      RefuseFile(path, "more than the 16 MiB a scenario may have");
-    text.append(buffer, static_cast<size_t>(got));
-  }
+  return ReadInputFile(path, "scenario file", MaxScenarioBytes, "the 16 MiB a scenario may have");
 }
 
 }  // namespace

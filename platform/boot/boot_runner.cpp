@@ -61,7 +61,8 @@ void PresetRegisters(Machine& machine, const BoardDescription& board) {
 }
 
 void LoadVariables(VariableStore& store, const BoardDescription& board) {
-  for (const auto& variable : board.variables) store.Set(variable.name, variable.vendor, variable.bytes);
+  for (const auto& variable : board.variables)
+    store.Set(variable.name, variable.vendor, variable.bytes, variable.attributes);
 }
 
 void LoadPcds(PcdDatabase& pcds, const BoardDescription& board) {
