@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <toml++/toml.h>
 #include <vector>
 
@@ -89,7 +90,7 @@ constexpr KeyedSection KeyedSections[] = {
 
 constexpr std::string_view TopLevelKeys =
     "boot-mode, trigger-status, memory-size, pch-did, smram, smram-count, absent, missing, set, variables, bytes, size, pcd, pcd-bytes, msr, cpuid, mmio8, "
-    "mmio16, mmio32, pci, pad, ec-command, ec-fault, ec-calls, hashed-table, hashed-table-size";
+    "mmio16, mmio32, pci, pad, ec-command, ec-fault, ec-calls, hashed-table, hashed-table-size, variables-dir";
 
 struct Change {
   std::string change;
@@ -98,6 +99,9 @@ struct Change {
 
 class ChangeList {
  public:
+  // Paths in the file are taken relative to the folder of the file.
+  explicit ChangeList(const std::string& sourceName) : folder_(std::filesystem::path(sourceName).parent_path()) {}
+
   void Add(std::string change, const toml::node& node) { changes_.push_back({std::move(change), node.source().begin}); }
 
   void CollectScenario(const toml::table& root) {
@@ -121,6 +125,7 @@ class ChangeList {
     if (name == "ec-fault") return CollectStrings(node, name, "ec-fault=");
     if (name == "smram-count") return Add(fmt::format("{}={}", name, NumberText(node, name)), node);
     if (name == "smram" || name == "ec-calls") return CollectJoined(node, name);
+    if (name == "variables-dir") return Add(fmt::format("{}={}", name, PathText(node, name)), node);
     if (name == "absent" || name == "missing") return CollectStrings(node, name, fmt::format("{}:", name));
     if (name == "set") return CollectStrings(node, name, "");
     if (name == "bytes") return CollectBytes(TableOf(node, "[bytes]"));
@@ -141,6 +146,13 @@ class ChangeList {
         Refuse(element.source(), fmt::format("entries of {} must be strings, not {}", name, TypeName(element.type())));
       Add(prefix + text->get(), element);
     }
+  }
+
+  std::string PathText(const toml::node& node, std::string_view name) const {
+    const auto* text = node.as_string();
+    if (text == nullptr) Refuse(node.source(), fmt::format("{} must be a string, not {}", name, TypeName(node.type())));
+    const std::filesystem::path path(text->get());
+    return (path.is_relative() ? folder_ / path : path).string();
   }
 
   // smram = ["START+SIZE:STATE", ...] and ec-calls = ["cmd:0x90", "read", ...]: the whole list is
@@ -222,6 +234,7 @@ class ChangeList {
   }
 
   std::vector<Change> changes_;
+  std::filesystem::path folder_;
 };
 
 }  // namespace
@@ -236,7 +249,7 @@ void ApplyScenarioText(BoardDescription& board, std::string_view text, const std
 
   std::vector<Change> changes;
   try {
-    ChangeList list;
+    ChangeList list(sourceName);
     list.CollectScenario(root);
     changes = list.InFileOrder();
   } catch (const ScenarioProblem& problem) {

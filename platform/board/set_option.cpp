@@ -11,6 +11,7 @@
 #include "platform/board/crash_log_form.h"
 #include "platform/board/input_error.h"
 #include "platform/board/pad_setting_form.h"
+#include "platform/board/variable_directory.h"
 #include "platform/text/number_text.h"
 #include "platform/board/pcd_tokens.h"
 #include "platform/board/pci_presence.h"
@@ -419,6 +420,15 @@ void ApplyEcCommandForm(BoardDescription& board, std::string_view rest) {
 void ApplyEcFaultForm(BoardDescription& board, std::string_view value) {
   if (auto problem = ApplyEcFault(board, value)) Refuse(*problem);
 }
+// variables-dir=DIR: the variables of an efivarfs-style directory over the board's.
+void ApplyVariablesDirForm(BoardDescription& board, std::string_view value) {
+  try {
+    ApplyVariableDirectory(board, std::string(value));
+  } catch (const InputError& error) {
+    Refuse(error.what());
+  }
+}
+
 void ApplyEcCallsForm(BoardDescription& board, std::string_view value) {
   if (auto problem = ApplyEcCalls(board, value)) Refuse(*problem);
 }
@@ -538,6 +548,7 @@ constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},
                                       {"board-list-status", ApplyBoardListStatus},
                                       {"ec-fault", ApplyEcFaultForm},
                                       {"ec-calls", ApplyEcCallsForm},
+                                      {"variables-dir", ApplyVariablesDirForm},
                                       {"hashed-table-size", ApplyHashedTableSizeForm},
                                       {"crashlog-table-count", ApplyCrashLogTableCountForm}};
 

@@ -9,6 +9,7 @@
 #include "tools/peisim/exit_codes.h"
 #include "tools/peisim/flash_command.h"
 #include "tools/peisim/mtrr_command.h"
+#include "tools/peisim/variables_command.h"
 #include "tools/peisim/option_checks.h"
 
 namespace peisim {
@@ -21,6 +22,7 @@ int RunApplication(const std::vector<std::string>& arguments, std::ostream& out,
   AddMtrrCommand(app, context);
   AddDiffCommand(app, context);
   AddFlashCommand(app, context);
+  AddVariablesCommand(app, context);
 
   try {
     RefuseNulBytes(arguments);

@@ -4,6 +4,7 @@
 #include "platform/board/input_error.h"
 #include "platform/board/scenario_loader.h"
 #include "platform/board/set_option.h"
+#include "platform/board/variable_directory.h"
 #include "tools/peisim/option_checks.h"
 
 namespace peisim {
@@ -11,6 +12,9 @@ namespace peisim {
 void AddBoardOptions(CLI::App& command, BoardOptions& options) {
   command.add_option("--scenario", options.scenario, "TOML scenario file applied to the default board")
       ->check(FileName());
+  AddVariablesOption(command, options,
+                     "directory of variables in the Linux efivarfs layout (NAME-GUID files: 4 attribute bytes, "
+                     "then the data), each in place of the board's variable of that name and GUID");
   command.add_option("--set", options.sets, "change applied after the scenario (repeatable), e.g. Setup[0x2E]=2")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -24,10 +28,25 @@ void ApplyScenarioOption(platform::BoardDescription& board, const char* option, 
   }
 }
 
+void AddVariablesOption(CLI::App& command, BoardOptions& options, const char* description) {
+  command.add_option("--variables", options.variables, description)->check(FileName());
+}
+
+void ApplyBoardOptions(platform::BoardDescription& board, const BoardOptions& options) {
+  if (!options.scenario.empty()) ApplyScenarioOption(board, "--scenario", options.scenario);
+  if (!options.variables.empty()) {
+    try {
+      platform::ApplyVariableDirectory(board, options.variables);
+    } catch (const platform::InputError& error) {
+      throw platform::InputError(std::string("--variables: ") + error.what());
+    }
+  }
+  for (const auto& change : options.sets) platform::ApplySetOption(board, change);
+}
+
 platform::BoardDescription BuildBoard(const BoardOptions& options) {
   platform::BoardDescription board = platform::DefaultBoard();
-  if (!options.scenario.empty()) ApplyScenarioOption(board, "--scenario", options.scenario);
-  for (const auto& change : options.sets) platform::ApplySetOption(board, change);
+  ApplyBoardOptions(board, options);
   return board;
 }
 

@@ -12,12 +12,20 @@ namespace peisim {
 
 struct BoardOptions {
   std::string scenario;
+  std::string variables;  // an efivarfs-style directory, applied after the scenario
   std::vector<std::string> sets;
 };
 
 void AddBoardOptions(CLI::App& command, BoardOptions& options);
 
-// The default board, changed by the scenario and then by each --set in order.
+// --variables DIR alone, for commands that name their scenario options themselves.
+void AddVariablesOption(CLI::App& command, BoardOptions& options, const char* description);
+
+// Changes the board by the scenario, then by the variable directory, then by each --set in order.
+void ApplyBoardOptions(platform::BoardDescription& board, const BoardOptions& options);
+
+// The default board, changed by the scenario, then by the variable directory, then by each --set
+// in order.
 platform::BoardDescription BuildBoard(const BoardOptions& options);
 
 // Applies the scenario file given to `option` (--scenario, --base); a refusal names the option.

@@ -28,8 +28,7 @@ void RunDiff(const DiffCommandOptions& options, CommandContext& context) {
   platform::BoardDescription base = platform::DefaultBoard();
   if (!options.base.empty()) ApplyScenarioOption(base, "--base", options.base);
   platform::BoardDescription changed = base;
-  if (!options.changes.scenario.empty()) ApplyScenarioOption(changed, "--scenario", options.changes.scenario);
-  for (const auto& change : options.changes.sets) platform::ApplySetOption(changed, change);
+  ApplyBoardOptions(changed, options.changes);
 
   const platform::ModuleImage module = LinkedModuleImage();
   const platform::BootReport baseReport = platform::Boot(base, module);
@@ -54,6 +53,9 @@ void AddDiffCommand(CLI::App& app, CommandContext& context) {
       ->check(FileName());
   command->add_option("--scenario", options->changes.scenario, "TOML scenario file applied on top of the base board")
       ->check(FileName());
+  AddVariablesOption(*command, options->changes,
+                     "directory of variables in the Linux efivarfs layout applied on top of the base board, "
+                     "after the scenario");
   command->add_option("--set", options->changes.sets, "change applied after the scenario (repeatable), e.g. Setup[0x2E]=2")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);

@@ -20,6 +20,7 @@ inline void ExpectSameBoard(const BoardDescription& actual, const BoardDescripti
     EXPECT_EQ(a.name, e.name) << "variable " << i;
     EXPECT_EQ(std::memcmp(&a.vendor, &e.vendor, sizeof(EFI_GUID)), 0) << a.name;
     EXPECT_EQ(a.bytes, e.bytes) << a.name;
+    EXPECT_EQ(a.attributes, e.attributes) << a.name;
   }
   EXPECT_EQ(actual.pcds, expected.pcds);
   EXPECT_EQ(actual.pcdBuffers, expected.pcdBuffers);
