@@ -130,6 +130,26 @@ TEST(DiffCommand, IdenticalBoardsGiveAnEmptyDifference) {
   }
 }
 
+TEST(DiffCommand, ExitCodeSaysWhetherTheBootsDiffer) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {{"diff", "--exit-code"}, 0},
+      {{"diff", "--exit-code", "--set", "Setup[0x2E]=1"}, 0},  // the default board's own value
+      {{"diff", "--exit-code", "--set", "Setup[0x6FA]=1"}, 1},
+      {{"diff", "--exit-code", "--format", "json", "--set", "Setup[0x6FA]=1"}, 1},
+      {{"diff", "--set", "Setup[0x6FA]=1"}, 0},  // without the flag a difference is no failure
+      {{"diff", "--exit-code=no", "--set", "Setup[0x6FA]=1"}, 0},
+      {{"diff", "--exit-code=2"}, 2},
+  };
+  for (const Case& c : cases) {
+    const PeisimRun run = Peisim(c.arguments);
+    EXPECT_EQ(run.status, c.status) << testing::PrintToString(c.arguments) << run.err;
+  }
+}
+
 TEST(DiffCommand, BothBootsStartFromTheBaseScenario) {
   const TempDir dir;
   const std::string base = dir.Write("base.toml", "[variables]\n\"Me[0x10]\" = 1\n");

@@ -15,7 +15,8 @@
 namespace peisim {
 
 int RunApplication(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  CLI::App app{"peisim: boots the board's platform-initialisation PEI module on a simulated platform"};
+  CLI::App app{"peisim: boots the board's platform-initialisation PEI module on a simulated platform", "peisim"};
+  app.set_version_flag("--version", std::string("peisim ") + PEISIM_VERSION);
   app.require_subcommand(1);
   CommandContext context{out};
   AddBootCommand(app, context);

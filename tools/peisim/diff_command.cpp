@@ -21,6 +21,7 @@ struct DiffCommandOptions {
   BoardOptions changes;
   std::string format = "text";
   std::string output;
+  bool exitCode = false;
 };
 
 // Both boards are built, and bad scenarios or --set changes refused, before either boot runs.
@@ -38,7 +39,7 @@ void RunDiff(const DiffCommandOptions& options, CommandContext& context) {
   const std::string text = options.format == "json" ? platform::ReportDiffToJson(diff).dump(2) + "\n"
                                                     : platform::ReportDiffToText(diff);
   WriteOutput(options.output, text, context.out);
-  context.exitStatus = ExitSuccess;
+  context.exitStatus = options.exitCode && !diff.Empty() ? ExitFailure : ExitSuccess;
 }
 
 }  // namespace
@@ -48,7 +49,7 @@ void AddDiffCommand(CLI::App& app, CommandContext& context) {
   CLI::App* command = app.add_subcommand(
       "diff",
       "boot a base board and the same board with a scenario and --set changes, and print what differs "
-      "(exit status 0 whether or not the boots differ)");
+      "(exit status 0 whether or not the boots differ, unless --exit-code)");
   command->add_option("--base", options->base, "TOML scenario file applied to the default board for the base boot")
       ->check(FileName());
   command->add_option("--scenario", options->changes.scenario, "TOML scenario file applied on top of the base board")
@@ -62,6 +63,9 @@ void AddDiffCommand(CLI::App& app, CommandContext& context) {
   command->add_option("--format", options->format, "difference format")->check(CLI::IsMember({"text", "json"}));
   command->add_option("--output", options->output, "write the difference to this file instead of standard output")
       ->check(FileName());
+  command->add_flag("--exit-code", options->exitCode,
+                    "exit with status 1 when the boots differ and 0 when they do not, as diff does")
+      ->check(FlagValue());
   command->callback([options, &context] { RunDiff(*options, context); });
 }
 
