@@ -182,8 +182,14 @@ FirmwareVolumeImage FirmwareVolumeImage::Build(const BoardVolume& volume) {
   std::unique_ptr<uint8_t[], Free> bytes(raw);
   std::memset(raw, ErasedByte, size);
 
+  // The large section header belongs to the FFS3 file system: a reader of an FFS2 volume takes
+  // FF FF FF for a 16 MiB section. A volume that holds one is an FFS3 volume.
+  bool anyLargeSection = false;
+  for (const BoardFile& file : volume.files)
+    for (const BoardSection& section : file.sections) anyLargeSection = anyLargeSection || section.largeHeader;
+
   EFI_FIRMWARE_VOLUME_HEADER header{};
-  header.FileSystemGuid = EFI_FIRMWARE_FILE_SYSTEM2_GUID;
+  header.FileSystemGuid = anyLargeSection ? EFI_FIRMWARE_FILE_SYSTEM3_GUID : EFI_FIRMWARE_FILE_SYSTEM2_GUID;
   header.FvLength = size;
   header.Signature = EFI_FVH_SIGNATURE;
   header.Attributes = BuiltAttributes;
