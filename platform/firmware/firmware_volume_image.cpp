@@ -16,7 +16,6 @@
 namespace platform {
 namespace {
 
-constexpr uint32_t AlignUp(uint32_t value, uint32_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 constexpr uint64_t AlignUp64(uint64_t value, uint64_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 
 // One run of equal blocks and the all-zero entry that ends the map.
