@@ -3,14 +3,39 @@
 namespace platform {
 namespace {
 
-// The module runs from the image the host linked, not from these bytes; the PE32 section only
-// has to look like an image's start to a tool that opens the volume ("MZ", and e_lfanew at 0x3C
-// pointing past the DOS header).
+// The module runs from the image the host linked, not from these bytes. The PE32 section still
+// holds a well-formed, empty PE32 image (headers only, no sections), so that a tool that opens the
+// volume finds what a PEIM's image section holds: the DOS stub header with e_lfanew, the "PE"
+// signature, an IA-32 COFF header and a PE32 optional header of an EFI boot-service driver.
+constexpr uint32_t PeHeaderOffset = 0x40;
+constexpr uint32_t CoffHeaderSize = 20;
+constexpr uint16_t OptionalHeaderSize = 0xE0;  // PE32 with its 16 data directories
+constexpr uint32_t ImageAlignment = 0x20;      // both the file and the section alignment
+constexpr uint32_t HeadersSize = 0x140;        // DOS, PE and optional headers, aligned up
+
+void Put(std::vector<uint8_t>& bytes, uint32_t offset, uint32_t value, int width) {
+  for (int i = 0; i < width; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
 std::vector<uint8_t> PlaceholderImage() {
-  std::vector<uint8_t> bytes(0x80, 0);
-  bytes[0] = 'M';
-  bytes[1] = 'Z';
-  bytes[0x3C] = 0x40;
+  std::vector<uint8_t> bytes(HeadersSize, 0);
+  Put(bytes, 0, 0x5A4D, 2);  // "MZ"
+  Put(bytes, 0x3C, PeHeaderOffset, 4);
+  Put(bytes, PeHeaderOffset, 0x00004550, 4);  // "PE\0\0"
+
+  const uint32_t coff = PeHeaderOffset + 4;
+  Put(bytes, coff + 0, 0x014C, 2);  // IA-32
+  Put(bytes, coff + 16, OptionalHeaderSize, 2);
+  Put(bytes, coff + 18, 0x0102, 2);  // executable image, 32-bit machine
+
+  const uint32_t optional = coff + CoffHeaderSize;
+  Put(bytes, optional + 0, 0x010B, 2);  // PE32
+  Put(bytes, optional + 32, ImageAlignment, 4);
+  Put(bytes, optional + 36, ImageAlignment, 4);
+  Put(bytes, optional + 56, HeadersSize, 4);  // the image is its headers
+  Put(bytes, optional + 60, HeadersSize, 4);
+  Put(bytes, optional + 68, 0x000B, 2);  // EFI boot-service driver, as PEIMs are built
+  Put(bytes, optional + 92, 16, 4);      // data directories, all empty
   return bytes;
 }
 

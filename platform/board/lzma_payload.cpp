@@ -3,7 +3,10 @@
 #include <fmt/format.h>
 #include <lzma.h>
 
+#include <algorithm>
+
 #include "module/pi/extract_handler_registry.h"
+#include "module/pi/firmware_volume.h"
 #include "module/pi/guids.h"
 #include "platform/board/input_error.h"
 
@@ -45,11 +48,22 @@ std::vector<uint8_t> EncodeLzmaPayload(std::span<const uint8_t> data, const Lzma
 }
 
 BoardSection LzmaCompressedSection(std::span<const uint8_t> data, bool largeHeader, const LzmaProperties& properties) {
+  // An encapsulation section holds sections, not bare bytes: a reader that decompresses it walks a
+  // section stream. The data goes into one raw section, in the 4-byte header form, which the FFS2
+  // volumes that carry such files can hold.
+  const size_t rawSize = sizeof(EFI_COMMON_SECTION_HEADER) + data.size();
+  if (rawSize >= FfsLargeSectionSize24)
+    throw InputError(fmt::format("LZMA section: {} bytes of data do not fit a raw section of a 24-bit size", data.size()));
+  std::vector<uint8_t> stream(rawSize);
+  PutLittleEndian(stream, 0, rawSize, 3);
+  stream[3] = EFI_SECTION_RAW;
+  std::copy(data.begin(), data.end(), stream.begin() + sizeof(EFI_COMMON_SECTION_HEADER));
+
   BoardSection section;
   section.type = EFI_SECTION_GUID_DEFINED;
   section.definitionGuid = LzmaSectionGuid;
   section.guidedAttributes = EFI_GUIDED_SECTION_PROCESSING_REQUIRED;
-  section.bytes = EncodeLzmaPayload(data, properties);
+  section.bytes = EncodeLzmaPayload(stream, properties);
   section.largeHeader = largeHeader;
   return section;
 }

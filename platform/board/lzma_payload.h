@@ -27,7 +27,9 @@ uint8_t LzmaPropertiesByte(const LzmaProperties& properties);
 std::vector<uint8_t> EncodeLzmaPayload(std::span<const uint8_t> data, const LzmaProperties& properties = {});
 
 // The GUID-defined section that carries data compressed with LZMA: processing required, so that a
-// reader must decompress it to see the data; in the large header form when asked.
+// reader must decompress it to see the data; in the large header form when asked. What it
+// compresses is a section stream, as for every encapsulation section: one raw section that holds
+// the data. Throws InputError for data too large for that raw section.
 BoardSection LzmaCompressedSection(std::span<const uint8_t> data, bool largeHeader = false,
                                    const LzmaProperties& properties = {});
 

@@ -120,6 +120,11 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   PowerOn(machine, board);
   if (auto problem = PadSettingsProblem(board.chipset)) throw InputError(*problem);
   const Chipset chipset = InstallChipset(machine, board.chipset);
+  // The flash part is there from power-on, every volume at its flash address, before any register
+  // preset: a preset aimed at flash meets the read-only window instead of storage that would hide
+  // it. The volumes are built once: the PEI core's records below name the same images.
+  const FlashVolumes flash = FlashVolumes::Build(board.volumes);
+  machine.Emplace<FlashWindow>(machine, flash.Contents());
   PresetRegisters(machine, board);
   // Presets of community registers are part of what the module finds: the report's pad changes
   // start from here.
@@ -127,10 +132,7 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   std::vector<std::string> bootErrors;
 
   // PEI core start: temporary RAM, services, HOB list.
-  // The flash volumes are built first: the core keeps a record for each one it knows, and the
-  // flash window shows every one at its address.
-  const FlashVolumes flash = FlashVolumes::Build(board.volumes);
-  machine.Emplace<FlashWindow>(machine, flash.Contents());
+  // The core keeps a record for each flash volume it knows.
   const std::vector<const FirmwareVolumeImage*> coreVolumes = flash.CoreVolumes();
   PeiCoreSettings coreSettings;
   coreSettings.bootMode = board.bootMode;

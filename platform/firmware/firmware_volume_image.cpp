@@ -16,7 +16,6 @@
 namespace platform {
 namespace {
 
-constexpr uint32_t AlignUp(uint32_t value, uint32_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 constexpr uint64_t AlignUp64(uint64_t value, uint64_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 
 // One run of equal blocks and the all-zero entry that ends the map.
@@ -182,8 +181,14 @@ FirmwareVolumeImage FirmwareVolumeImage::Build(const BoardVolume& volume) {
   std::unique_ptr<uint8_t[], Free> bytes(raw);
   std::memset(raw, ErasedByte, size);
 
+  // The large section header belongs to the FFS3 file system: a reader of an FFS2 volume takes
+  // FF FF FF for a 16 MiB section. A volume that holds one is an FFS3 volume.
+  bool anyLargeSection = false;
+  for (const BoardFile& file : volume.files)
+    for (const BoardSection& section : file.sections) anyLargeSection = anyLargeSection || section.largeHeader;
+
   EFI_FIRMWARE_VOLUME_HEADER header{};
-  header.FileSystemGuid = EFI_FIRMWARE_FILE_SYSTEM2_GUID;
+  header.FileSystemGuid = anyLargeSection ? EFI_FIRMWARE_FILE_SYSTEM3_GUID : EFI_FIRMWARE_FILE_SYSTEM2_GUID;
   header.FvLength = size;
   header.Signature = EFI_FVH_SIGNATURE;
   header.Attributes = BuiltAttributes;

@@ -2,13 +2,17 @@
 // descriptions, and the walk over the files of a volume that the PEI core's file services use.
 //
 // Built by the PI rules, so that an independent parser accepts the image: "_FVH" header of the
-// FFS2 file system with one block map run of 4 KiB blocks and a zero-sum header checksum; erase
-// polarity 1, so free space and the gaps before 8-byte-aligned files are 0xFF and the file state
+// FFS2 file system (FFS3 for large section headers, below) with one block map run of 4 KiB blocks
+// and a zero-sum header checksum; erase polarity 1, so free space and the gaps before 8-byte-aligned files are 0xFF and the file state
 // byte holds the complement of HEADER_CONSTRUCTION | HEADER_VALID | DATA_VALID; each file has a
 // header checksum and, with FFS_ATTRIB_CHECKSUM, a data checksum; sections start 4-byte aligned
 // within their file, the bytes between them are 0 and count in the file's size and checksum.
-// Left out: the volume extension header (and so a volume name), pad files, large files and
-// sections of 16 MiB or more, compression sections made here (a board gives their bytes).
+// Each section takes the normal or the large header form, as the board asks; the large form holds
+// a 32-bit size and belongs to the FFS3 file system (an FFS2 reader takes its FF FF FF for a
+// 16 MiB section), so a volume with such a section is built as FFS3. Files keep the 24-bit size,
+// so neither a file nor a section grows to 16 MiB.
+// Left out: the volume extension header (and so a volume name), pad files, large files, PI
+// compression sections (a board gives their bytes; GUID-defined LZMA sections it can make).
 //
 // The walk accepts FFS2 and FFS3 volumes of either erase polarity. Chosen where the rules leave
 // room: a file whose header checksum fails, or whose size runs past the volume, ends the walk (its

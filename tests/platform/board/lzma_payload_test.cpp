@@ -71,8 +71,12 @@ TEST(LzmaPayloadTest, SettingsTheEncoderRefusesAreBoardInputErrors) {
   EXPECT_THROW((void)EncodeLzmaPayload(Text(10), {3, 0, 5, 1u << 20}), InputError) << "pb above 4";
 }
 
-TEST(LzmaPayloadTest, TheSectionIsGuidDefinedUnderTheLzmaGuidAndNeedsProcessing) {
+TEST(LzmaPayloadTest, TheSectionIsGuidDefinedUnderTheLzmaGuidAndCompressesOneRawSection) {
   const std::vector<uint8_t> data = Text(2000);
+  // What a reader of the decompressed stream walks: a raw section (size 4 + 2000, type 0x19)
+  // around the data, since an encapsulation section holds sections.
+  std::vector<uint8_t> stream = {0xD4, 0x07, 0x00, EFI_SECTION_RAW};
+  stream.insert(stream.end(), data.begin(), data.end());
   for (const bool large : {false, true}) {
     SCOPED_TRACE(large);
     const BoardSection section = LzmaCompressedSection(data, large);
@@ -80,8 +84,9 @@ TEST(LzmaPayloadTest, TheSectionIsGuidDefinedUnderTheLzmaGuidAndNeedsProcessing)
     EXPECT_EQ(std::memcmp(&section.definitionGuid, &LzmaSectionGuid, sizeof(EFI_GUID)), 0);
     EXPECT_EQ(section.guidedAttributes, EFI_GUIDED_SECTION_PROCESSING_REQUIRED);
     EXPECT_EQ(section.largeHeader, large);
-    EXPECT_EQ(DecodeAlone(section.bytes, data.size()), data);
+    EXPECT_EQ(DecodeAlone(section.bytes, stream.size()), stream);
   }
+  EXPECT_THROW((void)LzmaCompressedSection(std::vector<uint8_t>(0xFFFFFB)), InputError) << "past a 24-bit raw section";
 }
 
 }  // namespace

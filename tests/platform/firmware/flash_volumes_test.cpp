@@ -8,6 +8,7 @@
 #include "platform/board/default_board.h"
 #include "platform/board/default_volumes.h"
 #include "platform/board/input_error.h"
+#include "platform/board/set_option.h"
 #include "platform/boot/boot_runner.h"
 #include "platform/devices/flash_window.h"
 #include "platform/firmware/flash_volumes.h"
@@ -94,6 +95,15 @@ TEST(FlashVolumesTest, ABootOfABoardWhoseVolumesCollideIsRefused) {
   BoardDescription board = DefaultBoard();
   board.volumes.push_back(EmptyVolume(DefaultVolumeFlashAddress + 0x1000, 0x1000, false));
   EXPECT_THROW((void)Boot(board, peisim::LinkedModuleImage()), InputError);
+}
+
+TEST(FlashVolumesTest, ARegisterPresetAimedAtFlashMeetsTheReadOnlyWindow) {
+  BoardDescription board = DefaultBoard();
+  ApplySetOption(board, "mmio32:0xFFFB0000=0x12345678");
+  const BootReport report = Boot(board, peisim::LinkedModuleImage());
+  const auto flashErrors = std::count_if(report.guestErrors.begin(), report.guestErrors.end(),
+                                         [](const std::string& e) { return e.find("flash window") != std::string::npos; });
+  EXPECT_EQ(flashErrors, 1) << "not hidden behind a page of storage";
 }
 
 }  // namespace

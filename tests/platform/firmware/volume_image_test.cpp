@@ -47,11 +47,14 @@ struct SeenFile {
 };
 
 // Checks every rule an independent parser applies and returns the files it would list.
-std::vector<SeenFile> WalkIndependently(std::span<const uint8_t> v) {
+constexpr EFI_GUID Ffs2 = MakeGuid("8C8CE578-8A3D-4F1C-9935-896185C32DD3");
+constexpr EFI_GUID Ffs3 = MakeGuid("5473C07A-3DCB-4DCA-BD6F-1E9689E7349A");
+
+std::vector<SeenFile> WalkIndependently(std::span<const uint8_t> v, const EFI_GUID& fileSystem = Ffs2) {
   std::vector<SeenFile> files;
   EXPECT_GE(v.size(), 0x48u);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(v[i], 0) << "zero vector byte " << i;
-  EXPECT_TRUE(SameBytes(&v[0x10], MakeGuid("8C8CE578-8A3D-4F1C-9935-896185C32DD3")));
+  EXPECT_TRUE(SameBytes(&v[0x10], fileSystem)) << "file system";
   EXPECT_EQ(U64(&v[0x20]), v.size());
   EXPECT_EQ(U32(&v[0x28]), 0x4856465Fu);  // "_FVH"
   const uint32_t attributes = U32(&v[0x2C]);
@@ -176,7 +179,8 @@ TEST(FirmwareVolumeImage, SectionsTakeTheLargeHeaderFormWhenAsked) {
   // A normal section between the two shows that the form is chosen per section.
   volume.files.push_back({FileA, EFI_FV_FILETYPE_FREEFORM, {raw, {EFI_SECTION_RAW, {}, 0, Bytes(2, 0x60)}, guided}});
   const FirmwareVolumeImage image = FirmwareVolumeImage::Build(volume);
-  const std::vector<SeenFile> files = WalkIndependently(image.Bytes());
+  // The large form is FFS3's: an FFS2 reader would take FF FF FF for a 16 MiB section.
+  const std::vector<SeenFile> files = WalkIndependently(image.Bytes(), Ffs3);
   ASSERT_EQ(files.size(), 1u);
   ASSERT_EQ(files[0].sections.size(), 3u);
   const uint8_t* file = image.Data() + files[0].offset;
@@ -199,6 +203,12 @@ TEST(FirmwareVolumeImage, SectionsTakeTheLargeHeaderFormWhenAsked) {
   EXPECT_EQ(U16(last + 0x1A), EFI_GUIDED_SECTION_PROCESSING_REQUIRED);
   EXPECT_EQ(std::memcmp(last + 28, Bytes(9, 0x50).data(), 9), 0);
   EXPECT_EQ(files[0].size, files[0].sections[2].offset + 37) << "the last section ends the file";
+  EXPECT_TRUE(FirmwareVolumeReader::Open(image.Bytes())) << "the platform's reader takes FFS3 volumes";
+
+  // Without a large section the same files make an FFS2 volume.
+  volume.files[0].sections[0].largeHeader = false;
+  volume.files[0].sections[2].largeHeader = false;
+  EXPECT_EQ(WalkIndependently(FirmwareVolumeImage::Build(volume).Bytes(), Ffs2).size(), 1u);
 }
 
 TEST(FirmwareVolumeImage, DefaultVolumeHoldsTheModuleFileAndRoom) {

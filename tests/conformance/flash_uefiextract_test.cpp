@@ -1,0 +1,288 @@
+// The board's flash image against UEFIExtract (uefitool-cli), a UEFI image parser nobody here
+// wrote: it must find the volumes, files and sections the project's own reader finds, decompress
+// the LZMA sections to the bytes the board put in, and report no checksum or format problem.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "module/pi/firmware_volume.h"
+#include "module/pi/guids.h"
+#include "platform/board/default_board.h"
+#include "platform/board/lzma_payload.h"
+#include "platform/devices/flash_window.h"
+#include "platform/firmware/firmware_volume_image.h"
+#include "platform/firmware/flash_volumes.h"
+#include "platform/pei/ppi_database.h"
+#include "platform/text/guid_text.h"
+#include "tools/peisim_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Trim(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// One row of UEFIExtract's report: Type | Subtype | Base | Size | CRC32 | Name, the name indented
+// with one '-' per level of the tree.
+struct Row {
+  std::string type;
+  std::string subtype;
+  std::optional<uint32_t> base;  // none for what UEFIExtract decompressed (N/A)
+  uint32_t size = 0;
+  int depth = 0;
+  std::string name;
+};
+
+std::vector<Row> ParseReport(const fs::path& path) {
+  std::vector<Row> rows;
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);  // the column titles
+  while (std::getline(in, line)) {
+    std::vector<std::string> cells;
+    std::stringstream cellsOf(line);
+    for (std::string cell; std::getline(cellsOf, cell, '|');) cells.push_back(cell);
+    if (cells.size() != 6) continue;
+    const std::string base = Trim(cells[2]);
+    Row row{Trim(cells[0]), Trim(cells[1]), std::nullopt,
+            static_cast<uint32_t>(std::stoul(Trim(cells[3]), nullptr, 16)), 0, Trim(cells[5])};
+    if (base != "N/A") row.base = static_cast<uint32_t>(std::stoul(base, nullptr, 16));
+    while (row.depth < static_cast<int>(row.name.size()) && row.name[row.depth] == '-') ++row.depth;
+    row.name = Trim(row.name.substr(row.depth));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+struct Extracted {
+  std::vector<Row> rows;
+  std::string messages;  // what UEFIExtract printed while parsing
+  fs::path dump;         // the leaf items it wrote out
+};
+
+class FlashUefiExtractTest : public ::testing::Test {
+ protected:
+  FlashUefiExtractTest()
+      : dir(fs::temp_directory_path() / ("peisim-uefiextract-" + std::to_string(::getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    fs::create_directories(dir);
+  }
+  ~FlashUefiExtractTest() override { fs::remove_all(dir); }
+
+  Extracted Extract(const fs::path& image) {
+    const fs::path messages = dir / "messages.txt";
+    const std::string command = "cd '" + dir.string() + "' && UEFIExtract '" + image.string() + "' > '" +
+                                messages.string() + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(messages);
+    return {ParseReport(fs::path(image.string() + ".report.txt")),
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+            fs::path(image.string() + ".dump")};
+  }
+
+  fs::path dir;
+};
+
+// What the project's own reader finds in the image: volumes (FirmwareVolumeReader at each
+// volume's flash offset), their valid files, and the sections of each file in either header form.
+struct OwnRow {
+  std::string type;
+  std::string subtype;
+  uint32_t base;
+  uint32_t size;
+  std::string name;
+};
+
+const char* FileTypeName(uint8_t type) {
+  switch (type) {
+    case EFI_FV_FILETYPE_RAW: return "Raw";
+    case EFI_FV_FILETYPE_FREEFORM: return "Freeform";
+    case EFI_FV_FILETYPE_PEIM: return "PEI module";
+    default: return "?";
+  }
+}
+
+const char* SectionTypeName(uint8_t type) {
+  switch (type) {
+    case EFI_SECTION_RAW: return "Raw";
+    case EFI_SECTION_GUID_DEFINED: return "GUID defined";
+    case EFI_SECTION_PE32: return "PE32 image";
+    default: return "?";
+  }
+}
+
+uint32_t Le(const uint8_t* p, int width) {
+  uint32_t value = 0;
+  for (int i = 0; i < width; ++i) value |= uint32_t{p[i]} << (8 * i);
+  return value;
+}
+
+std::vector<OwnRow> OwnListing(const std::vector<uint8_t>& image, const platform::FlashVolumes& flash) {
+  std::vector<OwnRow> rows;
+  std::vector<platform::FlashContent> contents = flash.Contents();
+  std::sort(contents.begin(), contents.end(), [](const auto& a, const auto& b) { return a.address < b.address; });
+  for (const platform::FlashContent& content : contents) {
+    const uint32_t offset = content.address - platform::FlashWindowBase;
+    const auto reader = platform::FirmwareVolumeReader::Open(std::span(image).subspan(offset));
+    if (!reader) {
+      ADD_FAILURE() << "no volume at " << std::hex << offset;
+      continue;
+    }
+    const bool ffs3 = platform::SameGuid(reader->Header()->FileSystemGuid, EFI_FIRMWARE_FILE_SYSTEM3_GUID);
+    rows.push_back({"Volume", ffs3 ? "FFSv3" : "FFSv2", offset, static_cast<uint32_t>(reader->Header()->FvLength),
+                    platform::GuidText(reader->Header()->FileSystemGuid)});
+    for (const platform::VolumeFile& file : reader->Files()) {
+      const auto fileOffset = static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(file.header) - image.data());
+      rows.push_back({"File", FileTypeName(file.header->Type), fileOffset, file.size, platform::GuidText(file.header->Name)});
+      size_t at = 0;
+      while (at + 4 <= file.data.size()) {
+        const uint8_t* section = file.data.data() + at;
+        const bool large = Le(section, 3) == 0xFFFFFF;
+        const uint32_t size = large ? Le(section + 4, 4) : Le(section, 3);
+        if (size < 4 || size > file.data.size() - at) break;
+        const uint8_t type = section[3];
+        std::string name = type == EFI_SECTION_RAW ? "Raw section" : type == EFI_SECTION_PE32 ? "PE32 image section" : "";
+        if (type == EFI_SECTION_GUID_DEFINED) {
+          EFI_GUID guid;
+          std::memcpy(&guid, section + (large ? 8 : 4), sizeof(guid));
+          name = platform::GuidText(guid);
+        }
+        rows.push_back({"Section", SectionTypeName(type), fileOffset + file.headerSize + static_cast<uint32_t>(at), size, name});
+        at = (at + size + 3) & ~size_t{3};
+      }
+    }
+  }
+  return rows;
+}
+
+// UEFIExtract's volumes, files and the sections it found in flash, in image order; decompressed
+// sections (no flash address), padding and free space are checked apart.
+std::vector<OwnRow> ListedInFlash(const std::vector<Row>& rows) {
+  std::vector<OwnRow> listed;
+  for (const Row& row : rows)
+    if ((row.type == "Volume" || row.type == "File" || row.type == "Section") && row.base)
+      listed.push_back({row.type, row.subtype, *row.base, row.size, row.name});
+  return listed;
+}
+
+std::string Show(const std::vector<OwnRow>& rows) {
+  std::ostringstream text;
+  for (const OwnRow& row : rows)
+    text << row.type << " | " << row.subtype << " | " << std::hex << row.base << " | " << row.size << " | " << row.name << "\n";
+  return text.str();
+}
+
+// The one remark UEFIExtract may make: the board leaves the top of flash free for the reset vector,
+// so there is no volume top file. Anything else (a checksum, non-UEFI data, an invalid header) is a
+// fault of the image.
+void ExpectNoComplaint(const Extracted& extracted) {
+  std::istringstream lines(extracted.messages);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_EQ(line, "parse: not a single Volume Top File is found, the image may be corrupted");
+  for (const Row& row : extracted.rows) {
+    EXPECT_FALSE(row.type == "Padding" && row.subtype != "Empty (0xFF)") << "non-empty padding: " << row.name;
+    EXPECT_EQ(row.name.find("nvalid"), std::string::npos) << row.name;
+  }
+}
+
+TEST_F(FlashUefiExtractTest, TheDefaultBoardsFlashListsAsTheProjectReadsIt) {
+  const fs::path image = dir / "default.bin";
+  const PeisimRun run = Peisim({"flash", "--output", image.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Extracted extracted = Extract(image);
+  ExpectNoComplaint(extracted);
+
+  const platform::FlashVolumes flash = platform::FlashVolumes::Build(platform::DefaultBoard().volumes);
+  const std::vector<OwnRow> own = OwnListing(ReadFile(image), flash);
+  EXPECT_EQ(Show(ListedInFlash(extracted.rows)), Show(own));
+  ASSERT_EQ(own.size(), 3u) << "the volume, the module's file and its image section";
+  EXPECT_EQ(own[0].base, 0xFB0000u);
+}
+
+constexpr EFI_GUID DataFile = MakeGuid("5C2A8E31-7B04-4D6F-A1E9-3F80C4B27D15");
+
+std::vector<uint8_t> Sample(size_t n, uint32_t seed) {
+  std::vector<uint8_t> bytes;
+  const char* words[] = {"pad ", "lock ", "HOB ", "policy ", "cache ", "0x", "verb "};
+  uint32_t state = seed;
+  while (bytes.size() < n) {
+    state = state * 1103515245u + 12345u;
+    for (const char* c = words[(state >> 16) % 7]; *c != '\0' && bytes.size() < n; ++c) bytes.push_back(static_cast<uint8_t>(*c));
+    if ((state >> 8) % 5 == 0 && bytes.size() < n) bytes.push_back(static_cast<uint8_t>(state >> 24));
+  }
+  return bytes;
+}
+
+TEST_F(FlashUefiExtractTest, RawLzmaAndLargeHeaderSectionsListAsTheProjectReadsThem) {
+  const std::vector<uint8_t> compressed = Sample(5000, 2);
+  const std::vector<uint8_t> compressedLarge = Sample(7000, 4);
+  platform::BoardFile file;
+  file.name = DataFile;
+  file.type = EFI_FV_FILETYPE_FREEFORM;
+  file.sections.push_back({EFI_SECTION_RAW, {}, 0, Sample(301, 1)});
+  file.sections.push_back(platform::LzmaCompressedSection(compressed));
+  platform::BoardSection large{EFI_SECTION_RAW, {}, 0, Sample(77, 3)};
+  large.largeHeader = true;
+  file.sections.push_back(large);
+  file.sections.push_back(platform::LzmaCompressedSection(compressedLarge, true));
+  platform::BoardVolume extra;
+  extra.flashAddress = 0xFF800000;
+  extra.files.push_back(file);
+
+  platform::BoardDescription board = platform::DefaultBoard();
+  board.volumes.push_back(extra);
+  const platform::FlashVolumes flash = platform::FlashVolumes::Build(board.volumes);
+  const fs::path image = dir / "extra.bin";
+  const std::vector<uint8_t> bytes = platform::FlashWindowImage(flash.Contents());
+  WriteFile(image, bytes);
+  const Extracted extracted = Extract(image);
+  ExpectNoComplaint(extracted);
+
+  const std::vector<OwnRow> own = OwnListing(bytes, flash);
+  EXPECT_EQ(Show(ListedInFlash(extracted.rows)), Show(own));
+  ASSERT_EQ(own.size(), 9u) << Show(own);  // two volumes, two files, five sections
+  EXPECT_EQ(own[0].subtype, "FFSv3") << "large section headers make an FFS3 volume";
+  EXPECT_EQ(own[6].subtype, "FFSv2") << "the module's volume stays FFS2";
+
+  // UEFIExtract decompressed each LZMA section into one raw section holding the board's bytes.
+  size_t decompressed = 0;
+  for (const Row& row : extracted.rows) decompressed += !row.base && row.type == "Section" && row.subtype == "Raw";
+  EXPECT_EQ(decompressed, 2u);
+  const std::string lzma = platform::GuidText(LzmaSectionGuid);
+  for (const auto& [index, data] : {std::pair{1, &compressed}, std::pair{3, &compressedLarge}}) {
+    SCOPED_TRACE(index);
+    std::optional<fs::path> body;
+    for (const auto& entry : fs::recursive_directory_iterator(extracted.dump))
+      if (entry.path().filename() == "body.bin" && entry.path().parent_path().filename() == "0 Raw section" &&
+          entry.path().parent_path().parent_path().filename() == std::to_string(index) + " " + lzma)
+        body = entry.path();
+    ASSERT_TRUE(body.has_value());
+    EXPECT_TRUE(ReadFile(*body) == *data);
+  }
+}
+
+}  // namespace
