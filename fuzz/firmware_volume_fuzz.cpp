@@ -1,12 +1,14 @@
 // Firmware volumes come from flash, which anyone with a programmer can write: any bytes reach the
 // walk that the PEI core's file services and the flash tools use. Every file it returns is read
-// byte by byte, header and data, so that AddressSanitizer sees a span that reaches past the input.
+// byte by byte, header and data, so that AddressSanitizer sees a span that reaches past the input,
+// and so is every section the PEI core's section search finds in it.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "module/pi/firmware_volume.h"
+#include "platform/firmware/file_sections.h"
 #include "platform/firmware/firmware_volume_image.h"
 
 namespace {
@@ -54,6 +56,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The file is where the walk says it is and as long as it says.
     if (header + file.headerSize != file.data.data() || file.headerSize + file.data.size() != file.size) __builtin_trap();
     if (!reader->FileAt(file.header)) __builtin_trap();
+    for (const platform::FileSection& section : platform::SectionsOf(file.data)) {
+      for (const uint8_t byte : section.data) sink = sink ^ byte;
+      if (section.offset + section.size > file.data.size()) __builtin_trap();
+      if (const auto guided = platform::GuidedSectionOf(section, file.data))
+        for (const uint8_t byte : guided->content) sink = sink ^ byte;
+    }
+    // The search descends into unprocessed GUID-defined sections; every instance it finds lies in the file.
+    for (uint32_t instance = 0; instance < 4; ++instance) {
+      const auto found = platform::FindSection(file.data, EFI_SECTION_RAW, instance);
+      if (!found) break;
+      if (found->offset + found->size > file.data.size()) __builtin_trap();
+      for (const uint8_t byte : found->data) sink = sink ^ byte;
+    }
   }
   return 0;
 }
