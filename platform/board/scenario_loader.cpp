@@ -94,7 +94,7 @@ constexpr KeyedSection KeyedSections[] = {
 
 constexpr std::string_view TopLevelKeys =
     "boot-mode, trigger-status, memory-size, pch-did, smram, smram-count, absent, missing, set, variables, bytes, size, pcd, pcd-bytes, msr, cpuid, mmio8, "
-    "mmio16, mmio32, pci, pad, ec-command, ec-fault, hashed-table, hashed-table-size";
+    "mmio16, mmio32, pci, pad, ec-command, ec-fault, hashed-table, hashed-table-size, logo, graphics-data";
 
 struct Change {
   std::string change;
@@ -103,6 +103,8 @@ struct Change {
 
 class ChangeList {
  public:
+  explicit ChangeList(std::string fileDirectory) : fileDirectory_(std::move(fileDirectory)) {}
+
   void Add(std::string change, const toml::node& node) { changes_.push_back({std::move(change), node.source().begin}); }
 
   void CollectScenario(const toml::table& root) {
@@ -124,6 +126,7 @@ class ChangeList {
       return Add(fmt::format("{}={}", name, NumberText(node, name)), node);
     if (name == "hashed-table-size") return Add(fmt::format("{}={}", name, NumberText(node, name)), node);
     if (name == "ec-fault") return CollectStrings(node, name, "ec-fault=");
+    if (name == "logo" || name == "graphics-data") return CollectFileName(node, name);
     if (name == "smram-count") return Add(fmt::format("{}={}", name, NumberText(node, name)), node);
     if (name == "smram") return CollectSmram(node);
     if (name == "absent" || name == "missing") return CollectStrings(node, name, fmt::format("{}:", name));
@@ -135,6 +138,18 @@ class ChangeList {
     for (const auto& section : KeyedSections)
       if (name == section.name) return CollectKeyed(TableOf(node, fmt::format("[{}]", name)), section);
     Refuse(key.source(), fmt::format("unknown key '{}' (known: {})", name, TopLevelKeys));
+  }
+
+  // logo = "PATH" or "none": a relative path counts from the scenario file's directory, so that a
+  // scenario and its images can move together.
+  void CollectFileName(const toml::node& node, std::string_view name) {
+    const auto* text = node.as_string();
+    if (text == nullptr)
+      Refuse(node.source(), fmt::format("{} must be a string (a file name or \"none\"), not {}", name, TypeName(node.type())));
+    std::string path = text->get();
+    if (path != "none" && !path.empty() && path.front() != '/' && !fileDirectory_.empty())
+      path = fileDirectory_ + "/" + path;
+    Add(fmt::format("{}={}", name, path), node);
   }
 
   void CollectStrings(const toml::node& node, std::string_view name, const std::string& prefix) {
@@ -226,12 +241,14 @@ class ChangeList {
     }
   }
 
+  std::string fileDirectory_;
   std::vector<Change> changes_;
 };
 
 }  // namespace
 
-void ApplyScenarioText(BoardDescription& board, std::string_view text, const std::string& sourceName) {
+void ApplyScenarioText(BoardDescription& board, std::string_view text, const std::string& sourceName,
+                       const std::string& fileDirectory) {
   toml::table root;
   try {
     root = toml::parse(text, sourceName);
@@ -241,7 +258,7 @@ void ApplyScenarioText(BoardDescription& board, std::string_view text, const std
 
   std::vector<Change> changes;
   try {
-    ChangeList list;
+    ChangeList list(fileDirectory);
     list.CollectScenario(root);
     changes = list.InFileOrder();
   } catch (const ScenarioProblem& problem) {
@@ -313,7 +330,9 @@ std::string ReadScenarioFile(const std::string& path) {
 }  // namespace
 
 void ApplyScenarioFile(BoardDescription& board, const std::string& path) {
-  ApplyScenarioText(board, ReadScenarioFile(path), path);
+  const auto slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  ApplyScenarioText(board, ReadScenarioFile(path), path, directory);
 }
 
 }  // namespace platform

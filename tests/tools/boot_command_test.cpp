@@ -51,6 +51,8 @@ TEST(BootCommand, BadInputIsRefusedWithStatusTwoAndANamedCause) {
       {{"boot", "--frobnicate"}, "--frobnicate"},
       {{"reboot"}, "reboot"},
       {{"boot", "--output", "/nonexistent/dir/report.txt"}, "/nonexistent/dir/report.txt"},
+      {{"boot", "--set", "logo=/nonexistent/logo.bmp"}, "logo file '/nonexistent/logo.bmp'"},
+      {{"boot", "--set", "graphics-data=/nonexistent/data.bin"}, "graphics data file '/nonexistent/data.bin'"},
   };
   for (const auto& c : cases) {
     const PeisimRun run = Peisim(c.arguments);
