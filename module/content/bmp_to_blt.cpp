@@ -38,6 +38,22 @@ inline void StorePixel(EFI_GRAPHICS_OUTPUT_BLT_PIXEL* out, const uint8_t* bgr) {
   out->Red = bgr[2];
 }
 
+// The image lies at any alignment inside its firmware file; the compiler turns these into plain
+// moves on IA-32, which is little-endian like the BMP and BLT layouts.
+inline uint32_t LoadU32(const uint8_t* p) {
+  uint32_t value;
+  __builtin_memcpy(&value, p, sizeof value);
+  return value;
+}
+
+// Blue, Green and Red from the low three bytes of bgr; the reserved byte keeps what it held.
+inline void MergePixel(EFI_GRAPHICS_OUTPUT_BLT_PIXEL* out, uint32_t bgr) {
+  uint32_t pixel;
+  __builtin_memcpy(&pixel, out, sizeof pixel);
+  pixel = (pixel & 0xFF000000u) | (bgr & 0x00FFFFFFu);
+  __builtin_memcpy(out, &pixel, sizeof pixel);
+}
+
 void ConvertRow(const uint8_t* row, uint16_t bitsPerPixel, uint32_t width, const uint8_t* palette,
                 EFI_GRAPHICS_OUTPUT_BLT_PIXEL* out) {
   switch (bitsPerPixel) {
@@ -54,11 +70,23 @@ void ConvertRow(const uint8_t* row, uint16_t bitsPerPixel, uint32_t width, const
     case 8:
       for (uint32_t x = 0; x < width; ++x) StorePixel(out + x, palette + row[x] * BmpPaletteEntrySize);
       break;
-    case 24:
-      for (uint32_t x = 0; x < width; ++x, row += 3) StorePixel(out + x, row);
+    case 24: {
+      // A dword load and store a pixel instead of three byte moves keep a full-screen logo from
+      // costing the boot milliseconds. The dword of a pixel reaches one byte into the next, so the
+      // last pixel of a row, whose next byte may lie past the image, is moved byte by byte.
+      uint32_t x = 0;
+      for (; x + 4 < width; x += 4, row += 12) {
+        MergePixel(out + x, LoadU32(row));
+        MergePixel(out + x + 1, LoadU32(row + 3));
+        MergePixel(out + x + 2, LoadU32(row + 6));
+        MergePixel(out + x + 3, LoadU32(row + 9));
+      }
+      for (; x + 1 < width; ++x, row += 3) MergePixel(out + x, LoadU32(row));
+      StorePixel(out + x, row);
       break;
+    }
     case 32:
-      for (uint32_t x = 0; x < width; ++x, row += 4) StorePixel(out + x, row);
+      for (uint32_t x = 0; x < width; ++x, row += 4) MergePixel(out + x, LoadU32(row));
       break;
     default:
       break;

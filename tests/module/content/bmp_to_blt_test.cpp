@@ -80,7 +80,7 @@ TEST_F(BmpToBltTest, TwentyFourBitRowsComeOutTopDown) {
 
 TEST_F(BmpToBltTest, RowPaddingIsSkippedForEveryWidth) {
   // 3 pixels of 24 bits take 12 bytes (9 and 3 padding); the next row starts after the padding.
-  for (const uint32_t width : {1u, 2u, 3u, 4u, 5u, 17u}) {
+  for (const uint32_t width : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 17u}) {
     SCOPED_TRACE(width);
     const std::vector<uint8_t> image = Gradient24(width, 3);
     ASSERT_EQ(image.size(), 54u + 3 * bmp_test::RowBytes(width, 24));
@@ -310,16 +310,17 @@ TEST_F(BmpToBltTest, LargeBuffersComeFromPagesSmallOnesFromPool) {
 
 TEST_F(BmpToBltTest, ACallerBufferTooSmallIsRaisedToTheSizeNeeded) {
   const std::vector<uint8_t> image = Gradient24(5, 3);
-  std::vector<uint32_t> buffer(15, 0);
+  std::vector<uint32_t> buffer(15, 0xA5000000);
   void* blt = buffer.data();
   uint32_t size = 59, height = Untouched, width = Untouched;
   EXPECT_EQ(BmpToBlt(image.data(), static_cast<uint32_t>(image.size()), &blt, &size, &height, &width),
             EFI_BUFFER_TOO_SMALL);
   EXPECT_EQ(size, 60u);
   EXPECT_EQ(height, Untouched);
-  EXPECT_EQ(buffer, std::vector<uint32_t>(15, 0));
+  EXPECT_EQ(buffer, std::vector<uint32_t>(15, 0xA5000000));
   ASSERT_EQ(BmpToBlt(image.data(), static_cast<uint32_t>(image.size()), &blt, &size, &height, &width), EFI_SUCCESS);
-  EXPECT_EQ(buffer[14] & 0xFFFFFF, 0x060204u) << "pixel (4, 2)";
+  EXPECT_EQ(buffer[14], 0xA5060204u) << "pixel (4, 2)";
+  for (uint32_t i = 0; i < 15; ++i) EXPECT_EQ(buffer[i] >> 24, 0xA5u) << "the reserved byte of pixel " << i;
 }
 
 class BmpToBltWithoutMemory : public BmpToBltTest {
