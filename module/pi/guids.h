@@ -21,6 +21,14 @@ inline constexpr EFI_GUID BoardSettingPpiGuid = MakeGuid("24C4C504-FD7E-4918-817
 
 // PPIs this module installs.
 inline constexpr EFI_GUID MpReadySignalPpiGuid = MakeGuid("D570DE8C-B9C4-4FFA-ADEE-A5827CE31779");
+// Its interface is the graphics data file's data, for the graphics code that follows.
+inline constexpr EFI_GUID GraphicsDataPpiGuid = MakeGuid("5F252C18-1781-4290-A7B6-FD99634C6A8A");
+
+// Firmware files of the module's own volume.
+inline constexpr EFI_GUID LogoBmpFileGuid = MakeGuid("52BF7D53-79CF-4555-A517-1E8BB3042332");
+// The graphics data file of boards whose SaSetup selects the fixed file; others name theirs
+// through a dynamic setting.
+inline constexpr EFI_GUID FixedGraphicsDataFileGuid = MakeGuid("8958D092-7B26-4E47-BB98-16AE2DC315A2");
 
 // HOBs.
 inline constexpr EFI_GUID ModuleVolumeRecordGuid = MakeGuid("A564010A-1D90-4B1C-8D10-CBBAFFB25542");
@@ -72,6 +80,9 @@ inline constexpr KnownGuid KnownGuids[] = {
     {BoardListPpiGuid, "BoardListPpi"},
     {BoardSettingPpiGuid, "BoardSettingPpi"},
     {MpReadySignalPpiGuid, "MpReadySignalPpi"},
+    {GraphicsDataPpiGuid, "GraphicsDataPpi"},
+    {LogoBmpFileGuid, "LogoBmpFile"},
+    {FixedGraphicsDataFileGuid, "GraphicsDataFile"},
     {ModuleVolumeRecordGuid, "ModuleVolumeRecord"},
     {TraceHandleHobGuid, "TraceHandleHob"},
     {RecoveryFixupHobGuid, "RecoveryFixupHob"},

@@ -21,6 +21,8 @@ struct VariableDefault {
 inline constexpr VariableDefault VariableDefaults[] = {
     // Standard policy update: the five domain updates and the board step, no second stage.
     {"Setup", 0x2E, 1, 1},
+    // The boot logo is shown: the graphics policy loads the logo and the graphics data file.
+    {"SaSetup", 0x42, 1, 1},
     // Crash-log capture at entry only when this is exactly 1.
     {"Setup", 0x6FA, 1, 0},
     // Handed to PCD 129 at entry; non-zero so the write is recognisable in the PCD log.

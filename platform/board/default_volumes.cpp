@@ -1,5 +1,9 @@
 #include "platform/board/default_volumes.h"
 
+#include "module/pi/guids.h"
+#include "platform/board/default_board.h"
+#include "platform/board/default_logo.h"
+
 namespace platform {
 namespace {
 
@@ -51,6 +55,10 @@ void StoreDefaultVolumes(BoardDescription& board) {
   volume.size = DefaultVolumeSize;
   volume.flashAddress = DefaultVolumeFlashAddress;
   volume.files.push_back(std::move(module));
+  // The graphics policy reads both from the module's own volume, each from one raw section.
+  volume.files.push_back({DefaultGraphicsDataFileGuid, EFI_FV_FILETYPE_FREEFORM,
+                          {{EFI_SECTION_RAW, {}, 0, DefaultGraphicsData()}}});
+  volume.files.push_back({LogoBmpFileGuid, EFI_FV_FILETYPE_FREEFORM, {{EFI_SECTION_RAW, {}, 0, DefaultLogoBmp()}}});
   board.volumes = {std::move(volume)};
   board.moduleVolume = 0;
 }

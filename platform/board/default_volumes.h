@@ -1,5 +1,6 @@
-// The default board's flash: one firmware volume that holds this module's own file, with erased
-// room behind it for the files a board adds (data files, the logo).
+// The default board's flash: one firmware volume that holds this module's own file, the graphics
+// data file and the boot logo (default_logo.h), with erased room behind them for the files a board
+// adds.
 #pragma once
 
 #include "platform/board/board_description.h"

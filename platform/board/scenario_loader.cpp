@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <toml++/toml.h>
 #include <vector>
 
@@ -90,7 +89,8 @@ constexpr KeyedSection KeyedSections[] = {
 
 constexpr std::string_view TopLevelKeys =
     "boot-mode, trigger-status, memory-size, pch-did, smram, smram-count, absent, missing, set, variables, bytes, size, pcd, pcd-bytes, msr, cpuid, mmio8, "
-    "mmio16, mmio32, pci, pad, ec-command, ec-fault, ec-calls, hashed-table, hashed-table-size, variables-dir";
+    "mmio16, mmio32, pci, pad, ec-command, ec-fault, ec-calls, hashed-table, hashed-table-size, variables-dir, logo, "
+    "graphics-data";
 
 struct Change {
   std::string change;
@@ -99,8 +99,8 @@ struct Change {
 
 class ChangeList {
  public:
-  // Paths in the file are taken relative to the folder of the file.
-  explicit ChangeList(const std::string& sourceName) : folder_(std::filesystem::path(sourceName).parent_path()) {}
+  // File names in the file are taken relative to fileDirectory, the folder of the file.
+  explicit ChangeList(std::string fileDirectory) : fileDirectory_(std::move(fileDirectory)) {}
 
   void Add(std::string change, const toml::node& node) { changes_.push_back({std::move(change), node.source().begin}); }
 
@@ -123,9 +123,10 @@ class ChangeList {
       return Add(fmt::format("{}={}", name, NumberText(node, name)), node);
     if (name == "hashed-table-size") return Add(fmt::format("{}={}", name, NumberText(node, name)), node);
     if (name == "ec-fault") return CollectStrings(node, name, "ec-fault=");
+    if (name == "logo" || name == "graphics-data") return CollectFileName(node, name);
     if (name == "smram-count") return Add(fmt::format("{}={}", name, NumberText(node, name)), node);
     if (name == "smram" || name == "ec-calls") return CollectJoined(node, name);
-    if (name == "variables-dir") return Add(fmt::format("{}={}", name, PathText(node, name)), node);
+    if (name == "variables-dir") return CollectFileName(node, name);
     if (name == "absent" || name == "missing") return CollectStrings(node, name, fmt::format("{}:", name));
     if (name == "set") return CollectStrings(node, name, "");
     if (name == "bytes") return CollectBytes(TableOf(node, "[bytes]"));
@@ -137,6 +138,18 @@ class ChangeList {
     Refuse(key.source(), fmt::format("unknown key '{}' (known: {})", name, TopLevelKeys));
   }
 
+  // logo = "PATH" or "none": a relative path counts from the scenario file's directory, so that a
+  // scenario and its images can move together.
+  void CollectFileName(const toml::node& node, std::string_view name) {
+    const auto* text = node.as_string();
+    if (text == nullptr)
+      Refuse(node.source(), fmt::format("{} must be a string (a file or folder name), not {}", name, TypeName(node.type())));
+    std::string path = text->get();
+    if (path != "none" && !path.empty() && path.front() != '/' && !fileDirectory_.empty())
+      path = fileDirectory_ + "/" + path;
+    Add(fmt::format("{}={}", name, path), node);
+  }
+
   void CollectStrings(const toml::node& node, std::string_view name, const std::string& prefix) {
     const auto* list = node.as_array();
     if (list == nullptr) Refuse(node.source(), fmt::format("{} must be an array of strings, not {}", name, TypeName(node.type())));
@@ -146,13 +159,6 @@ class ChangeList {
         Refuse(element.source(), fmt::format("entries of {} must be strings, not {}", name, TypeName(element.type())));
       Add(prefix + text->get(), element);
     }
-  }
-
-  std::string PathText(const toml::node& node, std::string_view name) const {
-    const auto* text = node.as_string();
-    if (text == nullptr) Refuse(node.source(), fmt::format("{} must be a string, not {}", name, TypeName(node.type())));
-    const std::filesystem::path path(text->get());
-    return (path.is_relative() ? folder_ / path : path).string();
   }
 
   // smram = ["START+SIZE:STATE", ...] and ec-calls = ["cmd:0x90", "read", ...]: the whole list is
@@ -233,13 +239,14 @@ class ChangeList {
     }
   }
 
+  std::string fileDirectory_;
   std::vector<Change> changes_;
-  std::filesystem::path folder_;
 };
 
 }  // namespace
 
-void ApplyScenarioText(BoardDescription& board, std::string_view text, const std::string& sourceName) {
+void ApplyScenarioText(BoardDescription& board, std::string_view text, const std::string& sourceName,
+                       const std::string& fileDirectory) {
   toml::table root;
   try {
     root = toml::parse(text, sourceName);
@@ -249,7 +256,7 @@ void ApplyScenarioText(BoardDescription& board, std::string_view text, const std
 
   std::vector<Change> changes;
   try {
-    ChangeList list(sourceName);
+    ChangeList list(fileDirectory);
     list.CollectScenario(root);
     changes = list.InFileOrder();
   } catch (const ScenarioProblem& problem) {
@@ -280,7 +287,9 @@ std::string ReadScenarioFile(const std::string& path) {
 }  // namespace
 
 void ApplyScenarioFile(BoardDescription& board, const std::string& path) {
-  ApplyScenarioText(board, ReadScenarioFile(path), path);
+  const auto slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  ApplyScenarioText(board, ReadScenarioFile(path), path, directory);
 }
 
 }  // namespace platform

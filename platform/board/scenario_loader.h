@@ -14,7 +14,10 @@ namespace platform {
 // its cause; TOML syntax, unknown key, refused change); the board is unchanged then.
 void ApplyScenarioFile(BoardDescription& board, const std::string& path);
 
-// The same for scenario text; `sourceName` stands for the file in messages.
-void ApplyScenarioText(BoardDescription& board, std::string_view text, const std::string& sourceName);
+// The same for scenario text; `sourceName` stands for the file in messages. Relative file names in
+// the text (logo, graphics-data) count from fileDirectory, or from the working directory when it
+// is empty.
+void ApplyScenarioText(BoardDescription& board, std::string_view text, const std::string& sourceName,
+                       const std::string& fileDirectory = "");
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "platform/board/absent_names.h"
 #include "platform/board/ec_setting_form.h"
 #include "platform/board/crash_log_form.h"
+#include "platform/board/firmware_file_form.h"
 #include "platform/board/input_error.h"
 #include "platform/board/pad_setting_form.h"
 #include "platform/board/variable_directory.h"
@@ -439,6 +440,13 @@ void ApplyHashedTableSizeForm(BoardDescription& board, std::string_view value) {
   if (auto problem = ApplyHashedTableSize(board, value)) Refuse(*problem);
 }
 
+void ApplyLogoForm(BoardDescription& board, std::string_view value) {
+  if (auto problem = ApplyLogoFile(board, value)) Refuse(*problem);
+}
+void ApplyGraphicsDataForm(BoardDescription& board, std::string_view value) {
+  if (auto problem = ApplyGraphicsDataFile(board, value)) Refuse(*problem);
+}
+
 void ApplyBootMode(BoardDescription& board, std::string_view value) {
   board.bootMode = static_cast<EFI_BOOT_MODE>(Number(value, "boot mode", UINT32_MAX));
 }
@@ -550,7 +558,9 @@ constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},
                                       {"ec-calls", ApplyEcCallsForm},
                                       {"variables-dir", ApplyVariablesDirForm},
                                       {"hashed-table-size", ApplyHashedTableSizeForm},
-                                      {"crashlog-table-count", ApplyCrashLogTableCountForm}};
+                                      {"crashlog-table-count", ApplyCrashLogTableCountForm},
+                                      {"logo", ApplyLogoForm},
+                                      {"graphics-data", ApplyGraphicsDataForm}};
 
 std::string KnownForms() {
   std::string text = "NAME[OFF]=, NAME.w[OFF]=, NAME.d[OFF]=";

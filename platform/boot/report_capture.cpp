@@ -11,6 +11,7 @@
 #include "platform/machine/machine.h"
 #include "platform/pei/pei_core.h"
 #include "platform/text/access_text.h"
+#include "platform/report/logo_capture.h"
 #include "platform/report/cache_map.h"
 #include "platform/report/lpc_report.h"
 #include "platform/report/extraction_capture.h"
@@ -110,6 +111,7 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
     if (!name.starts_with("0x")) report.ecService.serviceName = name;  // an address the module names
   }
   report.crashLog = CaptureCrashLogReport(capture.core.Memory(), report.hobs);
+  report.logo = CaptureLogoReport(report.policy, capture.core.Memory());
   if (options.trace) report.trace = AccessLogText(capture.machine.Log());
   return report;
 }

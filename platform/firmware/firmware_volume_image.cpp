@@ -1,5 +1,7 @@
 #include "platform/firmware/firmware_volume_image.h"
 
+#include <sys/mman.h>
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "platform/board/input_error.h"
+#include "platform/pei/fixed_mapping.h"
 #include "platform/pei/ppi_database.h"
 #include "platform/text/guid_text.h"
 
@@ -145,9 +148,9 @@ EFI_FFS_FILE_HEADER FileHeader(const BoardFile& file, std::span<const uint8_t> b
 
 }  // namespace
 
-void FirmwareVolumeImage::Free::operator()(uint8_t* p) const { std::free(p); }
+void FirmwareVolumeImage::Free::operator()(uint8_t* p) const { munmap(p, size); }
 
-FirmwareVolumeImage FirmwareVolumeImage::Build(const BoardVolume& volume) {
+FirmwareVolumeImage FirmwareVolumeImage::Build(const BoardVolume& volume, uintptr_t preferred) {
   // Lay out the files first, so that the size of the volume can follow from them.
   struct PlacedFile {
     uint32_t offset;
@@ -176,9 +179,10 @@ FirmwareVolumeImage FirmwareVolumeImage::Build(const BoardVolume& volume) {
   if (end > size)
     throw InputError(fmt::format("firmware volume: its files take {:#x} bytes, more than its size {:#x}", end, size));
 
-  auto* raw = static_cast<uint8_t*>(std::aligned_alloc(VolumeBlockSize, size));
-  if (raw == nullptr) throw std::bad_alloc();
-  std::unique_ptr<uint8_t[], Free> bytes(raw);
+  // At the same address in every boot where the host allows it: the module stores addresses of
+  // file data in policy blocks, and two boots of one board must report the same ones.
+  auto* raw = static_cast<uint8_t*>(MapBoardMemory(preferred, static_cast<uint32_t>(size)));
+  std::unique_ptr<uint8_t[], Free> bytes(raw, Free{static_cast<uint32_t>(size)});
   std::memset(raw, ErasedByte, size);
 
   // The large section header belongs to the FFS3 file system: a reader of an FFS2 volume takes
@@ -210,9 +214,11 @@ FirmwareVolumeImage FirmwareVolumeImage::Build(const BoardVolume& volume) {
 std::vector<FirmwareVolumeImage> BuildVolumeImages(const std::vector<BoardVolume>& volumes) {
   std::vector<FirmwareVolumeImage> images;
   images.reserve(volumes.size());
+  uintptr_t preferred = PreferredVolumeBase;
   for (size_t i = 0; i < volumes.size(); ++i) {
     try {
-      images.push_back(FirmwareVolumeImage::Build(volumes[i]));
+      images.push_back(FirmwareVolumeImage::Build(volumes[i], preferred));
+      preferred += images.back().Size();
     } catch (const InputError& error) {
       throw InputError(fmt::format("volume {}: {}", i, error.what()));
     }

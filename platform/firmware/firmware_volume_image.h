@@ -32,13 +32,16 @@
 namespace platform {
 
 inline constexpr uint32_t VolumeBlockSize = 0x1000;
+// Where the volumes of a board go, one after the other, when the host has the range free: below the
+// PEI core's temporary RAM and above an IA-32 AddressSanitizer build's shadow.
+inline constexpr uintptr_t PreferredVolumeBase = 0x40000000;
 
 class FirmwareVolumeImage {
  public:
   // Throws InputError for a volume the board cannot have: a file too large for its 24-bit size, a
   // section too large for its header form, two files of one name, files that do not fit the stated size, a size that is not
   // a whole number of blocks.
-  static FirmwareVolumeImage Build(const BoardVolume& volume);
+  static FirmwareVolumeImage Build(const BoardVolume& volume, uintptr_t preferred = PreferredVolumeBase);
 
   const uint8_t* Data() const { return bytes_.get(); }
   uint32_t Size() const { return size_; }
@@ -51,6 +54,7 @@ class FirmwareVolumeImage {
 
  private:
   struct Free {
+    uint32_t size = 0;
     void operator()(uint8_t* p) const;
   };
   FirmwareVolumeImage(std::unique_ptr<uint8_t[], Free> bytes, uint32_t size) : bytes_(std::move(bytes)), size_(size) {}

@@ -11,6 +11,7 @@
 #include "platform/report/cache_map.h"
 #include "platform/report/extraction_report.h"
 #include "platform/report/crash_log_report.h"
+#include "platform/report/logo_report.h"
 #include "platform/report/lpc_report.h"
 #include "platform/report/gpio_report.h"
 #include "platform/report/ec_service_report.h"
@@ -84,6 +85,7 @@ struct BootReport {
   std::optional<ExtractionReport> extraction;  // absent when the module made no extraction registry
   EcServiceReport ecService;                   // EcServiceBlock decoded, its digest checked
   CrashLogReport crashLog;                     // the crash-log HOB and the copies it names
+  std::optional<LogoReport> logo;              // SaGraphicsBlock's logo fields; absent without the block
   std::optional<std::vector<std::string>> trace;  // the access log, when asked for
 };
 

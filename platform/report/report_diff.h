@@ -90,6 +90,8 @@ struct ReportDiff {
   // Pads that differ from power-on in either boot, paired by group and pad; the lock counts.
   std::vector<ListDifference<GpioPadReport>> gpioPads;
   std::optional<ValueDifference<GpioLockCounts>> gpioLocks;
+  // The logo as the block shows it (absent without SaGraphicsBlock), with its pixels.
+  std::optional<ValueDifference<std::optional<LogoReport>>> logo;
 
   bool Empty() const;
 };

@@ -1,3 +1,4 @@
+#include "platform/report/logo_json.h"
 #include "platform/report/report_diff_json.h"
 
 #include "platform/report/cache_map_json.h"
@@ -130,6 +131,11 @@ nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
   out["lpc"] = lpc;
   out["gpioPads"] = ListToJson(diff.gpioPads);
   out["gpioLocks"] = ValueToJson(diff.gpioLocks);
+  out["logo"] = diff.logo ? json{{"before", LogoToJson(diff.logo->before)},
+                                 {"after", LogoToJson(diff.logo->after)},
+                                 {"pixelsDiffer", (diff.logo->before ? diff.logo->before->pixels : std::vector<uint8_t>{}) !=
+                                                      (diff.logo->after ? diff.logo->after->pixels : std::vector<uint8_t>{})}}
+                          : json(nullptr);
   return out;
 }
 

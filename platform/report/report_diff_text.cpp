@@ -1,3 +1,4 @@
+#include "platform/report/logo_text.h"
 #include "platform/report/report_diff_text.h"
 
 #include <fmt/format.h>
@@ -170,6 +171,16 @@ std::string ReportDiffToText(const ReportDiff& diff) {
   if (diff.gpioLocks) {
     if (diff.gpioPads.empty()) Section(out, "GPIO pads (changed since power-on) and lock counts");
     Line(out, "  ~ {} -> {}", Describe(diff.gpioLocks->before), Describe(diff.gpioLocks->after));
+  }
+  if (diff.logo) {
+    Section(out, "Boot logo (SaGraphicsBlock)");
+    const auto describe = [](const std::optional<LogoReport>& logo) {
+      return logo ? LogoSummary(*logo) : std::string("(no SaGraphicsBlock)");
+    };
+    Line(out, "  ~ {}", describe(diff.logo->before));
+    Line(out, "    -> {}", describe(diff.logo->after));
+    if (diff.logo->before && diff.logo->after && diff.logo->before->pixels != diff.logo->after->pixels)
+      Line(out, "    the pixels differ");
   }
   if (diff.timeUs || diff.stackBytes) Section(out, "Boot");
   if (diff.timeUs) Line(out, "  ~ virtual time {} us -> {} us", diff.timeUs->before, diff.timeUs->after);

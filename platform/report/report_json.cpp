@@ -1,3 +1,4 @@
+#include "platform/report/logo_json.h"
 #include "platform/report/report_json.h"
 
 #include <fmt/format.h>
@@ -81,6 +82,7 @@ nlohmann::ordered_json ReportToJson(const BootReport& report) {
   out["extraction"] = ExtractionToJson(report.extraction);
   out["ecService"] = EcServiceToJson(report.ecService);
   out["crashLog"] = CrashLogToJson(report.crashLog);
+  out["logo"] = LogoToJson(report.logo);
   if (report.trace) out["trace"] = *report.trace;
   return out;
 }

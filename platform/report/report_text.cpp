@@ -1,3 +1,4 @@
+#include "platform/report/logo_text.h"
 #include "platform/report/report_text.h"
 
 #include <fmt/format.h>
@@ -76,6 +77,7 @@ std::string ReportToText(const BootReport& report) {
   out += CrashLogToText(report.crashLog);
   out += PolicyToText(report.policy);
   out += EcServiceToText(report.ecService);
+  out += LogoToText(report.logo);
 
   if (!report.guestErrors.empty()) {
     Section(out, "Accesses a real device would not accept");

@@ -219,7 +219,7 @@ TEST_F(FlashUefiExtractTest, TheDefaultBoardsFlashListsAsTheProjectReadsIt) {
   const platform::FlashVolumes flash = platform::FlashVolumes::Build(platform::DefaultBoard().volumes);
   const std::vector<OwnRow> own = OwnListing(ReadFile(image), flash);
   EXPECT_EQ(Show(ListedInFlash(extracted.rows)), Show(own));
-  ASSERT_EQ(own.size(), 3u) << "the volume, the module's file and its image section";
+  ASSERT_EQ(own.size(), 7u) << "the volume; the module's file, the logo and the graphics data, a section each";
   EXPECT_EQ(own[0].base, 0xFB0000u);
 }
 
@@ -264,7 +264,9 @@ TEST_F(FlashUefiExtractTest, RawLzmaAndLargeHeaderSectionsListAsTheProjectReadsT
 
   const std::vector<OwnRow> own = OwnListing(bytes, flash);
   EXPECT_EQ(Show(ListedInFlash(extracted.rows)), Show(own));
-  ASSERT_EQ(own.size(), 9u) << Show(own);  // two volumes, two files, five sections
+  // Two volumes; the extra file with its four sections (and one inside each LZMA section), and the
+  // module volume's three files with a section each.
+  ASSERT_EQ(own.size(), 13u) << Show(own);
   EXPECT_EQ(own[0].subtype, "FFSv3") << "large section headers make an FFS3 volume";
   EXPECT_EQ(own[6].subtype, "FFSv2") << "the module's volume stays FFS2";
 

@@ -66,11 +66,12 @@ TEST(BootFlow, CallbacksRunInBootOrder) {
 }
 
 TEST(BootFlow, MpServicesLeadToTheReadySignal) {
-  const BootReport report = BootWith({});
+  // The graphics policy's PPI is left out, so that the ready signal is the only one.
+  const BootReport report = BootWith({"Sa[0x42]=0"});
   ASSERT_EQ(report.ppis.size(), 1u);
   EXPECT_EQ(report.ppis[0].name, "MpReadySignalPpi");
 
-  const BootReport withoutMp = BootWith({"absent:EFI_PEI_MP_SERVICES_PPI"});
+  const BootReport withoutMp = BootWith({"Sa[0x42]=0", "absent:EFI_PEI_MP_SERVICES_PPI"});
   EXPECT_TRUE(withoutMp.ppis.empty());
   EXPECT_EQ(CallbackStatus(withoutMp, "MpServicesCallback"), "(not run)");
 }

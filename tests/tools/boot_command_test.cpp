@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,7 +19,7 @@ TEST(BootCommand, JsonReportHasTheAgreedKeys) {
   ASSERT_EQ(run.status, 0) << run.err;
   const auto report = nlohmann::json::parse(run.out);
   for (const char* key : {"postCodes", "debug", "status", "hobs", "ppis", "notifications", "pcdWrites", "msrWrites",
-                          "hook", "timeUs", "stackBytes"})
+                          "hook", "timeUs", "stackBytes", "logo"})
     EXPECT_TRUE(report.contains(key)) << key;
   EXPECT_EQ(report["postCodes"], nlohmann::json::parse("[38400, 38527]"));
   EXPECT_EQ(report["status"]["entry"], "Success");
@@ -51,6 +52,8 @@ TEST(BootCommand, BadInputIsRefusedWithStatusTwoAndANamedCause) {
       {{"boot", "--frobnicate"}, "--frobnicate"},
       {{"reboot"}, "reboot"},
       {{"boot", "--output", "/nonexistent/dir/report.txt"}, "/nonexistent/dir/report.txt"},
+      {{"boot", "--set", "logo=/nonexistent/logo.bmp"}, "logo file '/nonexistent/logo.bmp'"},
+      {{"boot", "--set", "graphics-data=/nonexistent/data.bin"}, "graphics data file '/nonexistent/data.bin'"},
   };
   for (const auto& c : cases) {
     const PeisimRun run = Peisim(c.arguments);
@@ -231,3 +234,56 @@ TEST(BootCommand, TextReportNamesStatusesAndHobs) {
 }
 
 }  // namespace
+
+// The BLT buffer as a PNG, read back with libpng: the default logo's corner, bands and border in
+// their places, so a buffer written upside down or with red and blue swapped shows.
+TEST(BootCommand, LogoWritesTheBltBufferAsPng) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("boot-logo-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string png = (dir / "logo.png").string();
+  const PeisimRun run = Peisim({"boot", "--logo", png});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Boot logo"), std::string::npos) << "the report still goes to standard output";
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_NE(png_image_begin_read_from_file(&image, png.c_str()), 0) << image.message;
+  image.format = PNG_FORMAT_RGB;
+  ASSERT_EQ(image.width, 96u);
+  ASSERT_EQ(image.height, 64u);
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_NE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr), 0) << image.message;
+  const auto pixel = [&](uint32_t x, uint32_t y) {
+    const uint8_t* p = &rgb[3 * (y * 96 + x)];
+    return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+  };
+  EXPECT_EQ(pixel(0, 0), 0xFFFFFFu) << "border";
+  EXPECT_EQ(pixel(95, 63), 0xFFFFFFu) << "border";
+  EXPECT_EQ(pixel(3, 3), 0xFFD700u) << "the marker is top left";
+  EXPECT_EQ(pixel(92, 3), 0xD02020u) << "red band on top";
+  EXPECT_EQ(pixel(50, 32), 0x20A030u) << "green in the middle";
+  EXPECT_EQ(pixel(50, 60), 0x2040D0u) << "blue at the bottom";
+
+  struct Refusal {
+    std::vector<std::string> arguments;
+    std::string named;
+    std::string file;  // must not exist afterwards
+  };
+  const Refusal refusals[] = {
+      {{"boot", "--set", "logo=none", "--logo", (dir / "none.png").string()},
+       "--logo '" + (dir / "none.png").string() + "': the boot made no BLT buffer", (dir / "none.png").string()},
+      {{"boot", "--set", "Sa[0x42]=0", "--logo", (dir / "off.png").string()}, "the boot made no BLT buffer",
+       (dir / "off.png").string()},
+      {{"boot", "--logo", "/nonexistent/dir/logo.png"}, "/nonexistent/dir/logo.png", "/nonexistent/dir/logo.png"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(testing::PrintToString(r.arguments));
+    const PeisimRun refused = Peisim(r.arguments);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find(r.named), std::string::npos) << refused.err;
+    EXPECT_TRUE(refused.out.empty()) << "no report of a command that failed";
+    EXPECT_FALSE(std::filesystem::exists(r.file));
+  }
+  std::filesystem::remove_all(dir);
+}
+

@@ -1,8 +1,11 @@
 #include "tools/peisim/boot_command.h"
 
+#include <fmt/format.h>
+
 #include <fstream>
 #include <memory>
 
+#include "platform/board/input_error.h"
 #include "platform/boot/boot_runner.h"
 #include "platform/report/report_json.h"
 #include "platform/report/report_text.h"
@@ -10,6 +13,7 @@
 #include "tools/peisim/module_map.h"
 #include "tools/peisim/option_checks.h"
 #include "tools/peisim/output_file.h"
+#include "tools/peisim/png_image.h"
 
 namespace peisim {
 namespace {
@@ -19,7 +23,19 @@ struct BootCommandOptions {
   std::string format = "text";
   bool trace = false;
   std::string output;
+  std::string logo;  // PNG file for the module's BLT buffer
 };
+
+// The boot's BLT buffer as PNG bytes; a boot without a converted logo is refused before anything is
+// written, so that no report or picture is left of a command that failed.
+std::string LogoPng(const platform::BootReport& report, const std::string& path) {
+  const auto& logo = report.logo;
+  if (!logo || logo->conversion != platform::LogoConversion::Converted || logo->pixels.empty())
+    throw platform::InputError(fmt::format(
+        "--logo '{}': the boot made no BLT buffer ({})", platform::VisibleText(path),
+        logo ? platform::LogoConversionText(logo->conversion) : "no SaGraphicsBlock in the post-memory table"));
+  return EncodeBltAsPng(logo->pixels, logo->width, logo->height, path);
+}
 
 void RunBoot(const BootCommandOptions& options, CommandContext& context) {
   const platform::BoardDescription board = BuildBoard(options.board);
@@ -27,8 +43,10 @@ void RunBoot(const BootCommandOptions& options, CommandContext& context) {
   bootOptions.trace = options.trace;
   const platform::BootReport report = platform::Boot(board, LinkedModuleImage(), bootOptions);
 
+  const std::string png = options.logo.empty() ? std::string() : LogoPng(report, options.logo);
   const std::string text =
       options.format == "json" ? platform::ReportToJson(report).dump(2) + "\n" : platform::ReportToText(report);
+  if (!options.logo.empty()) WriteOutput(options.logo, png, context.out);
   WriteOutput(options.output, text, context.out);
   context.exitStatus = ExitSuccess;
 }
@@ -44,6 +62,8 @@ void AddBootCommand(CLI::App& app, CommandContext& context) {
       ->check(FlagValue())
       ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   command->add_option("--output", options->output, "write the report to this file instead of standard output")
+      ->check(FileName());
+  command->add_option("--logo", options->logo, "write the BLT buffer the module made from the logo as a PNG file")
       ->check(FileName());
   command->callback([options, &context] { RunBoot(*options, context); });
 }

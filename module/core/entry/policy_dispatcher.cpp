@@ -6,6 +6,7 @@
 #include "module/pi/policy_ppis.h"
 #include "module/policy/cpu_policy.h"
 #include "module/policy/cpu_policy_stage2.h"
+#include "module/policy/graphics_policy.h"
 #include "module/policy/me_policy.h"
 #include "module/policy/pch_policy.h"
 #include "module/policy/pch_policy_stage2.h"
@@ -32,7 +33,7 @@ constexpr PolicyUpdateStep PolicyUpdateOrder[] = {
     {PolicyUpdateLevels::Every, &EcServiceBlockDomain},
     {PolicyUpdateLevels::Standard, &TraceHubBufferDomain},
     {PolicyUpdateLevels::Standard, &PchPolicyDomain},
-    // The graphics domain (UpdateGraphicsPolicy) joins here.
+    {PolicyUpdateLevels::Standard, &GraphicsPolicyDomain},
     {PolicyUpdateLevels::Standard, &CpuPolicyDomain},
     {PolicyUpdateLevels::Standard, &MePolicyDomain},
     {PolicyUpdateLevels::Stage2, &PchStage2Domain},

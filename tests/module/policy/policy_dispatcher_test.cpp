@@ -203,8 +203,8 @@ TEST_P(DispatcherLevels, RunsTheUpdatesOfItsLevel) {
   EXPECT_TRUE(MpNotificationRegistered(platform.Core()));
 }
 
-// The variables each domain reads show the order of the domains: trace-hub buffer, PCH, CPU and ME,
-// then at level 2 the PCH second stage before the CPU second stage.
+// The variables each domain reads show the order of the domains: trace-hub buffer, PCH, graphics,
+// CPU and ME, then at level 2 the PCH second stage before the CPU second stage.
 TEST_P(DispatcherLevels, RunsTheDomainsInTheirOrder) {
   const LevelCase& c = GetParam();
   FixtureOptions options;
@@ -220,6 +220,7 @@ TEST_P(DispatcherLevels, RunsTheDomainsInTheirOrder) {
   if (c.Standard)
     expected = {u"SiSetup", u"SaSetup", u"PchSetup",            // trace-hub buffer
                 u"Setup",   u"SaSetup", u"PchSetup",            // PCH
+                u"Setup",   u"SaSetup",                         // graphics
                 u"Setup",   u"CpuSetup",                        // CPU
                 u"MeSetup"};
   if (c.Stage2) expected.insert(expected.end(), {u"PchSetup", u"CpuSetup"});

@@ -281,8 +281,13 @@ TEST_F(VolumePpi, CallerMistakesAreRefusedAndReported) {
   EXPECT_EQ(p->FindSectionByType(p, EFI_SECTION_RAW, nullptr, &data), EFI_INVALID_PARAMETER);
   EXPECT_EQ(machine.GuestErrors().Messages().size(), errorsBefore + 8);
 
-  EFI_PEI_FIRMWARE_VOLUME_PPI copy = *p;
-  EXPECT_EQ(copy.FindSectionByType(&copy, EFI_SECTION_RAW, file, &data), EFI_INVALID_PARAMETER)
+  // Another PPI with the same members: the stand-in looks past the interface for its own mark,
+  // so the copy carries zeros there.
+  struct {
+    EFI_PEI_FIRMWARE_VOLUME_PPI ppi;
+    uint32_t after[2];
+  } copy{*p, {0, 0}};
+  EXPECT_EQ(copy.ppi.FindSectionByType(&copy.ppi, EFI_SECTION_RAW, file, &data), EFI_INVALID_PARAMETER)
       << "a PPI that is not this one";
   EXPECT_EQ(ppi.Calls().back().status, EFI_INVALID_PARAMETER);
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "module/pi/guids.h"
+#include "platform/board/default_board.h"
 #include "platform/board/default_volumes.h"
 #include "platform/board/input_error.h"
 #include "platform/firmware/firmware_volume_image.h"
@@ -211,19 +213,26 @@ TEST(FirmwareVolumeImage, SectionsTakeTheLargeHeaderFormWhenAsked) {
   EXPECT_EQ(WalkIndependently(FirmwareVolumeImage::Build(volume).Bytes(), Ffs2).size(), 1u);
 }
 
-TEST(FirmwareVolumeImage, DefaultVolumeHoldsTheModuleFileAndRoom) {
+TEST(FirmwareVolumeImage, DefaultVolumeHoldsTheModuleTheGraphicsFilesAndRoom) {
   BoardDescription board;
   StoreDefaultVolumes(board);
   ASSERT_EQ(board.volumes.size(), 1u);
   const FirmwareVolumeImage image = FirmwareVolumeImage::Build(board.volumes[0]);
   EXPECT_EQ(image.Size(), DefaultVolumeSize);
   const std::vector<SeenFile> files = WalkIndependently(image.Bytes());
-  ASSERT_EQ(files.size(), 1u);
+  ASSERT_EQ(files.size(), 3u);
   EXPECT_TRUE(SameBytes(reinterpret_cast<const uint8_t*>(&files[0].name), DefaultModuleFileGuid));
   EXPECT_EQ(files[0].type, EFI_FV_FILETYPE_PEIM);
   ASSERT_EQ(files[0].sections.size(), 1u);
   EXPECT_EQ(files[0].sections[0].type, EFI_SECTION_PE32);
-  EXPECT_GT(DefaultVolumeSize - (files[0].offset + files[0].size), 0x30000u) << "room for later files";
+  EXPECT_TRUE(SameBytes(reinterpret_cast<const uint8_t*>(&files[1].name), DefaultGraphicsDataFileGuid));
+  EXPECT_TRUE(SameBytes(reinterpret_cast<const uint8_t*>(&files[2].name), LogoBmpFileGuid));
+  for (size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(files[i].type, EFI_FV_FILETYPE_FREEFORM);
+    ASSERT_EQ(files[i].sections.size(), 1u);
+    EXPECT_EQ(files[i].sections[0].type, EFI_SECTION_RAW);
+  }
+  EXPECT_GT(DefaultVolumeSize - (files[2].offset + files[2].size), 0x30000u) << "room for later files";
 }
 
 TEST(FirmwareVolumeImage, VolumesTheFlashCannotHoldAreRefused) {
