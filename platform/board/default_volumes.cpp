@@ -1,16 +1,48 @@
 #include "platform/board/default_volumes.h"
 
+#include <cstring>
+
+#include "module/pi/guids.h"
+#include "platform/board/module_image.h"
+
 namespace platform {
 namespace {
 
-// The module runs from the image the host linked, not from these bytes; the PE32 section only
-// has to look like an image's start to a tool that opens the volume ("MZ", and e_lfanew at 0x3C
-// pointing past the DOS header).
-std::vector<uint8_t> PlaceholderImage() {
-  std::vector<uint8_t> bytes(0x80, 0);
-  bytes[0] = 'M';
-  bytes[1] = 'Z';
-  bytes[0x3C] = 0x40;
+// Opcodes of a PEI dependency expression.
+constexpr uint8_t DepexPush = 0x02;
+constexpr uint8_t DepexAnd = 0x03;
+constexpr uint8_t DepexEnd = 0x08;
+
+void AppendGuid(std::vector<uint8_t>& bytes, const EFI_GUID& guid) {
+  uint8_t raw[sizeof(EFI_GUID)];
+  std::memcpy(raw, &guid, sizeof(raw));
+  bytes.insert(bytes.end(), raw, raw + sizeof(raw));
+}
+
+// The module may run only once both are installed: its entry reads the Setup variable at once
+// (EFI_PEI_READ_ONLY_VARIABLE2_PPI) and the board's early set-up stores a Setup byte in a PCD
+// (PCD_PPI). Without the first the entry would capture the crash log on every boot and set up no
+// Setup-listed pad; without the second that PCD write would be lost.
+std::vector<uint8_t> DependencyExpression() {
+  std::vector<uint8_t> bytes;
+  bytes.push_back(DepexPush);
+  AppendGuid(bytes, ReadOnlyVariable2PpiGuid);
+  bytes.push_back(DepexPush);
+  AppendGuid(bytes, PcdPpiGuid);
+  bytes.push_back(DepexAnd);
+  bytes.push_back(DepexEnd);
+  return bytes;
+}
+
+// UCS-2, with the terminating null character.
+std::vector<uint8_t> UserInterfaceName() {
+  std::vector<uint8_t> bytes;
+  for (const char* c = DefaultModuleFileName; *c != '\0'; ++c) {
+    bytes.push_back(static_cast<uint8_t>(*c));
+    bytes.push_back(0);
+  }
+  bytes.push_back(0);
+  bytes.push_back(0);
   return bytes;
 }
 
@@ -20,7 +52,10 @@ void StoreDefaultVolumes(BoardDescription& board) {
   BoardFile module;
   module.name = DefaultModuleFileGuid;
   module.type = EFI_FV_FILETYPE_PEIM;
-  module.sections.push_back({EFI_SECTION_PE32, {}, 0, PlaceholderImage()});
+  const std::span<const uint8_t> image = ModuleImage();
+  module.sections.push_back({EFI_SECTION_PE32, {}, 0, std::vector<uint8_t>(image.begin(), image.end())});
+  module.sections.push_back({EFI_SECTION_PEI_DEPEX, {}, 0, DependencyExpression()});
+  module.sections.push_back({EFI_SECTION_USER_INTERFACE, {}, 0, UserInterfaceName()});
 
   BoardVolume volume;
   volume.size = DefaultVolumeSize;

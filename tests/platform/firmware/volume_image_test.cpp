@@ -211,8 +211,10 @@ TEST(FirmwareVolumeImage, DefaultVolumeHoldsTheModuleFileAndRoom) {
   ASSERT_EQ(files.size(), 1u);
   EXPECT_TRUE(SameBytes(reinterpret_cast<const uint8_t*>(&files[0].name), DefaultModuleFileGuid));
   EXPECT_EQ(files[0].type, EFI_FV_FILETYPE_PEIM);
-  ASSERT_EQ(files[0].sections.size(), 1u);
+  ASSERT_EQ(files[0].sections.size(), 3u);
   EXPECT_EQ(files[0].sections[0].type, EFI_SECTION_PE32);
+  EXPECT_EQ(files[0].sections[1].type, EFI_SECTION_PEI_DEPEX);
+  EXPECT_EQ(files[0].sections[2].type, EFI_SECTION_USER_INTERFACE);
   EXPECT_GT(DefaultVolumeSize - (files[0].offset + files[0].size), 0x30000u) << "room for later files";
 }
 
