@@ -8,14 +8,22 @@
 # - the PE32 image, rebased by its own relocations, differs from the same objects linked at
 #   another base (an absolute address the firmware build tool would not fix up).
 # Prints the code, constant-data and relocation sizes and the library objects the image carries.
-#   scripts/rom_check.sh [OUT-DIR]
+#   scripts/rom_check.sh [OUT-DIR]        build the image into OUT-DIR, then check it
+#   scripts/rom_check.sh --built DIR      check the image a build left in DIR
 set -euo pipefail
 
-out=${1:-build/rom-check}
 top=$(cd "$(dirname "$0")/.." && pwd)
-if ! "$top/scripts/module_image.sh" "$out" >/dev/null; then
-  echo "rom-check: FAILED: the module image does not build, link or convert (see above)" >&2
-  exit 1
+if [ "${1:-}" = --built ]; then
+  out=${2:?usage: rom_check.sh --built DIR}
+  for f in sources module.o module.elf module-rebased.elf module.efi module.map; do
+    [ -f "$out/$f" ] || { echo "rom-check: $out/$f is missing: build the module-image target first" >&2; exit 1; }
+  done
+else
+  out=${1:-build/rom-check}
+  if ! "$top/scripts/module_image.sh" "$out" >/dev/null; then
+    echo "rom-check: FAILED: the module image does not build, link or convert (see above)" >&2
+    exit 1
+  fi
 fi
 
 fail=0
