@@ -11,7 +11,7 @@ set -euo pipefail
 
 out=${1:?usage: module_image.sh OUT-DIR}
 top=$(cd "$(dirname "$0")/.." && pwd)
-cxx=${IMAGE_CXX:-g++}
+cxx=${CXX:-g++}
 jobs=${JOBS:-$(nproc)}
 rm -rf "$out" && mkdir -p "$out/obj"
 

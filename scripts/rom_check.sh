@@ -109,4 +109,25 @@ awk '
     }
   }
 ' "$out/module.map" | sort
+# Input sections the linker marks writable that the image keeps as constant data: the pointer
+# tables of position-independent library code, fixed up by the relocations and never written.
+awk '
+  /^Linker script and memory map/ {map = 1; next}
+  !map {next}
+  /^\.rdata/ {keep = 1; next}
+  /^[^ ]/ {keep = 0}
+  keep && NF == 1 && $1 ~ /^\.(data\.rel\.ro|got)/ {name = $1; next}
+  keep && NF == 4 && $1 ~ /^\.(data\.rel\.ro|got)/ {name = $1; $1 = ""}
+  keep && name != "" && NF >= 3 && $(NF - 1) != "0x0" {
+    file = $NF
+    sub(/.*\//, "", file)
+    printf "rom-check:   constant after relocation: %s %s, %d bytes\n", file, name, hex($(NF - 1))
+  }
+  {name = ""}
+  function hex(text,   i, value) {
+    value = 0
+    for (i = 3; i <= length(text); i++) value = value * 16 + index("0123456789abcdef", substr(tolower(text), i, 1)) - 1
+    return value
+  }
+' "$out/module.map"
 [ "$fail" = 0 ] && echo "rom-check: passed" || { echo "rom-check: FAILED" >&2; exit 1; }
