@@ -20,13 +20,15 @@ if [ "${1:-}" = --built ]; then
   done
 else
   out=${1:-build/rom-check}
+  # A failed link or conversion still leaves the earlier steps' files; they are checked below, so
+  # that the failure is named by the fault that caused it where the checks can see it.
   if ! "$top/scripts/module_image.sh" "$out" >/dev/null; then
-    echo "rom-check: FAILED: the module image does not build, link or convert (see above)" >&2
-    exit 1
+    echo "rom-check: the module image does not build, link or convert (see above)" >&2
+    image_failed=1
   fi
 fi
-
-fail=0
+[ -f "$out/module.o" ] || { echo "rom-check: FAILED: the module does not compile (see above)" >&2; exit 1; }
+fail=${image_failed:-0}
 # Arguments: the object and what it is. Every writable section and every initialiser section must
 # be empty. The image's .rdata is exempt from the flag: the linker script fills it with constant
 # input only, and marks it writable for the library's relocated pointer tables (.data.rel.ro).
@@ -46,7 +48,7 @@ check_sections() {
 }
 
 check_sections "$out/module.o" module
-check_sections "$out/module.elf" image
+[ -f "$out/module.elf" ] && check_sections "$out/module.elf" image
 
 allowed='^(lzma_[a-z_0-9]+|SHA256_(Init|Update|Final)|EVP_[A-Za-z_0-9]+|memcpy|memmove|memset|memcmp|__udivdi3|__umoddi3|__divdi3|__moddi3|__udivmoddi4|__divmoddi4|__ashldi3|__lshrdi3|__ashrdi3|__muldi3|__popcountsi2|__popcountdi2|__clzdi2|__ctzdi2)$'
 while read -r sym; do
@@ -57,13 +59,18 @@ while read -r sym; do
   fi
 done < <(nm -u "$out/module.o" | awk '{print $2}')
 
-# Nothing may be left for a loader but the relocations.
-while read -r sym; do
+# Nothing may be left for a loader but the relocations. (The static link refuses an undefined
+# symbol already; this holds even if the link is ever made to allow them.)
+[ -f "$out/module.elf" ] && while read -r sym; do
   [ -z "$sym" ] && continue
   echo "rom-check: the image leaves symbol $sym undefined" >&2
   fail=1
 done < <(nm -u "$out/module.elf" | awk '{print $2}')
 
+if [ ! -f "$out/module.efi" ] || [ ! -f "$out/module-rebased.elf" ]; then
+  echo "rom-check: FAILED" >&2
+  exit 1
+fi
 if ! python3 "$top/scripts/rebase_check.py" "$out/module.efi" "$out/module-rebased.elf" 0x100000; then
   fail=1
 fi
