@@ -137,4 +137,9 @@ awk '
     return value
   }
 ' "$out/module.map"
+# Debian builds liblzma with the stack protector, whose canary sits at %gs:0x14 in a Linux
+# thread. PEI's flat GS makes that linear address 0x14: constant while nothing writes it, so the
+# checks hold, but a read of low memory all the same. Counted here so that a change shows.
+canaries=$(objdump -d "$out/module.elf" | grep -c '%gs:0x14' || true)
+echo "rom-check: stack-protector canary reads through %gs:0x14 in the image: $canaries"
 [ "$fail" = 0 ] && echo "rom-check: passed" || { echo "rom-check: FAILED" >&2; exit 1; }
