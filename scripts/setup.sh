@@ -9,7 +9,7 @@ packages=(
   libfmt-dev:i386 libtomlplusplus-dev:i386
   libcli11-dev nlohmann-json3-dev
   xz-utils
-  uefitool-cli imagemagick libpng-dev:i386
+  python3 uefitool-cli imagemagick libpng-dev:i386
 )
 # --clang: what the clang builds (./dev fuzz, ./dev ubsan clang) need besides the multilib
 # headers and libraries above: the compiler, and the sanitizer and libFuzzer runtimes, whose i386

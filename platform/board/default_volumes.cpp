@@ -1,45 +1,50 @@
 #include "platform/board/default_volumes.h"
 
+#include <cstring>
+
 #include "module/pi/guids.h"
 #include "platform/board/default_board.h"
 #include "platform/board/default_logo.h"
+#include "platform/board/module_image.h"
 
 namespace platform {
 namespace {
 
-// The module runs from the image the host linked, not from these bytes. The PE32 section still
-// holds a well-formed, empty PE32 image (headers only, no sections), so that a tool that opens the
-// volume finds what a PEIM's image section holds: the DOS stub header with e_lfanew, the "PE"
-// signature, an IA-32 COFF header and a PE32 optional header of an EFI boot-service driver.
-constexpr uint32_t PeHeaderOffset = 0x40;
-constexpr uint32_t CoffHeaderSize = 20;
-constexpr uint16_t OptionalHeaderSize = 0xE0;  // PE32 with its 16 data directories
-constexpr uint32_t ImageAlignment = 0x20;      // both the file and the section alignment
-constexpr uint32_t HeadersSize = 0x140;        // DOS, PE and optional headers, aligned up
+// Opcodes of a PEI dependency expression.
+constexpr uint8_t DepexPush = 0x02;
+constexpr uint8_t DepexAnd = 0x03;
+constexpr uint8_t DepexEnd = 0x08;
 
-void Put(std::vector<uint8_t>& bytes, uint32_t offset, uint32_t value, int width) {
-  for (int i = 0; i < width; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+void AppendGuid(std::vector<uint8_t>& bytes, const EFI_GUID& guid) {
+  uint8_t raw[sizeof(EFI_GUID)];
+  std::memcpy(raw, &guid, sizeof(raw));
+  bytes.insert(bytes.end(), raw, raw + sizeof(raw));
 }
 
-std::vector<uint8_t> PlaceholderImage() {
-  std::vector<uint8_t> bytes(HeadersSize, 0);
-  Put(bytes, 0, 0x5A4D, 2);  // "MZ"
-  Put(bytes, 0x3C, PeHeaderOffset, 4);
-  Put(bytes, PeHeaderOffset, 0x00004550, 4);  // "PE\0\0"
+// The module may run only once both are installed: its entry reads the Setup variable at once
+// (EFI_PEI_READ_ONLY_VARIABLE2_PPI) and the board's early set-up stores a Setup byte in a PCD
+// (PCD_PPI). Without the first the entry would capture the crash log on every boot and set up no
+// Setup-listed pad; without the second that PCD write would be lost.
+std::vector<uint8_t> DependencyExpression() {
+  std::vector<uint8_t> bytes;
+  bytes.push_back(DepexPush);
+  AppendGuid(bytes, ReadOnlyVariable2PpiGuid);
+  bytes.push_back(DepexPush);
+  AppendGuid(bytes, PcdPpiGuid);
+  bytes.push_back(DepexAnd);
+  bytes.push_back(DepexEnd);
+  return bytes;
+}
 
-  const uint32_t coff = PeHeaderOffset + 4;
-  Put(bytes, coff + 0, 0x014C, 2);  // IA-32
-  Put(bytes, coff + 16, OptionalHeaderSize, 2);
-  Put(bytes, coff + 18, 0x0102, 2);  // executable image, 32-bit machine
-
-  const uint32_t optional = coff + CoffHeaderSize;
-  Put(bytes, optional + 0, 0x010B, 2);  // PE32
-  Put(bytes, optional + 32, ImageAlignment, 4);
-  Put(bytes, optional + 36, ImageAlignment, 4);
-  Put(bytes, optional + 56, HeadersSize, 4);  // the image is its headers
-  Put(bytes, optional + 60, HeadersSize, 4);
-  Put(bytes, optional + 68, 0x000B, 2);  // EFI boot-service driver, as PEIMs are built
-  Put(bytes, optional + 92, 16, 4);      // data directories, all empty
+// UCS-2, with the terminating null character.
+std::vector<uint8_t> UserInterfaceName() {
+  std::vector<uint8_t> bytes;
+  for (const char* c = DefaultModuleFileName; *c != '\0'; ++c) {
+    bytes.push_back(static_cast<uint8_t>(*c));
+    bytes.push_back(0);
+  }
+  bytes.push_back(0);
+  bytes.push_back(0);
   return bytes;
 }
 
@@ -49,7 +54,10 @@ void StoreDefaultVolumes(BoardDescription& board) {
   BoardFile module;
   module.name = DefaultModuleFileGuid;
   module.type = EFI_FV_FILETYPE_PEIM;
-  module.sections.push_back({EFI_SECTION_PE32, {}, 0, PlaceholderImage()});
+  const std::span<const uint8_t> image = ModuleImage();
+  module.sections.push_back({EFI_SECTION_PE32, {}, 0, std::vector<uint8_t>(image.begin(), image.end())});
+  module.sections.push_back({EFI_SECTION_PEI_DEPEX, {}, 0, DependencyExpression()});
+  module.sections.push_back({EFI_SECTION_USER_INTERFACE, {}, 0, UserInterfaceName()});
 
   BoardVolume volume;
   volume.size = DefaultVolumeSize;

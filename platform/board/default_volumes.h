@@ -7,11 +7,16 @@
 
 namespace platform {
 
-// Name of the module's own PEIM file in the default volume.
+// Name of the module's own PEIM file in the default volume, and the name its user-interface
+// section gives it. The file holds the module's PE32 image (platform/board/module_image.h), its
+// PEI dependency expression and that name; scripts/ffs_file.py writes the same file for a firmware
+// build.
 inline constexpr EFI_GUID DefaultModuleFileGuid = MakeGuid("B7D3A1E4-5C62-4F08-9E1A-3D7C5B2F8A61");
+inline constexpr const char* DefaultModuleFileName = "PlatformInitPei";
 
-// Size of the default volume: 64 blocks of 4 KiB.
-inline constexpr uint32_t DefaultVolumeSize = 0x40000;
+// Size of the default volume: 128 blocks of 4 KiB, room for the module's image (about 150 KiB)
+// and the files a board adds beside it.
+inline constexpr uint32_t DefaultVolumeSize = 0x80000;
 
 // The module's volume ends 64 KiB below 4 GiB: the top of flash stays free for the reset vector
 // and the boot block around it (16 KiB to 64 KiB on these parts), and the volume keeps clear of

@@ -66,7 +66,8 @@ std::vector<Row> ParseReport(const fs::path& path) {
     std::vector<std::string> cells;
     std::stringstream cellsOf(line);
     for (std::string cell; std::getline(cellsOf, cell, '|');) cells.push_back(cell);
-    if (cells.size() != 6) continue;
+    // A sixth cell holds the name; a file with a user-interface section has its text in a seventh.
+    if (cells.size() < 6) continue;
     const std::string base = Trim(cells[2]);
     Row row{Trim(cells[0]), Trim(cells[1]), std::nullopt,
             static_cast<uint32_t>(std::stoul(Trim(cells[3]), nullptr, 16)), 0, Trim(cells[5])};
@@ -131,6 +132,8 @@ const char* SectionTypeName(uint8_t type) {
     case EFI_SECTION_RAW: return "Raw";
     case EFI_SECTION_GUID_DEFINED: return "GUID defined";
     case EFI_SECTION_PE32: return "PE32 image";
+    case EFI_SECTION_PEI_DEPEX: return "PEI dependency";
+    case EFI_SECTION_USER_INTERFACE: return "UI";
     default: return "?";
   }
 }
@@ -165,7 +168,7 @@ std::vector<OwnRow> OwnListing(const std::vector<uint8_t>& image, const platform
         const uint32_t size = large ? Le(section + 4, 4) : Le(section, 3);
         if (size < 4 || size > file.data.size() - at) break;
         const uint8_t type = section[3];
-        std::string name = type == EFI_SECTION_RAW ? "Raw section" : type == EFI_SECTION_PE32 ? "PE32 image section" : "";
+        std::string name = std::string(SectionTypeName(type)) + " section";
         if (type == EFI_SECTION_GUID_DEFINED) {
           EFI_GUID guid;
           std::memcpy(&guid, section + (large ? 8 : 4), sizeof(guid));
@@ -219,8 +222,10 @@ TEST_F(FlashUefiExtractTest, TheDefaultBoardsFlashListsAsTheProjectReadsIt) {
   const platform::FlashVolumes flash = platform::FlashVolumes::Build(platform::DefaultBoard().volumes);
   const std::vector<OwnRow> own = OwnListing(ReadFile(image), flash);
   EXPECT_EQ(Show(ListedInFlash(extracted.rows)), Show(own));
-  ASSERT_EQ(own.size(), 7u) << "the volume; the module's file, the logo and the graphics data, a section each";
-  EXPECT_EQ(own[0].base, 0xFB0000u);
+  // The volume; the module's file with its image, dependency and name sections; the graphics data
+  // and the logo with a section each.
+  ASSERT_EQ(own.size(), 9u) << Show(own);
+  EXPECT_EQ(own[0].base, 0xF70000u);
 }
 
 constexpr EFI_GUID DataFile = MakeGuid("5C2A8E31-7B04-4D6F-A1E9-3F80C4B27D15");
@@ -265,8 +270,8 @@ TEST_F(FlashUefiExtractTest, RawLzmaAndLargeHeaderSectionsListAsTheProjectReadsT
   const std::vector<OwnRow> own = OwnListing(bytes, flash);
   EXPECT_EQ(Show(ListedInFlash(extracted.rows)), Show(own));
   // Two volumes; the extra file with its four sections (and one inside each LZMA section), and the
-  // module volume's three files with a section each.
-  ASSERT_EQ(own.size(), 13u) << Show(own);
+  // module volume's three files with their five sections.
+  ASSERT_EQ(own.size(), 15u) << Show(own);
   EXPECT_EQ(own[0].subtype, "FFSv3") << "large section headers make an FFS3 volume";
   EXPECT_EQ(own[6].subtype, "FFSv2") << "the module's volume stays FFS2";
 

@@ -223,8 +223,10 @@ TEST(FirmwareVolumeImage, DefaultVolumeHoldsTheModuleTheGraphicsFilesAndRoom) {
   ASSERT_EQ(files.size(), 3u);
   EXPECT_TRUE(SameBytes(reinterpret_cast<const uint8_t*>(&files[0].name), DefaultModuleFileGuid));
   EXPECT_EQ(files[0].type, EFI_FV_FILETYPE_PEIM);
-  ASSERT_EQ(files[0].sections.size(), 1u);
+  ASSERT_EQ(files[0].sections.size(), 3u);
   EXPECT_EQ(files[0].sections[0].type, EFI_SECTION_PE32);
+  EXPECT_EQ(files[0].sections[1].type, EFI_SECTION_PEI_DEPEX);
+  EXPECT_EQ(files[0].sections[2].type, EFI_SECTION_USER_INTERFACE);
   EXPECT_TRUE(SameBytes(reinterpret_cast<const uint8_t*>(&files[1].name), DefaultGraphicsDataFileGuid));
   EXPECT_TRUE(SameBytes(reinterpret_cast<const uint8_t*>(&files[2].name), LogoBmpFileGuid));
   for (size_t i = 1; i < 3; ++i) {
