@@ -22,11 +22,12 @@ constexpr LinkName LinkNames[] = {
     {RootPortLink::Present, "present"},
     {RootPortLink::AfterRetrain, "after-retrain"},
     {RootPortLink::AfterSpeedChange, "after-speed-change"},
+    {RootPortLink::AfterSlowRetrain, "after-slow-retrain"},
     {RootPortLink::Never, "never"},
 };
 
 constexpr std::string_view Form =
-    "root-port:N=present|after-retrain|after-speed-change|never|absent, root-port:N.endpoint=VID:DID or "
+    "root-port:N=present|after-retrain|after-speed-change|after-slow-retrain|never|absent, root-port:N.endpoint=VID:DID or "
     "root-port:N.capabilities=OFF:ID,...[,->NEXT]|none";
 
 std::string_view Trim(std::string_view text) {
@@ -55,7 +56,7 @@ std::string ApplyLink(RootPortSettings& port, std::string_view value) {
     port.link = row.link;
     return {};
   }
-  return fmt::format("link '{}' is not present, after-retrain, after-speed-change, never or absent", value);
+  return fmt::format("link '{}' is not present, after-retrain, after-speed-change, after-slow-retrain, never or absent", value);
 }
 
 std::string ApplyEndpointIds(PcieEndpointSettings& endpoint, std::string_view value) {

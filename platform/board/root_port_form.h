@@ -1,5 +1,5 @@
 // The --set forms of the PCI Express root ports:
-//   root-port:N=present|after-retrain|after-speed-change|never|absent
+//   root-port:N=present|after-retrain|after-speed-change|after-slow-retrain|never|absent
 //                               what root port N's link does (absent: the board has no such port)
 //   root-port:N.endpoint=VID:DID       the IDs of the device behind the port
 //   root-port:N.capabilities=OFF:ID,...[,->NEXT] | none

@@ -109,7 +109,7 @@ void PcieRootPort::OnConfigWrite(uint16_t offset, AccessWidth width, uint32_t ol
   if (speed != targetSpeed_) {
     targetSpeed_ = speed;
     if (RootPortSession* session = OpenSession()) session->speedChanged = true;
-    if (!disabled_) Train();
+    if (!disabled_) Train(true);
   }
   if (PciFunction::Touches(offset, width, PortConfigurationOffset, AccessWidth::Dword) && oldValue != newValue)
     if (RootPortSession* session = OpenSession()) session->portConfigurationChanged = true;
@@ -148,20 +148,23 @@ void PcieRootPort::OnBusNumbers(uint32_t oldValue, uint32_t newValue) {
   Route();
 }
 
-bool PcieRootPort::DeviceTrains() const {
+bool PcieRootPort::DeviceTrains(bool onSpeedChange) const {
+  const bool slow = (function_.Peek(LinkControl2Offset, AccessWidth::Word) & TargetSpeedMask) == 1;
   switch (link_) {
     case RootPortLink::Present:
     case RootPortLink::AfterRetrain:
       return true;
     case RootPortLink::AfterSpeedChange:
-      return (function_.Peek(LinkControl2Offset, AccessWidth::Word) & TargetSpeedMask) == 1;
+      return slow;
+    case RootPortLink::AfterSlowRetrain:
+      return slow && !onSpeedChange;
     case RootPortLink::Never:
       return false;
   }
   return false;
 }
 
-void PcieRootPort::Train() { SetLinkUp(DeviceTrains()); }
+void PcieRootPort::Train(bool onSpeedChange) { SetLinkUp(DeviceTrains(onSpeedChange)); }
 
 void PcieRootPort::SetLinkUp(bool up) {
   linkUp_ = up;

@@ -16,7 +16,7 @@
 // 0xD8 beyond holding what is written to its low half.
 // Chosen: the board picks what the link does (RootPortLink). A port whose device trains only at
 // 2.5 GT/s starts to train as soon as software sets link control 2's target speed to 1, without a
-// retrain. Firmware writes the bus-number dword whole, so the latency-timer byte (read-only 0)
+// retrain, unless the board says it waits for the retrain (AfterSlowRetrain). Firmware writes the bus-number dword whole, so the latency-timer byte (read-only 0)
 // takes such writes without complaint. Two ports given the same secondary bus: the one programmed
 // last answers. Every span of lent bus numbers is recorded as a session (link disables, retrains,
 // speed and 0xD8 changes, when the device first answered a vendor-ID read), for the report.
@@ -42,6 +42,7 @@ enum class RootPortLink : uint8_t {
   Present,           // the device answers from the start
   AfterRetrain,      // the link comes up only when it is trained again
   AfterSpeedChange,  // the link trains only at 2.5 GT/s (link control 2 target speed 1)
+  AfterSlowRetrain,  // as AfterSpeedChange, but the port does not train by itself on the change
   Never,             // an empty slot
 };
 
@@ -114,8 +115,9 @@ class PcieRootPort final : public Device {
   void OnConfigWrite(uint16_t offset, AccessWidth width, uint32_t oldValue, uint32_t newValue);
   void OnLinkControl(uint16_t oldValue, uint16_t newValue);
   void OnBusNumbers(uint32_t oldValue, uint32_t newValue);
-  void Train();
-  bool DeviceTrains() const;
+  // onSpeedChange: the attempt the port makes by itself when the target speed changes.
+  void Train(bool onSpeedChange = false);
+  bool DeviceTrains(bool onSpeedChange) const;
   void SetLinkUp(bool up);
   std::optional<PciLocation> ForwardedLocation() const;
   void Route();

@@ -13,7 +13,7 @@ namespace {
 
 TEST(RootPortForms, SetLinksDevicesCapabilitiesAndFunctions) {
   BoardDescription board = DefaultBoard();
-  for (const char* change : {"root-port:1=after-retrain", "root-port:2=after-speed-change", "root-port:0=never",
+  for (const char* change : {"root-port:1=after-retrain", "root-port:2=after-speed-change", "root-port:0=never", "root-port:3=after-slow-retrain",
                              "root-port:7=absent", "root-port:1.endpoint=0x10EC:0x8168",
                              "root-port:1.capabilities=0x40:0x10, 0x60:0x05,->0x40", "root-port:3.capabilities=none",
                              "root-port-functions=3,2,1,0,4,5,7,6", "pci:0:28.4=absent"})
@@ -22,6 +22,7 @@ TEST(RootPortForms, SetLinksDevicesCapabilitiesAndFunctions) {
   EXPECT_EQ(ports[0].link, RootPortLink::Never);
   EXPECT_EQ(ports[1].link, RootPortLink::AfterRetrain);
   EXPECT_EQ(ports[2].link, RootPortLink::AfterSpeedChange);
+  EXPECT_EQ(ports[3].link, RootPortLink::AfterSlowRetrain);
   EXPECT_FALSE(ports[7].present);
   EXPECT_FALSE(ports[4].present);  // function 4 is port 4's
   EXPECT_TRUE(ports[6].present);

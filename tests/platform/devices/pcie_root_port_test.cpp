@@ -74,6 +74,7 @@ TEST_F(RootPortTest, EachLinkBehaviourAnswersFromItsStepOn) {
       {"present", RootPortLink::Present, {true, true, true, true}},
       {"after a retrain", RootPortLink::AfterRetrain, {false, true, true, true}},
       {"after the speed change", RootPortLink::AfterSpeedChange, {false, false, true, true}},
+      {"after a retrain at the low speed", RootPortLink::AfterSlowRetrain, {false, false, false, true}},
       {"never", RootPortLink::Never, {false, false, false, false}},
   };
   for (const Case& c : cases) {
