@@ -90,6 +90,8 @@ struct ReportDiff {
   // Pads that differ from power-on in either boot, paired by group and pad; the lock counts.
   std::vector<ListDifference<GpioPadReport>> gpioPads;
   std::optional<ValueDifference<GpioLockCounts>> gpioLocks;
+  // Root ports whose presence, place, link, flag or checks differ, in port order.
+  std::vector<ValueDifference<RootPortReport>> rootPorts;
 
   bool Empty() const;
 };

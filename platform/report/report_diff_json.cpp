@@ -2,6 +2,7 @@
 
 #include "platform/report/cache_map_json.h"
 #include "platform/report/lpc_json.h"
+#include "platform/report/root_port_json.h"
 #include "platform/report/gpio_json.h"
 #include "platform/report/report_format.h"
 
@@ -130,6 +131,12 @@ nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
   out["lpc"] = lpc;
   out["gpioPads"] = ListToJson(diff.gpioPads);
   out["gpioLocks"] = ValueToJson(diff.gpioLocks);
+  json rootPorts = json::array();
+  for (const ValueDifference<RootPortReport>& port : diff.rootPorts)
+    rootPorts.push_back({{"port", port.before.port},
+                         {"before", RootPortToJson(port.before)},
+                         {"after", RootPortToJson(port.after)}});
+  out["rootPorts"] = rootPorts;
   return out;
 }
 
