@@ -28,6 +28,7 @@ enum class StandInId : uint8_t {
   MpServicesPpi,
   EndOfPeiPhasePpi,
   FirmwareVolumePpi,
+  StallPpi,
 };
 
 struct AbsentName {
@@ -53,6 +54,7 @@ inline constexpr AbsentName KnownAbsentNames[] = {
     {StandInId::MpServicesPpi, "EFI_PEI_MP_SERVICES_PPI", "the processor services: MpServicesCallback never runs"},
     {StandInId::EndOfPeiPhasePpi, "EFI_PEI_END_OF_PEI_PHASE_PPI", "the end of PEI: the cache map is never written"},
     {StandInId::FirmwareVolumePpi, "EFI_PEI_FIRMWARE_VOLUME_PPI", "the firmware-volume PPI: no file of the module's volume can be read"},
+    {StandInId::StallPpi, "EFI_PEI_STALL_PPI", "the stall service: root-port links are checked without waiting"},
 };
 
 inline constexpr size_t StandInCount = std::size(KnownAbsentNames);

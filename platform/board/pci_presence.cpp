@@ -15,12 +15,22 @@ struct ModelledFunction {
 
 DevicePresence VisibleOrAbsent(bool present) { return present ? DevicePresence::Visible : DevicePresence::Absent; }
 
+// The root port that answers at function F of device 28, by the board's function numbers.
+template <uint8_t F>
+void SetRootPortAt(ChipsetSettings& c, bool present) {
+  for (unsigned i = 0; i < c.rootPorts.functions.size(); ++i)
+    if (c.rootPorts.functions[i] == F) c.rootPorts.ports[i].present = present;
+}
+
 constexpr ModelledFunction ModelledFunctions[] = {
     {0, 0, 0, [](ChipsetSettings& c, bool present) { c.hostBridge.present = present; }},
     {0, 9, 0, [](ChipsetSettings& c, bool present) { c.traceHubs[0].presence = VisibleOrAbsent(present); }},
     {0, 20, 2, [](ChipsetSettings& c, bool present) { c.crashLogSram.present = present; }},
     {0, 20, 3, [](ChipsetSettings& c, bool present) { c.cnvi.present = present; }},
     {0, 22, 0, [](ChipsetSettings& c, bool present) { c.me.present = present; }},
+    {0, 28, 0, SetRootPortAt<0>}, {0, 28, 1, SetRootPortAt<1>}, {0, 28, 2, SetRootPortAt<2>},
+    {0, 28, 3, SetRootPortAt<3>}, {0, 28, 4, SetRootPortAt<4>}, {0, 28, 5, SetRootPortAt<5>},
+    {0, 28, 6, SetRootPortAt<6>}, {0, 28, 7, SetRootPortAt<7>},
     {0, 31, 0, [](ChipsetSettings& c, bool present) { c.lpc.present = present; }},
     {0, 31, 1, [](ChipsetSettings& c, bool present) { c.p2sb.presence = VisibleOrAbsent(present); }},
     {0, 31, 7, [](ChipsetSettings& c, bool present) { c.traceHubs[1].presence = VisibleOrAbsent(present); }},

@@ -90,7 +90,7 @@ constexpr KeyedSection KeyedSections[] = {
 constexpr std::string_view TopLevelKeys =
     "boot-mode, trigger-status, memory-size, pch-did, smram, smram-count, absent, missing, set, variables, bytes, size, pcd, pcd-bytes, msr, cpuid, mmio8, "
     "mmio16, mmio32, pci, pad, ec-command, ec-fault, ec-calls, hashed-table, hashed-table-size, variables-dir, logo, "
-    "graphics-data";
+    "graphics-data, root-port, root-port-functions";
 
 struct Change {
   std::string change;
@@ -133,6 +133,8 @@ class ChangeList {
     if (name == "pcd-bytes") return CollectPcdBytes(TableOf(node, "[pcd-bytes]"));
     if (name == "cpuid") return CollectCpuid(TableOf(node, "[cpuid]"));
     if (name == "pci") return CollectPci(TableOf(node, "[pci]"));
+    if (name == "root-port") return CollectRootPorts(TableOf(node, "[root-port]"));
+    if (name == "root-port-functions") return CollectRootPortFunctions(node);
     for (const auto& section : KeyedSections)
       if (name == section.name) return CollectKeyed(TableOf(node, fmt::format("[{}]", name)), section);
     Refuse(key.source(), fmt::format("unknown key '{}' (known: {})", name, TopLevelKeys));
@@ -186,6 +188,28 @@ class ChangeList {
                                           TypeName(node.type())));
       Add(fmt::format("pci:{}={}", location, state->get()), node);
     }
+  }
+
+  // [root-port]: "N" = "LINK", "N.endpoint" = "VID:DID", "N.capabilities" = "OFF:ID,...".
+  void CollectRootPorts(const toml::table& table) {
+    for (auto&& [key, node] : table) {
+      const std::string_view target = PlainKey(key, "root-port", ":=");
+      const auto* text = node.as_string();
+      if (text == nullptr)
+        Refuse(node.source(), fmt::format("root-port.\"{}\" must be a string, not {}", target, TypeName(node.type())));
+      Add(fmt::format("root-port:{}={}", target, text->get()), node);
+    }
+  }
+
+  // root-port-functions = [F0, ..., F7]: the whole list is one change.
+  void CollectRootPortFunctions(const toml::node& node) {
+    const auto* list = node.as_array();
+    if (list == nullptr)
+      Refuse(node.source(), fmt::format("root-port-functions must be an array of numbers, not {}", TypeName(node.type())));
+    std::string functions;
+    for (const toml::node& element : *list)
+      functions += (functions.empty() ? "" : ",") + NumberText(element, "a function number");
+    Add(fmt::format("root-port-functions={}", functions), node);
   }
 
   void CollectKeyed(const toml::table& table, const KeyedSection& section) {

@@ -16,6 +16,7 @@
 #include "platform/text/number_text.h"
 #include "platform/board/pcd_tokens.h"
 #include "platform/board/pci_presence.h"
+#include "platform/board/root_port_form.h"
 #include "platform/board/variable_names.h"
 #include "platform/devices/host_bridge.h"
 #include "platform/pei/memory_arena.h"
@@ -531,6 +532,17 @@ void ApplyCrashLogTableCountForm(BoardDescription& board, std::string_view value
   if (std::string problem = ApplyCrashLogTableCount(board.chipset, value); !problem.empty()) Refuse(std::move(problem));
 }
 
+// root-port:N...=V and root-port-functions=F0,...,F7: the PCI Express root ports (root_port_form.h).
+void ApplyRootPort(BoardDescription& board, std::string_view rest) {
+  const Assignment parts = SplitAssignment(rest, "root-port:N=LINK, root-port:N.endpoint=VID:DID or root-port:N.capabilities=LIST");
+  if (std::string problem = ApplyRootPortSetting(board.chipset, parts.target, parts.value); !problem.empty())
+    Refuse(std::move(problem));
+}
+
+void ApplyRootPortFunctionsForm(BoardDescription& board, std::string_view value) {
+  if (std::string problem = ApplyRootPortFunctions(board.chipset, value); !problem.empty()) Refuse(std::move(problem));
+}
+
 struct NamedForm {
   std::string_view name;  // the prefix up to ':' or the setting name before '='
   void (*apply)(BoardDescription&, std::string_view);
@@ -544,6 +556,7 @@ constexpr NamedForm PrefixedForms[] = {
     {"device:", ApplyDevice},   {"pci:", ApplyPci},       {"pad:", ApplyPad},
     {"ec-command:", ApplyEcCommandForm}, {"hashed-table:", ApplyHashedTableForm},
     {"pmc:", ApplyPmc},         {"crashlog-region:", ApplyCrashLogRegionForm},
+    {"root-port:", ApplyRootPort},
 };
 
 constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},
@@ -560,7 +573,8 @@ constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},
                                       {"hashed-table-size", ApplyHashedTableSizeForm},
                                       {"crashlog-table-count", ApplyCrashLogTableCountForm},
                                       {"logo", ApplyLogoForm},
-                                      {"graphics-data", ApplyGraphicsDataForm}};
+                                      {"graphics-data", ApplyGraphicsDataForm},
+                                      {"root-port-functions", ApplyRootPortFunctionsForm}};
 
 std::string KnownForms() {
   std::string text = "NAME[OFF]=, NAME.w[OFF]=, NAME.d[OFF]=";

@@ -15,6 +15,8 @@
 //   crashlog-region:N=OFFSET+WORDS:FILL  crashlog-region:N=none  crashlog-table-count=N|auto
 //   logo=PATH|none  graphics-data=PATH|none   the graphics files of the module's volume
 //                                              (firmware_file_form.h)
+//   root-port:N=LINK  root-port:N.endpoint=VID:DID  root-port:N.capabilities=LIST
+//   root-port-functions=F0,...,F7              the PCI Express root ports (root_port_form.h)
 // NAME is a catalogue variable name or a short name of the mapping tables (Setup, Pch, Sa, Cpu,
 // Me, Si). Numbers are decimal or 0x-hex; sizes and addresses (memory-size, smram, TOLUD) may end
 // in K, M or G.

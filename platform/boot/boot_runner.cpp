@@ -26,6 +26,7 @@
 #include "platform/firmware/pcd_ppi.h"
 #include "platform/firmware/pci_cfg_ppi.h"
 #include "platform/firmware/silicon_code.h"
+#include "platform/firmware/stall_ppi.h"
 #include "platform/firmware/trace_handle.h"
 #include "platform/firmware/variable_ppi.h"
 #include "platform/firmware/variable_store.h"
@@ -159,8 +160,9 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   HookHost hookHost;
   MpServices mpServices(MpServicesSettings::FromBoard(board));
   FirmwareVolumePpi volumePpi(core);
-  StandInSet standIns{core,    board,    variables,  pcdPpi,   traceHandle, boardQueries,
-                      silicon, hookHost, mpServices, volumePpi};
+  StallPpi stall;
+  StandInSet standIns{core,    board,    variables,  pcdPpi,    traceHandle, boardQueries,
+                      silicon, hookHost, mpServices, volumePpi, stall};
 
   for (const BootStep step : BootSteps) {
     switch (step) {

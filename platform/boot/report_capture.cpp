@@ -14,6 +14,7 @@
 #include "platform/report/logo_capture.h"
 #include "platform/report/cache_map.h"
 #include "platform/report/lpc_report.h"
+#include "platform/report/root_port_report.h"
 #include "platform/report/extraction_capture.h"
 #include "platform/report/crash_log_capture.h"
 #include "platform/report/gpio_capture.h"
@@ -96,6 +97,7 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
   report.cacheMap = CaptureCacheMap(capture.machine);
   report.lpc = CaptureLpcDecodes(capture.chipset);
   report.gpio = CaptureGpio(capture.chipset, report.hobs);
+  report.rootPorts = CaptureRootPorts(capture.chipset, report.policy, capture.machine.NowNs());
   report.extraction =
       CaptureExtraction(report.hobs, [&](uintptr_t address) { return capture.module.SymbolName(address); });
   std::optional<std::vector<uint8_t>> hashedTable;

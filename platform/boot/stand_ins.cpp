@@ -8,6 +8,7 @@ namespace platform {
 namespace {
 
 EFI_STATUS InstallVolumePpi(StandInSet& set) { return set.volumePpi.Install(); }
+EFI_STATUS InstallStall(StandInSet& set) { return set.stall.Install(set.core); }
 EFI_STATUS InstallVariables(StandInSet& set) { return set.variables.Install(set.core); }
 EFI_STATUS InstallPcdPpi(StandInSet& set) { return set.pcds.InstallPcdPpi(set.core); }
 EFI_STATUS InstallPiPcdPpi(StandInSet& set) { return set.pcds.InstallPiPcdPpi(set.core); }
@@ -35,6 +36,7 @@ EFI_STATUS SignalEndOfPei(StandInSet& set) { return set.core.InstallPpi(EndOfPei
 constexpr StandIn Table[] = {
     // The PEI core's own, there before any module runs.
     {StandInId::FirmwareVolumePpi, "PEI core", BootStep::OtherModules, InstallVolumePpi},
+    {StandInId::StallPpi, "PEI core", BootStep::OtherModules, InstallStall},
     {StandInId::VariablePpi, "variable module", BootStep::OtherModules, InstallVariables},
     {StandInId::PcdPpi, "PCD module", BootStep::OtherModules, InstallPcdPpi},
     {StandInId::PiPcdPpi, "PCD module", BootStep::OtherModules, InstallPiPcdPpi},

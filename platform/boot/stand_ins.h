@@ -16,6 +16,7 @@
 #include "platform/firmware/mp_services.h"
 #include "platform/firmware/pcd_ppi.h"
 #include "platform/firmware/silicon_code.h"
+#include "platform/firmware/stall_ppi.h"
 #include "platform/firmware/trace_handle.h"
 #include "platform/firmware/variable_ppi.h"
 #include "platform/pei/pei_core.h"
@@ -49,6 +50,7 @@ struct StandInSet {
   HookHost& hookHost;
   MpServices& mpServices;
   FirmwareVolumePpi& volumePpi;
+  StallPpi& stall;
 };
 
 struct StandIn {

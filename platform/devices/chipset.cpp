@@ -54,6 +54,20 @@ Chipset InstallChipset(Machine& machine, const ChipsetSettings& settings) {
   if (settings.ec.present) chipset.ec = &machine.Emplace<EmbeddedController>(machine, settings.ec);
   chipset.pmc = &machine.Emplace<Pmc>(machine, settings.pmc);
   chipset.crashLogSram = &machine.Emplace<CrashLogSram>(machine, CrashLogSramOf(settings));
+  const auto& rootPorts = settings.rootPorts;
+  for (unsigned i = 0; i < PcieRootPort::PortCount; ++i) {
+    if (!rootPorts.ports[i].present) continue;
+    chipset.rootPorts[i] = &machine.Emplace<PcieRootPort>(machine, i, rootPorts.functions[i], rootPorts.ports[i]);
+  }
+  if (chipset.p2sb != nullptr) {
+    for (unsigned c = 0; c < chipset.rootPortControllers.size(); ++c) {
+      std::array<uint8_t, RootPortController::PortsPerController> functions{};
+      for (unsigned k = 0; k < functions.size(); ++k)
+        functions[k] = rootPorts.functions[c * RootPortController::PortsPerController + k];
+      chipset.rootPortControllers[c] = &machine.Emplace<RootPortController>(machine, c, functions);
+      chipset.p2sb->AttachTarget(chipset.rootPortControllers[c]->PortId(), *chipset.rootPortControllers[c]);
+    }
+  }
   return chipset;
 }
 

@@ -5,8 +5,10 @@
 // bridge with 2 GiB of low DRAM (TOLUD 0x80000000, locked), the LPC bridge of a 0x4D80-family PCH
 // with every I/O decode closed (and so its copies behind port 0x88), no CNVi wireless function at
 // 0:20:3 (a board with a discrete wireless card), the SPI controller's flash status with a valid,
-// unlocked descriptor, and the GPIO communities with every pad at its reset state
-// (gpio_pad_settings.h).
+// unlocked descriptor, the GPIO communities with every pad at its reset state
+// (gpio_pad_settings.h), and eight PCI Express root ports at 0:28.0-7 (port i at function i, as
+// their controllers behind ports 0x80 and 0x81 say) with an NVMe drive behind port 0 and the
+// wireless card behind port 4, the other slots empty.
 #pragma once
 
 #include <array>
@@ -23,9 +25,11 @@
 #include "platform/devices/lpc_mirror.h"
 #include "platform/devices/management_engine.h"
 #include "platform/devices/p2sb_bridge.h"
+#include "platform/devices/pcie_root_port.h"
 #include "platform/devices/pmc.h"
 #include "platform/devices/pm_timer.h"
 #include "platform/devices/post_code_port.h"
+#include "platform/devices/root_port_controller.h"
 #include "platform/devices/spi_flash_controller.h"
 #include "platform/devices/trace_hub.h"
 
@@ -72,6 +76,12 @@ struct ChipsetSettings {
   // of mechanism 1 places the SRAM's region table at its bits 48-63.
   PmcSettings pmc;
   CrashLogSramSettings crashLogSram;
+  // The PCI Express root ports: what each link does and the device behind it, and the function
+  // number each port answers at in device 28 (a permutation of 0-7), which their controllers hold.
+  struct RootPorts {
+    std::array<RootPortSettings, PcieRootPort::PortCount> ports = DefaultRootPorts();
+    std::array<uint8_t, PcieRootPort::PortCount> functions{0, 1, 2, 3, 4, 5, 6, 7};
+  } rootPorts;
 };
 
 // The device ID the module reads at 0:31:0 (all ones without the bridge), and the GPIO group
@@ -100,6 +110,9 @@ struct Chipset {
   // The PMC's register window with its IPC mailbox; the rest of the window is preset storage.
   Pmc* pmc = nullptr;
   CrashLogSram* crashLogSram = nullptr;
+  // A port the board lacks is null; the controllers are installed with the P2SB bridge.
+  std::array<PcieRootPort*, PcieRootPort::PortCount> rootPorts{};
+  std::array<RootPortController*, 2> rootPortControllers{};
 };
 
 Chipset InstallChipset(Machine& machine, const ChipsetSettings& settings = {});

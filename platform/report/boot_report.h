@@ -13,6 +13,7 @@
 #include "platform/report/crash_log_report.h"
 #include "platform/report/logo_report.h"
 #include "platform/report/lpc_report.h"
+#include "platform/report/root_port_report.h"
 #include "platform/report/gpio_report.h"
 #include "platform/report/ec_service_report.h"
 #include "platform/report/policy_report.h"
@@ -82,6 +83,7 @@ struct BootReport {
   std::vector<CacheMapRange> cacheMap;         // effective memory types; empty when no MTRR was written
   LpcDecodeReport lpc;                         // the LPC decode registers and their copies
   GpioReport gpio;                             // pads changed since power-on, locks, the unlock HOB
+  std::vector<RootPortReport> rootPorts;       // each PCI Express root port and the link checks it saw
   std::optional<ExtractionReport> extraction;  // absent when the module made no extraction registry
   EcServiceReport ecService;                   // EcServiceBlock decoded, its digest checked
   CrashLogReport crashLog;                     // the crash-log HOB and the copies it names

@@ -198,7 +198,7 @@ bool ReportDiff::Empty() const {
   return bootErrors.empty() && blocks.empty() && statuses.empty() && hobs.empty() && ppis.empty() && notifications.empty() &&
          pcdWrites.empty() && msrWrites.empty() && !hook && postCodes.empty() && debugLines.empty() &&
          guestErrors.empty() && !timeUs && !stackBytes && !cacheMap && lpc.empty() && gpioPads.empty() && !gpioLocks &&
-         !logo;
+         !logo && rootPorts.empty();
 }
 
 ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
@@ -225,6 +225,11 @@ ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
   diff.gpioPads = DiffLists(base.gpio.pads, other.gpio.pads);
   diff.gpioLocks = DiffValues(base.gpio.counts, other.gpio.counts);
   diff.logo = DiffNumbers(base.logo, other.logo);
+  for (size_t i = 0; i < std::max(base.rootPorts.size(), other.rootPorts.size()); ++i) {
+    const RootPortReport before = i < base.rootPorts.size() ? base.rootPorts[i] : RootPortReport{static_cast<unsigned>(i)};
+    const RootPortReport after = i < other.rootPorts.size() ? other.rootPorts[i] : RootPortReport{static_cast<unsigned>(i)};
+    if (before != after) diff.rootPorts.push_back({before, after});
+  }
   return diff;
 }
 

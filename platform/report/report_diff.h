@@ -92,6 +92,8 @@ struct ReportDiff {
   std::optional<ValueDifference<GpioLockCounts>> gpioLocks;
   // The logo as the block shows it (absent without SaGraphicsBlock), with its pixels.
   std::optional<ValueDifference<std::optional<LogoReport>>> logo;
+  // Root ports whose presence, place, link, flag or checks differ, in port order.
+  std::vector<ValueDifference<RootPortReport>> rootPorts;
 
   bool Empty() const;
 };

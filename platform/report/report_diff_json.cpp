@@ -3,6 +3,7 @@
 
 #include "platform/report/cache_map_json.h"
 #include "platform/report/lpc_json.h"
+#include "platform/report/root_port_json.h"
 #include "platform/report/gpio_json.h"
 #include "platform/report/report_format.h"
 
@@ -136,6 +137,12 @@ nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
                                  {"pixelsDiffer", (diff.logo->before ? diff.logo->before->pixels : std::vector<uint8_t>{}) !=
                                                       (diff.logo->after ? diff.logo->after->pixels : std::vector<uint8_t>{})}}
                           : json(nullptr);
+  json rootPorts = json::array();
+  for (const ValueDifference<RootPortReport>& port : diff.rootPorts)
+    rootPorts.push_back({{"port", port.before.port},
+                         {"before", RootPortToJson(port.before)},
+                         {"after", RootPortToJson(port.after)}});
+  out["rootPorts"] = rootPorts;
   return out;
 }
 

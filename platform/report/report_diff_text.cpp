@@ -8,6 +8,7 @@
 
 #include "module/pi/pei_services_table.h"
 #include "platform/report/lpc_text.h"
+#include "platform/report/root_port_text.h"
 #include "platform/report/gpio_text.h"
 #include "platform/report/policy_text.h"
 #include "platform/report/report_format.h"
@@ -182,6 +183,9 @@ std::string ReportDiffToText(const ReportDiff& diff) {
     if (diff.logo->before && diff.logo->after && diff.logo->before->pixels != diff.logo->after->pixels)
       Line(out, "    the pixels differ");
   }
+  if (!diff.rootPorts.empty()) Section(out, "PCI Express root ports");
+  for (const ValueDifference<RootPortReport>& port : diff.rootPorts)
+    Line(out, "  ~ {}\n    -> {}", RootPortLine(port.before), RootPortLine(port.after));
   if (diff.timeUs || diff.stackBytes) Section(out, "Boot");
   if (diff.timeUs) Line(out, "  ~ virtual time {} us -> {} us", diff.timeUs->before, diff.timeUs->after);
   if (diff.stackBytes)

@@ -7,6 +7,7 @@
 #include "platform/report/extraction_json.h"
 #include "platform/report/ec_service_json.h"
 #include "platform/report/lpc_json.h"
+#include "platform/report/root_port_json.h"
 #include "platform/report/crash_log_json.h"
 #include "platform/report/gpio_json.h"
 #include "platform/report/policy_json.h"
@@ -79,6 +80,7 @@ nlohmann::ordered_json ReportToJson(const BootReport& report) {
   out["cacheMap"] = CacheMapToJson(report.cacheMap);
   out["lpc"] = LpcToJson(report.lpc);
   out["gpio"] = GpioToJson(report.gpio);
+  out["rootPorts"] = RootPortsToJson(report.rootPorts);
   out["extraction"] = ExtractionToJson(report.extraction);
   out["ecService"] = EcServiceToJson(report.ecService);
   out["crashLog"] = CrashLogToJson(report.crashLog);

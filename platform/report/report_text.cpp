@@ -6,6 +6,7 @@
 #include "platform/report/cache_map_text.h"
 #include "platform/report/extraction_text.h"
 #include "platform/report/lpc_text.h"
+#include "platform/report/root_port_text.h"
 #include "platform/report/crash_log_text.h"
 #include "platform/report/gpio_text.h"
 #include "platform/report/policy_text.h"
@@ -73,6 +74,7 @@ std::string ReportToText(const BootReport& report) {
   out += CacheMapToText(report.cacheMap);
   out += LpcToText(report.lpc);
   out += GpioToText(report.gpio);
+  out += RootPortsToText(report.rootPorts);
   out += ExtractionToText(report.extraction);
   out += CrashLogToText(report.crashLog);
   out += PolicyToText(report.policy);

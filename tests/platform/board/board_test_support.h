@@ -80,6 +80,8 @@ inline void ExpectSameBoard(const BoardDescription& actual, const BoardDescripti
   EXPECT_EQ(actual.chipset.pmc.fault, expected.chipset.pmc.fault);
   EXPECT_EQ(actual.chipset.crashLogSram.present, expected.chipset.crashLogSram.present);
   EXPECT_EQ(actual.chipset.crashLogSram.regions, expected.chipset.crashLogSram.regions);
+  EXPECT_EQ(actual.chipset.rootPorts.ports, expected.chipset.rootPorts.ports);
+  EXPECT_EQ(actual.chipset.rootPorts.functions, expected.chipset.rootPorts.functions);
   EXPECT_EQ(actual.chipset.crashLogSram.tableCount, expected.chipset.crashLogSram.tableCount);
   EXPECT_TRUE(actual.chipset.gpio.pads == expected.chipset.gpio.pads) << "GPIO pad settings differ";
   EXPECT_EQ(actual.memorySize, expected.memorySize);
