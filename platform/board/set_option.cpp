@@ -13,6 +13,7 @@
 #include "platform/board/pad_setting_form.h"
 #include "platform/text/number_text.h"
 #include "platform/board/pcd_tokens.h"
+#include "platform/board/pci_interrupt_form.h"
 #include "platform/board/pci_presence.h"
 #include "platform/board/variable_names.h"
 #include "platform/devices/host_bridge.h"
@@ -429,6 +430,28 @@ void ApplyHashedTableSizeForm(BoardDescription& board, std::string_view value) {
   if (auto problem = ApplyHashedTableSize(board, value)) Refuse(*problem);
 }
 
+void ApplyPciDataRecordForm(BoardDescription& board, std::string_view rest) {
+  if (auto problem = ApplyPciDataRecord(board, rest)) Refuse(*problem);
+}
+void ApplyPciDataRecordsForm(BoardDescription& board, std::string_view value) {
+  if (auto problem = ApplyPciDataRecords(board, value)) Refuse(*problem);
+}
+void ApplyPciDataCountForm(BoardDescription& board, std::string_view value) {
+  if (auto problem = ApplyPciDataCount(board, value)) Refuse(*problem);
+}
+void ApplyPciDataOffsetForm(BoardDescription& board, std::string_view value) {
+  if (auto problem = ApplyPciDataOffset(board, value)) Refuse(*problem);
+}
+void ApplyPciDataTrailingForm(BoardDescription& board, std::string_view value) {
+  if (auto problem = ApplyPciDataTrailing(board, value)) Refuse(*problem);
+}
+void ApplyPciDataSignatureForm(BoardDescription& board, std::string_view value) {
+  if (auto problem = ApplyPciDataSignature(board, value)) Refuse(*problem);
+}
+void ApplyPciDataFileForm(BoardDescription& board, std::string_view value) {
+  if (auto problem = ApplyPciDataFile(board, value)) Refuse(*problem);
+}
+
 void ApplyBootMode(BoardDescription& board, std::string_view value) {
   board.bootMode = static_cast<EFI_BOOT_MODE>(Number(value, "boot mode", UINT32_MAX));
 }
@@ -526,6 +549,7 @@ constexpr NamedForm PrefixedForms[] = {
     {"device:", ApplyDevice},   {"pci:", ApplyPci},       {"pad:", ApplyPad},
     {"ec-command:", ApplyEcCommandForm}, {"hashed-table:", ApplyHashedTableForm},
     {"pmc:", ApplyPmc},         {"crashlog-region:", ApplyCrashLogRegionForm},
+    {"pci-data:", ApplyPciDataRecordForm},
 };
 
 constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},
@@ -539,7 +563,13 @@ constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},
                                       {"ec-fault", ApplyEcFaultForm},
                                       {"ec-calls", ApplyEcCallsForm},
                                       {"hashed-table-size", ApplyHashedTableSizeForm},
-                                      {"crashlog-table-count", ApplyCrashLogTableCountForm}};
+                                      {"crashlog-table-count", ApplyCrashLogTableCountForm},
+                                      {"pci-data", ApplyPciDataRecordsForm},
+                                      {"pci-data-count", ApplyPciDataCountForm},
+                                      {"pci-data-offset", ApplyPciDataOffsetForm},
+                                      {"pci-data-trailing", ApplyPciDataTrailingForm},
+                                      {"pci-data-signature", ApplyPciDataSignatureForm},
+                                      {"pci-data-file", ApplyPciDataFileForm}};
 
 std::string KnownForms() {
   std::string text = "NAME[OFF]=, NAME.w[OFF]=, NAME.d[OFF]=";

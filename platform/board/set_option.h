@@ -13,6 +13,9 @@
 //   ec-command:CMD=HEX  ec-fault=F  hashed-table:OFF=HEX  hashed-table-size=N   (ec_setting_form.h)
 //   pmc:discovery=V  pmc:latency-us=N  pmc:fault=none|busy|error   the PMC mailbox (crash_log_form.h)
 //   crashlog-region:N=OFFSET+WORDS:FILL  crashlog-region:N=none  crashlog-table-count=N|auto
+//   pci-data:N=BUS:DEV.FN:A,B,C,D  pci-data:N=none  pci-data=none  pci-data-count=N|auto
+//   pci-data-offset=N  pci-data-trailing=N  pci-data-signature=on|off  pci-data-file=VOLUME|none
+//                                              the PCI interrupt data file (pci_interrupt_form.h)
 // NAME is a catalogue variable name or a short name of the mapping tables (Setup, Pch, Sa, Cpu,
 // Me, Si). Numbers are decimal or 0x-hex; sizes and addresses (memory-size, smram, TOLUD) may end
 // in K, M or G.
