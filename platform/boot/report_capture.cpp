@@ -110,6 +110,7 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
     if (!name.starts_with("0x")) report.ecService.serviceName = name;  // an address the module names
   }
   report.crashLog = CaptureCrashLogReport(capture.core.Memory(), report.hobs);
+  report.pciInterrupts = DecodePciInterrupts(report.policy);
   if (options.trace) report.trace = AccessLogText(capture.machine.Log());
   return report;
 }

@@ -14,6 +14,7 @@
 #include "platform/report/lpc_report.h"
 #include "platform/report/gpio_report.h"
 #include "platform/report/ec_service_report.h"
+#include "platform/report/pci_interrupt_report.h"
 #include "platform/report/policy_report.h"
 
 namespace platform {
@@ -84,6 +85,7 @@ struct BootReport {
   std::optional<ExtractionReport> extraction;  // absent when the module made no extraction registry
   EcServiceReport ecService;                   // EcServiceBlock decoded, its digest checked
   CrashLogReport crashLog;                     // the crash-log HOB and the copies it names
+  PciInterruptReport pciInterrupts;            // PchInterruptBlock's entries after the update
   std::optional<std::vector<std::string>> trace;  // the access log, when asked for
 };
 

@@ -90,6 +90,9 @@ struct ReportDiff {
   // Pads that differ from power-on in either boot, paired by group and pad; the lock counts.
   std::vector<ListDifference<GpioPadReport>> gpioPads;
   std::optional<ValueDifference<GpioLockCounts>> gpioLocks;
+  // PchInterruptBlock's entries in block order, an entry of the same device and function with
+  // another pin or line being Changed.
+  std::vector<ListDifference<PciInterruptEntryReport>> pciInterrupts;
 
   bool Empty() const;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/report/cache_map_json.h"
 #include "platform/report/lpc_json.h"
+#include "platform/report/pci_interrupt_json.h"
 #include "platform/report/gpio_json.h"
 #include "platform/report/report_format.h"
 
@@ -44,6 +45,7 @@ json ToJson(const CallbackStatusReport& run) { return StatusName(run.status); }
 json ToJson(uint32_t value) { return value; }
 json ToJson(const GpioPadReport& pad) { return GpioPadToJson(pad); }
 json ToJson(const GpioLockCounts& counts) { return GpioLockCountsToJson(counts); }
+json ToJson(const PciInterruptEntryReport& entry) { return PciInterruptEntryToJson(entry); }
 json ToJson(const std::string& text) { return text; }
 json ToJson(const HookReport& hook) {
   if (!hook.called) return {{"status", nullptr}, {"value", nullptr}};
@@ -130,6 +132,7 @@ nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
   out["lpc"] = lpc;
   out["gpioPads"] = ListToJson(diff.gpioPads);
   out["gpioLocks"] = ValueToJson(diff.gpioLocks);
+  out["pciInterrupts"] = ListToJson(diff.pciInterrupts);
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/report/extraction_json.h"
 #include "platform/report/ec_service_json.h"
 #include "platform/report/lpc_json.h"
+#include "platform/report/pci_interrupt_json.h"
 #include "platform/report/crash_log_json.h"
 #include "platform/report/gpio_json.h"
 #include "platform/report/policy_json.h"
@@ -81,6 +82,7 @@ nlohmann::ordered_json ReportToJson(const BootReport& report) {
   out["extraction"] = ExtractionToJson(report.extraction);
   out["ecService"] = EcServiceToJson(report.ecService);
   out["crashLog"] = CrashLogToJson(report.crashLog);
+  out["pciInterrupts"] = PciInterruptsToJson(report.pciInterrupts);
   if (report.trace) out["trace"] = *report.trace;
   return out;
 }

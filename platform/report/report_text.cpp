@@ -5,6 +5,7 @@
 #include "platform/report/cache_map_text.h"
 #include "platform/report/extraction_text.h"
 #include "platform/report/lpc_text.h"
+#include "platform/report/pci_interrupt_report.h"
 #include "platform/report/crash_log_text.h"
 #include "platform/report/gpio_text.h"
 #include "platform/report/policy_text.h"
@@ -76,6 +77,7 @@ std::string ReportToText(const BootReport& report) {
   out += CrashLogToText(report.crashLog);
   out += PolicyToText(report.policy);
   out += EcServiceToText(report.ecService);
+  out += PciInterruptsToText(report.pciInterrupts);
 
   if (!report.guestErrors.empty()) {
     Section(out, "Accesses a real device would not accept");

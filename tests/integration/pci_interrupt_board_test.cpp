@@ -11,6 +11,11 @@
 #include "platform/board/set_option.h"
 #include "platform/firmware/flash_volumes.h"
 #include "platform/firmware/volume_services.h"
+#include "platform/report/report_diff.h"
+#include "platform/report/report_diff_text.h"
+#include "platform/report/report_json.h"
+#include "platform/report/report_text.h"
+#include "tests/integration/boot_test_support.h"
 #include "tests/module/policy/policy_fixture.h"
 
 namespace {
@@ -72,3 +77,21 @@ TEST(PciInterruptBoard, TheBoardsFileRoutesTheSiliconDefaults) {
 }
 
 }  // namespace
+
+// A whole boot reports the block's entries as the silicon code holds them at the end of PEI, and a
+// comparison names the entry that another boot routes differently.
+TEST(PciInterruptBoard, BootReportAndDiffShowTheEntries) {
+  const platform::BootReport base = BootWith({});
+  ASSERT_TRUE(base.pciInterrupts.blockFound);
+  EXPECT_EQ(base.pciInterrupts.count, 20);
+  ASSERT_EQ(base.pciInterrupts.entries.size(), 20u);
+  EXPECT_EQ(base.pciInterrupts.entries[17], (platform::PciInterruptEntryReport{0x1C, 2, 3, 0xFF}));
+  EXPECT_NE(platform::ReportToText(base).find("0x1C.2 INTC no line"), std::string::npos);
+  EXPECT_EQ(platform::ReportToJson(base)["pciInterrupts"]["entries"][17]["pin"], "INTC");
+
+  const platform::BootReport other = BootWith({"policy:PchInterruptBlock[0x67]=11"});
+  const platform::ReportDiff diff = platform::DiffReports(base, other);
+  ASSERT_EQ(diff.pciInterrupts.size(), 1u);
+  EXPECT_EQ(diff.pciInterrupts[0].after, (platform::PciInterruptEntryReport{0x1C, 2, 3, 11}));
+  EXPECT_NE(platform::ReportDiffToText(diff).find("0x1C.2 INTC no line -> 0x1C.2 INTC line 11"), std::string::npos);
+}
