@@ -8,6 +8,7 @@
 #include "module/board_policy/pci_interrupts.h"
 #include "module/pi/pch_interrupt_block.h"
 #include "platform/board/default_board.h"
+#include "platform/board/scenario_loader.h"
 #include "platform/board/set_option.h"
 #include "platform/firmware/flash_volumes.h"
 #include "platform/firmware/volume_services.h"
@@ -22,8 +23,9 @@ namespace {
 
 // Pin and line of the 20 default entries after the step, as "pin/line" words, over the board's
 // volumes with these changes.
-std::vector<uint16_t> RoutingAfter(const std::vector<std::string>& sets) {
+std::vector<uint16_t> RoutingAfter(const std::vector<std::string>& sets, const char* scenario = nullptr) {
   platform::BoardDescription board = platform::DefaultBoard();
+  if (scenario != nullptr) platform::ApplyScenarioFile(board, scenario);
   for (const std::string& change : sets) platform::ApplySetOption(board, change);
   const platform::FlashVolumes flash = platform::FlashVolumes::Build(board.volumes);
   policy_test::PolicyPlatform fixture;
@@ -74,6 +76,7 @@ TEST(PciInterruptBoard, TheBoardsFileRoutesTheSiliconDefaults) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(RoutingAfter(c.sets), c.expected);
   }
+  EXPECT_EQ(RoutingAfter({}, "scenarios/pci-data-truncated.toml"), smbusByNumber);
 }
 
 }  // namespace
