@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <mutex>
 
 #include "module/pi/pci_data_table.h"
 #include "platform/board/board_description.h"
@@ -14,6 +16,8 @@ namespace platform {
 namespace {
 
 constexpr uint8_t InUse = 1;
+// The smallest dictionary liblzma's encoder takes.
+constexpr uint32_t LzmaMinimumDictionary = 0x1000;
 
 // Function 0 of a device routes each pin the record marks in use to its line; the other pins
 // have neither.
@@ -36,6 +40,26 @@ void FillBuildData(std::vector<uint8_t>& bytes, size_t from, size_t to, uint32_t
     const auto byte = static_cast<uint8_t>(state >> 16);
     bytes[i] = byte == '$' ? 0x25 : byte;
   }
+}
+
+// Setting up liblzma's encoder costs milliseconds whatever the data, and every board that is built
+// (each DefaultBoard, each pci-data change) builds this file: the section of the data last
+// compressed is kept, so building the same data again costs a comparison.
+BoardSection CompressedSection(const std::vector<uint8_t>& bytes) {
+  static std::mutex lock;
+  static std::vector<uint8_t> lastBytes;
+  static BoardSection lastSection;
+  const std::lock_guard<std::mutex> guard(lock);
+  if (lastSection.bytes.empty() || bytes != lastBytes) {
+    // A dictionary no larger than the data decodes the same and spares the encoder a match finder
+    // for a megabyte it never fills.
+    LzmaProperties properties;
+    properties.dictionary =
+        std::clamp(std::bit_ceil(static_cast<uint32_t>(bytes.size())), LzmaMinimumDictionary, LzmaProperties{}.dictionary);
+    lastSection = LzmaCompressedSection(bytes, false, properties);
+    lastBytes = bytes;
+  }
+  return lastSection;
 }
 
 }  // namespace
@@ -92,7 +116,7 @@ BoardFile PciInterruptDataFile(const PciInterruptData& data) {
   BoardFile file;
   file.name = PciInterruptDataFileGuid;
   file.type = EFI_FV_FILETYPE_FREEFORM;
-  file.sections.push_back(LzmaCompressedSection(PciInterruptDataBytes(data)));
+  file.sections.push_back(CompressedSection(PciInterruptDataBytes(data)));
   return file;
 }
 
