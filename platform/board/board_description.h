@@ -12,6 +12,7 @@
 #include "module/pi/efi_types.h"
 #include "module/pi/firmware_volume.h"
 #include "platform/board/absent_names.h"
+#include "platform/board/pci_interrupt_data.h"
 #include "platform/devices/chipset.h"
 #include "platform/pei/pei_core_settings.h"
 
@@ -165,6 +166,10 @@ struct BoardDescription {
   // the core dispatched this module from.
   std::vector<BoardVolume> volumes;
   uint32_t moduleVolume = 0;
+
+  // The PCI interrupt routing the firmware build stored in flash, compressed; its file in volumes
+  // is rebuilt from this whenever it changes (StorePciInterruptFile).
+  PciInterruptData pciInterruptData;
 
   BoardVariable* FindVariable(const std::string& name);
   const BoardVariable* FindVariable(const std::string& name) const;

@@ -9,6 +9,7 @@
 #include "platform/board/default_volumes.h"
 #include "platform/board/end_of_pei_defaults.h"
 #include "platform/board/pcd_tokens.h"
+#include "platform/board/pci_interrupt_data.h"
 #include "platform/board/variable_names.h"
 
 namespace platform {
@@ -61,6 +62,8 @@ BoardDescription DefaultBoard() {
   StoreCrashLog(board);
   StoreEndOfPeiDefaults(board);
   StoreDefaultVolumes(board);
+  board.pciInterruptData = DefaultPciInterruptData();
+  StorePciInterruptFile(board);
   StoreDefaultEc(board);
   return board;
 }

@@ -15,6 +15,7 @@
 #include "platform/board/variable_directory.h"
 #include "platform/text/number_text.h"
 #include "platform/board/pcd_tokens.h"
+#include "platform/board/pci_interrupt_form.h"
 #include "platform/board/pci_presence.h"
 #include "platform/board/root_port_form.h"
 #include "platform/board/variable_names.h"
@@ -447,6 +448,27 @@ void ApplyLogoForm(BoardDescription& board, std::string_view value) {
 void ApplyGraphicsDataForm(BoardDescription& board, std::string_view value) {
   if (auto problem = ApplyGraphicsDataFile(board, value)) Refuse(*problem);
 }
+void ApplyPciDataRecordForm(BoardDescription& board, std::string_view rest) {
+  if (auto problem = ApplyPciDataRecord(board, rest)) Refuse(*problem);
+}
+void ApplyPciDataRecordsForm(BoardDescription& board, std::string_view value) {
+  if (auto problem = ApplyPciDataRecords(board, value)) Refuse(*problem);
+}
+void ApplyPciDataCountForm(BoardDescription& board, std::string_view value) {
+  if (auto problem = ApplyPciDataCount(board, value)) Refuse(*problem);
+}
+void ApplyPciDataOffsetForm(BoardDescription& board, std::string_view value) {
+  if (auto problem = ApplyPciDataOffset(board, value)) Refuse(*problem);
+}
+void ApplyPciDataTrailingForm(BoardDescription& board, std::string_view value) {
+  if (auto problem = ApplyPciDataTrailing(board, value)) Refuse(*problem);
+}
+void ApplyPciDataSignatureForm(BoardDescription& board, std::string_view value) {
+  if (auto problem = ApplyPciDataSignature(board, value)) Refuse(*problem);
+}
+void ApplyPciDataFileForm(BoardDescription& board, std::string_view value) {
+  if (auto problem = ApplyPciDataFile(board, value)) Refuse(*problem);
+}
 
 void ApplyBootMode(BoardDescription& board, std::string_view value) {
   board.bootMode = static_cast<EFI_BOOT_MODE>(Number(value, "boot mode", UINT32_MAX));
@@ -557,6 +579,7 @@ constexpr NamedForm PrefixedForms[] = {
     {"ec-command:", ApplyEcCommandForm}, {"hashed-table:", ApplyHashedTableForm},
     {"pmc:", ApplyPmc},         {"crashlog-region:", ApplyCrashLogRegionForm},
     {"root-port:", ApplyRootPort},
+    {"pci-data:", ApplyPciDataRecordForm},
 };
 
 constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},
@@ -574,7 +597,13 @@ constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},
                                       {"crashlog-table-count", ApplyCrashLogTableCountForm},
                                       {"logo", ApplyLogoForm},
                                       {"graphics-data", ApplyGraphicsDataForm},
-                                      {"root-port-functions", ApplyRootPortFunctionsForm}};
+                                      {"root-port-functions", ApplyRootPortFunctionsForm},
+                                      {"pci-data", ApplyPciDataRecordsForm},
+                                      {"pci-data-count", ApplyPciDataCountForm},
+                                      {"pci-data-offset", ApplyPciDataOffsetForm},
+                                      {"pci-data-trailing", ApplyPciDataTrailingForm},
+                                      {"pci-data-signature", ApplyPciDataSignatureForm},
+                                      {"pci-data-file", ApplyPciDataFileForm}};
 
 std::string KnownForms() {
   std::string text = "NAME[OFF]=, NAME.w[OFF]=, NAME.d[OFF]=";

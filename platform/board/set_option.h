@@ -17,6 +17,9 @@
 //                                              (firmware_file_form.h)
 //   root-port:N=LINK  root-port:N.endpoint=VID:DID  root-port:N.capabilities=LIST
 //   root-port-functions=F0,...,F7              the PCI Express root ports (root_port_form.h)
+//   pci-data:N=BUS:DEV.FN:A,B,C,D  pci-data:N=none  pci-data=none  pci-data-count=N|auto
+//   pci-data-offset=N  pci-data-trailing=N  pci-data-signature=on|off  pci-data-file=VOLUME|none
+//                                              the PCI interrupt data file (pci_interrupt_form.h)
 // NAME is a catalogue variable name or a short name of the mapping tables (Setup, Pch, Sa, Cpu,
 // Me, Si). Numbers are decimal or 0x-hex; sizes and addresses (memory-size, smram, TOLUD) may end
 // in K, M or G.

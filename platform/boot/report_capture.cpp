@@ -114,6 +114,7 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
   }
   report.crashLog = CaptureCrashLogReport(capture.core.Memory(), report.hobs);
   report.logo = CaptureLogoReport(report.policy, capture.core.Memory());
+  report.pciInterrupts = DecodePciInterrupts(report.policy);
   if (options.trace) report.trace = AccessLogText(capture.machine.Log());
   return report;
 }

@@ -16,6 +16,7 @@
 #include "platform/report/root_port_report.h"
 #include "platform/report/gpio_report.h"
 #include "platform/report/ec_service_report.h"
+#include "platform/report/pci_interrupt_report.h"
 #include "platform/report/policy_report.h"
 
 namespace platform {
@@ -88,6 +89,7 @@ struct BootReport {
   EcServiceReport ecService;                   // EcServiceBlock decoded, its digest checked
   CrashLogReport crashLog;                     // the crash-log HOB and the copies it names
   std::optional<LogoReport> logo;              // SaGraphicsBlock's logo fields; absent without the block
+  PciInterruptReport pciInterrupts;            // PchInterruptBlock's entries after the update
   std::optional<std::vector<std::string>> trace;  // the access log, when asked for
 };
 

@@ -57,6 +57,10 @@ bool SameKey(const std::string&, const std::string&) { return false; }
 bool Same(const GpioPadReport& a, const GpioPadReport& b) { return a == b; }
 bool SameKey(const GpioPadReport& a, const GpioPadReport& b) { return a.group == b.group && a.pad == b.pad; }
 bool Same(const GpioLockCounts& a, const GpioLockCounts& b) { return a == b; }
+bool Same(const PciInterruptEntryReport& a, const PciInterruptEntryReport& b) { return a == b; }
+bool SameKey(const PciInterruptEntryReport& a, const PciInterruptEntryReport& b) {
+  return a.device == b.device && a.function == b.function;
+}
 
 bool Same(const HookReport& a, const HookReport& b) {
   return a.called == b.called && (!a.called || (a.status == b.status && a.value == b.value));
@@ -198,7 +202,7 @@ bool ReportDiff::Empty() const {
   return bootErrors.empty() && blocks.empty() && statuses.empty() && hobs.empty() && ppis.empty() && notifications.empty() &&
          pcdWrites.empty() && msrWrites.empty() && !hook && postCodes.empty() && debugLines.empty() &&
          guestErrors.empty() && !timeUs && !stackBytes && !cacheMap && lpc.empty() && gpioPads.empty() && !gpioLocks &&
-         !logo && rootPorts.empty();
+         !logo && rootPorts.empty() && pciInterrupts.empty();
 }
 
 ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
@@ -230,6 +234,7 @@ ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
     const RootPortReport after = i < other.rootPorts.size() ? other.rootPorts[i] : RootPortReport{static_cast<unsigned>(i)};
     if (before != after) diff.rootPorts.push_back({before, after});
   }
+  diff.pciInterrupts = DiffLists(base.pciInterrupts.entries, other.pciInterrupts.entries);
   return diff;
 }
 

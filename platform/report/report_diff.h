@@ -94,6 +94,9 @@ struct ReportDiff {
   std::optional<ValueDifference<std::optional<LogoReport>>> logo;
   // Root ports whose presence, place, link, flag or checks differ, in port order.
   std::vector<ValueDifference<RootPortReport>> rootPorts;
+  // PchInterruptBlock's entries in block order, an entry of the same device and function with
+  // another pin or line being Changed.
+  std::vector<ListDifference<PciInterruptEntryReport>> pciInterrupts;
 
   bool Empty() const;
 };

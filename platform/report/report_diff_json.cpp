@@ -4,6 +4,7 @@
 #include "platform/report/cache_map_json.h"
 #include "platform/report/lpc_json.h"
 #include "platform/report/root_port_json.h"
+#include "platform/report/pci_interrupt_json.h"
 #include "platform/report/gpio_json.h"
 #include "platform/report/report_format.h"
 
@@ -46,6 +47,7 @@ json ToJson(const CallbackStatusReport& run) { return StatusName(run.status); }
 json ToJson(uint32_t value) { return value; }
 json ToJson(const GpioPadReport& pad) { return GpioPadToJson(pad); }
 json ToJson(const GpioLockCounts& counts) { return GpioLockCountsToJson(counts); }
+json ToJson(const PciInterruptEntryReport& entry) { return PciInterruptEntryToJson(entry); }
 json ToJson(const std::string& text) { return text; }
 json ToJson(const HookReport& hook) {
   if (!hook.called) return {{"status", nullptr}, {"value", nullptr}};
@@ -143,6 +145,7 @@ nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
                          {"before", RootPortToJson(port.before)},
                          {"after", RootPortToJson(port.after)}});
   out["rootPorts"] = rootPorts;
+  out["pciInterrupts"] = ListToJson(diff.pciInterrupts);
   return out;
 }
 

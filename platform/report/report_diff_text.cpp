@@ -40,6 +40,7 @@ std::string Describe(const CallbackStatusReport& run) { return fmt::format("{} {
 std::string Describe(uint32_t postCode) { return fmt::format("0x{:04X}", postCode); }
 std::string Describe(const std::string& text) { return text; }
 std::string Describe(const GpioPadReport& pad) { return GpioPadRow(pad); }
+std::string Describe(const PciInterruptEntryReport& entry) { return PciInterruptEntryText(entry); }
 std::string Describe(const GpioLockCounts& counts) {
   return fmt::format("{} configuration-locked, {} not", counts.locked, counts.unlocked);
 }
@@ -186,6 +187,7 @@ std::string ReportDiffToText(const ReportDiff& diff) {
   if (!diff.rootPorts.empty()) Section(out, "PCI Express root ports");
   for (const ValueDifference<RootPortReport>& port : diff.rootPorts)
     Line(out, "  ~ {}\n    -> {}", RootPortLine(port.before), RootPortLine(port.after));
+  ListSection(out, "PCI interrupts (PchInterruptBlock)", diff.pciInterrupts);
   if (diff.timeUs || diff.stackBytes) Section(out, "Boot");
   if (diff.timeUs) Line(out, "  ~ virtual time {} us -> {} us", diff.timeUs->before, diff.timeUs->after);
   if (diff.stackBytes)

@@ -8,6 +8,7 @@
 #include "platform/report/ec_service_json.h"
 #include "platform/report/lpc_json.h"
 #include "platform/report/root_port_json.h"
+#include "platform/report/pci_interrupt_json.h"
 #include "platform/report/crash_log_json.h"
 #include "platform/report/gpio_json.h"
 #include "platform/report/policy_json.h"
@@ -85,6 +86,7 @@ nlohmann::ordered_json ReportToJson(const BootReport& report) {
   out["ecService"] = EcServiceToJson(report.ecService);
   out["crashLog"] = CrashLogToJson(report.crashLog);
   out["logo"] = LogoToJson(report.logo);
+  out["pciInterrupts"] = PciInterruptsToJson(report.pciInterrupts);
   if (report.trace) out["trace"] = *report.trace;
   return out;
 }

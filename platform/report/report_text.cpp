@@ -7,6 +7,7 @@
 #include "platform/report/extraction_text.h"
 #include "platform/report/lpc_text.h"
 #include "platform/report/root_port_text.h"
+#include "platform/report/pci_interrupt_report.h"
 #include "platform/report/crash_log_text.h"
 #include "platform/report/gpio_text.h"
 #include "platform/report/policy_text.h"
@@ -80,6 +81,7 @@ std::string ReportToText(const BootReport& report) {
   out += PolicyToText(report.policy);
   out += EcServiceToText(report.ecService);
   out += LogoToText(report.logo);
+  out += PciInterruptsToText(report.pciInterrupts);
 
   if (!report.guestErrors.empty()) {
     Section(out, "Accesses a real device would not accept");

@@ -184,6 +184,17 @@ std::vector<OwnRow> OwnListing(const std::vector<uint8_t>& image, const platform
 
 // UEFIExtract's volumes, files and the sections it found in flash, in image order; decompressed
 // sections (no flash address), padding and free space are checked apart.
+// The rows the board's description makes in the flash itself: a volume, each file and each of its
+// sections (what lies inside a compressed section is not in the flash).
+size_t BoardRows(const std::vector<platform::BoardVolume>& volumes) {
+  size_t rows = 0;
+  for (const platform::BoardVolume& volume : volumes) {
+    ++rows;
+    for (const platform::BoardFile& file : volume.files) rows += 1 + file.sections.size();
+  }
+  return rows;
+}
+
 std::vector<OwnRow> ListedInFlash(const std::vector<Row>& rows) {
   std::vector<OwnRow> listed;
   for (const Row& row : rows)
@@ -222,9 +233,7 @@ TEST_F(FlashUefiExtractTest, TheDefaultBoardsFlashListsAsTheProjectReadsIt) {
   const platform::FlashVolumes flash = platform::FlashVolumes::Build(platform::DefaultBoard().volumes);
   const std::vector<OwnRow> own = OwnListing(ReadFile(image), flash);
   EXPECT_EQ(Show(ListedInFlash(extracted.rows)), Show(own));
-  // The volume; the module's file with its image, dependency and name sections; the graphics data
-  // and the logo with a section each.
-  ASSERT_EQ(own.size(), 9u) << Show(own);
+  ASSERT_EQ(own.size(), BoardRows(platform::DefaultBoard().volumes)) << Show(own);
   EXPECT_EQ(own[0].base, 0xF70000u);
 }
 
@@ -269,16 +278,20 @@ TEST_F(FlashUefiExtractTest, RawLzmaAndLargeHeaderSectionsListAsTheProjectReadsT
 
   const std::vector<OwnRow> own = OwnListing(bytes, flash);
   EXPECT_EQ(Show(ListedInFlash(extracted.rows)), Show(own));
-  // Two volumes; the extra file with its four sections (and one inside each LZMA section), and the
-  // module volume's three files with their five sections.
-  ASSERT_EQ(own.size(), 15u) << Show(own);
+  ASSERT_EQ(own.size(), BoardRows(board.volumes)) << Show(own);
   EXPECT_EQ(own[0].subtype, "FFSv3") << "large section headers make an FFS3 volume";
   EXPECT_EQ(own[6].subtype, "FFSv2") << "the module's volume stays FFS2";
 
-  // UEFIExtract decompressed each LZMA section into one raw section holding the board's bytes.
-  size_t decompressed = 0;
+  // UEFIExtract decompressed each LZMA section of the board (these two, and the module volume's
+  // PCI interrupt data) into one raw section holding the board's bytes.
+  size_t decompressed = 0, lzmaSections = 0;
   for (const Row& row : extracted.rows) decompressed += !row.base && row.type == "Section" && row.subtype == "Raw";
-  EXPECT_EQ(decompressed, 2u);
+  for (const platform::BoardVolume& volume : board.volumes)
+    for (const platform::BoardFile& boardFile : volume.files)
+      for (const platform::BoardSection& section : boardFile.sections)
+        lzmaSections += section.type == EFI_SECTION_GUID_DEFINED && platform::SameGuid(section.definitionGuid, LzmaSectionGuid);
+  EXPECT_EQ(decompressed, lzmaSections);
+  EXPECT_GE(lzmaSections, 2u);
   const std::string lzma = platform::GuidText(LzmaSectionGuid);
   for (const auto& [index, data] : {std::pair{1, &compressed}, std::pair{3, &compressedLarge}}) {
     SCOPED_TRACE(index);
