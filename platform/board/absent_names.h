@@ -25,6 +25,9 @@ enum class StandInId : uint8_t {
   PostMemPolicyPpi,
   BoardSettingPpi,
   BoardListPpi,
+  BoardItemPpi,
+  FlashRegionPpi,
+  RecoveryFixupHob,
   MpServicesPpi,
   EndOfPeiPhasePpi,
 };
@@ -49,6 +52,9 @@ inline constexpr AbsentName KnownAbsentNames[] = {
     {StandInId::PostMemPolicyPpi, "PostMemPolicyPpi", "the post-memory policy table"},
     {StandInId::BoardSettingPpi, "BoardSettingPpi", "the board-setting queries"},
     {StandInId::BoardListPpi, "BoardListPpi", "the board-list queries"},
+    {StandInId::BoardItemPpi, "BoardItemPpi", "the board module's item answers: the pad pair gets the board's tuning"},
+    {StandInId::FlashRegionPpi, "FlashRegionPpi", "the flash regions: no flash range is protected"},
+    {StandInId::RecoveryFixupHob, "RecoveryFixupHob", "the recovery module's range table: a recovery boot has none to clear"},
     {StandInId::MpServicesPpi, "EFI_PEI_MP_SERVICES_PPI", "the processor services: MpServicesCallback never runs"},
     {StandInId::EndOfPeiPhasePpi, "EFI_PEI_END_OF_PEI_PHASE_PPI", "the end of PEI: the cache map is never written"},
 };

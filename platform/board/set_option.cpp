@@ -7,6 +7,7 @@
 #include "module/pi/policy_table.h"
 #include "module/pi/smram_descriptor_hob.h"
 #include "platform/board/absent_names.h"
+#include "platform/board/board_module_forms.h"
 #include "platform/board/ec_setting_form.h"
 #include "platform/board/crash_log_form.h"
 #include "platform/board/input_error.h"
@@ -510,6 +511,13 @@ void ApplyCrashLogTableCountForm(BoardDescription& board, std::string_view value
   if (std::string problem = ApplyCrashLogTableCount(board.chipset, value); !problem.empty()) Refuse(std::move(problem));
 }
 
+// The board modules' forms (board_module_forms.h): each names its own form in its refusals.
+template <std::string (*Form)(BoardDescription&, std::string_view, std::string_view)>
+void ApplyBoardModuleForm(BoardDescription& board, std::string_view rest) {
+  const Assignment parts = SplitAssignment(rest, "N=V");
+  if (std::string problem = Form(board, parts.target, parts.value); !problem.empty()) Refuse(std::move(problem));
+}
+
 struct NamedForm {
   std::string_view name;  // the prefix up to ':' or the setting name before '='
   void (*apply)(BoardDescription&, std::string_view);
@@ -523,6 +531,11 @@ constexpr NamedForm PrefixedForms[] = {
     {"device:", ApplyDevice},   {"pci:", ApplyPci},       {"pad:", ApplyPad},
     {"ec-command:", ApplyEcCommandForm}, {"hashed-table:", ApplyHashedTableForm},
     {"pmc:", ApplyPmc},         {"crashlog-region:", ApplyCrashLogRegionForm},
+    {"board-item:", ApplyBoardModuleForm<ApplyBoardItem>},
+    {"board-item-status:", ApplyBoardModuleForm<ApplyBoardItemStatus>},
+    {"flash-region:", ApplyBoardModuleForm<ApplyFlashRegion>},
+    {"flash-region-status:", ApplyBoardModuleForm<ApplyFlashRegionStatus>},
+    {"recovery-range:", ApplyBoardModuleForm<ApplyRecoveryRange>},
 };
 
 constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},

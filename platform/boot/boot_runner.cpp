@@ -146,10 +146,13 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   PcdPpi pcdPpi(pcds);
   TraceHandle traceHandle;
   BoardQueryPpis boardQueries(BoardQuerySettings::FromBoard(board));
+  BoardItems boardItems(board.boardItems);
+  FlashRegions flashRegions(board.flashRegions);
   SiliconCode silicon(SiliconCodeSettings::FromBoard(board));
   HookHost hookHost;
   MpServices mpServices(MpServicesSettings::FromBoard(board));
-  StandInSet standIns{core, board, variables, pcdPpi, traceHandle, boardQueries, silicon, hookHost, mpServices};
+  StandInSet standIns{core,       board,        variables, pcdPpi,   traceHandle, boardQueries,
+                       boardItems, flashRegions, silicon,   hookHost, mpServices};
 
   for (const BootStep step : BootSteps) {
     switch (step) {

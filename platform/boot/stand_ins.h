@@ -10,7 +10,9 @@
 #include "module/pi/efi_types.h"
 #include "platform/board/absent_names.h"
 #include "platform/board/board_description.h"
+#include "platform/firmware/board_items.h"
 #include "platform/firmware/board_queries_ppi.h"
+#include "platform/firmware/flash_regions.h"
 #include "platform/firmware/hook_host.h"
 #include "platform/firmware/mp_services.h"
 #include "platform/firmware/pcd_ppi.h"
@@ -44,6 +46,8 @@ struct StandInSet {
   PcdPpi& pcds;
   TraceHandle& traceHandle;
   BoardQueryPpis& boardQueries;
+  BoardItems& boardItems;
+  FlashRegions& flashRegions;
   SiliconCode& silicon;
   HookHost& hookHost;
   MpServices& mpServices;
