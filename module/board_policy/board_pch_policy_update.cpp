@@ -1,4 +1,5 @@
 #include "module/board_policy/board_blocks.h"
+#include "module/board_policy/flash_protected_ranges.h"
 #include "module/board_policy/board_policy_steps.h"
 #include "module/board_policy/board_setup_bytes.h"
 
@@ -34,6 +35,7 @@ void BoardPchPolicyUpdate(PolicyTable* table) {
   WriteBlockBit(BoardBlock(table, PchPinPortBlockId), PinPortFlags, 0, false);
   ApplyPchSetupSelection(table, copies);
   // The PCI interrupt assignment joins here.
+  SetFlashProtectedRanges(copies.PchSetup, table);
   ApplyPchSetupToSeriesPortBlock(table, copies);
   BoardLateUpdate(table);
 }
