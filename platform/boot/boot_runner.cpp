@@ -179,7 +179,7 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
     RunStep(step, standIns, bootErrors);
   }
 
-  BootCapture capture{machine, chipset, core, pcds, traceHandle, hookHost, silicon, module, bootErrors};
+  BootCapture capture{machine, chipset, core, pcds, traceHandle, hookHost, silicon, flashRegions, module, bootErrors};
   return CaptureReport(capture, options);
 }
 

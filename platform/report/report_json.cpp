@@ -5,6 +5,7 @@
 #include "platform/report/cache_map_json.h"
 #include "platform/report/extraction_json.h"
 #include "platform/report/ec_service_json.h"
+#include "platform/report/flash_protection_json.h"
 #include "platform/report/lpc_json.h"
 #include "platform/report/crash_log_json.h"
 #include "platform/report/gpio_json.h"
@@ -77,6 +78,7 @@ nlohmann::ordered_json ReportToJson(const BootReport& report) {
   out["changes"] = PolicyChangesToJson(report.policy.changes);
   out["cacheMap"] = CacheMapToJson(report.cacheMap);
   out["lpc"] = LpcToJson(report.lpc);
+  out["flashProtection"] = FlashProtectionToJson(report.flashProtection);
   out["gpio"] = GpioToJson(report.gpio);
   out["extraction"] = ExtractionToJson(report.extraction);
   out["ecService"] = EcServiceToJson(report.ecService);

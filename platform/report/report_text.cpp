@@ -4,6 +4,7 @@
 
 #include "platform/report/cache_map_text.h"
 #include "platform/report/extraction_text.h"
+#include "platform/report/flash_protection_text.h"
 #include "platform/report/lpc_text.h"
 #include "platform/report/crash_log_text.h"
 #include "platform/report/gpio_text.h"
@@ -71,6 +72,7 @@ std::string ReportToText(const BootReport& report) {
 
   out += CacheMapToText(report.cacheMap);
   out += LpcToText(report.lpc);
+  out += FlashProtectionToText(report.flashProtection);
   out += GpioToText(report.gpio);
   out += ExtractionToText(report.extraction);
   out += CrashLogToText(report.crashLog);
