@@ -9,6 +9,7 @@
 #include <string>
 
 #include "integration/boot_test_support.h"
+#include "platform/board/scenario_loader.h"
 #include "platform/report/report_diff.h"
 
 namespace {
@@ -158,6 +159,25 @@ TEST(BoardPolicyBoot, RecoveryAndFlashUpdateBootsRegisterNoRecoveryCleanUp) {
     EXPECT_EQ(CallbackStatus(report, "EndOfPeiCallback"), "Success") << mode;
   }
   EXPECT_EQ(CallbackStatus(BootWith({"absent:FlashRegionPpi"}), "RecoveryHobCallback"), "(not run)");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BoardPolicyBoot, TheBoardModulesScenarioMovesTheProtectionIntoItsBiosRegion) {
+  platform::BoardDescription board = platform::DefaultBoard();
+  platform::ApplyScenarioFile(board, "scenarios/board-modules.toml");
+  const BootReport report = platform::Boot(board, peisim::LinkedModuleImage());
+  ASSERT_EQ(report.flashProtection.ranges.size(), 5u);
+  const platform::FlashRangeReport& range = report.flashProtection.ranges[0];
+  EXPECT_EQ(range.base, 0x1191);
+  EXPECT_EQ(range.limit, 0x1FFF);
+  EXPECT_TRUE(range.WriteProtected());
+  EXPECT_EQ(range.region, 1u);
+  EXPECT_EQ(Field(report, "PchPadPairBlock", 0x24, 4), 0x2746E60Du);
+  EXPECT_EQ(Field(report, "PchEmmcBlock", 0x24, 4), 0x0000343Cu);
+  EXPECT_EQ(Field(report, "PchEmmcBlock", 0x1C, 4) & 0x5, 0x5u);
 }
 
 }  // namespace
