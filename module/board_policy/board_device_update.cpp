@@ -26,7 +26,7 @@ bool RootPortExamined(const BoardVariables& copies, UINTN port) {
 void BoardDeviceUpdate(PolicyTable* table, [[maybe_unused]] const BoardVariables& copies) {
   ConfigureSioDecodes();
 
-  // The link check of an examined port waits on the stall service between its polls.
+  // The root ports' link checks are handed the stall service.
   void* stall = nullptr;
   (void)LocatePpi(&StallPpiGuid, &stall);
 

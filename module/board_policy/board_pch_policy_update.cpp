@@ -1,7 +1,7 @@
 #include "module/board_policy/board_blocks.h"
-#include "module/board_policy/flash_protected_ranges.h"
 #include "module/board_policy/board_policy_steps.h"
 #include "module/board_policy/board_setup_bytes.h"
+#include "module/board_policy/flash_protected_ranges.h"
 
 namespace {
 
@@ -10,6 +10,7 @@ constexpr UINTN PchSetupSelectionA = 0x0C;
 constexpr UINTN PchSetupSelectionB = 0x0E;
 
 constexpr UINTN PinPortFlags = 0x1C;
+constexpr UINTN PchSetupBoardVerbTable = 0x4CC;
 
 bool OneOf(uint8_t value, uint8_t a, uint8_t b) { return value == a || value == b; }
 
@@ -25,7 +26,7 @@ void ApplyPchSetupSelection(PolicyTable* table, BoardVariables& copies) {
 
 }  // namespace
 
-bool BoardVerbTableWanted(const BoardVariables& copies) { return copies.PchSetup[0x4CC] != 0; }
+bool BoardVerbTableWanted(const BoardVariables& copies) { return copies.PchSetup[PchSetupBoardVerbTable] != 0; }
 
 void BoardPchPolicyUpdate(PolicyTable* table) {
   BoardVariables copies;

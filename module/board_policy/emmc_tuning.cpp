@@ -41,6 +41,7 @@ void ApplyEmmcBoardSettings(PolicyTable* table) {
 
   const EmmcTuning* const tuning = FindEmmcTuning(FittedEmmcPart());
   if (tuning == nullptr) return;
-  for (UINTN i = 0; i < 6; ++i) WriteBlockDword(block, EmmcTuningValues + 4 * i, tuning->Values[i]);
+  for (UINTN i = 0; i < sizeof(tuning->Values) / sizeof(tuning->Values[0]); ++i)
+    WriteBlockDword(block, EmmcTuningValues + 4 * i, tuning->Values[i]);
   WriteBlockBit(block, EmmcFlags, EmmcTunedBit, true);
 }

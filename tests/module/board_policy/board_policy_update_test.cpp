@@ -8,6 +8,7 @@
 
 #include "board_policy_fixture.h"
 #include "module/board_policy/board_policy_update.h"
+#include "module/board_policy/board_policy_steps.h"
 #include "module/board_policy/board_variables.h"
 #include "module/board_policy/emmc_tuning.h"
 #include "module/policy/policy_tables.h"
@@ -288,6 +289,32 @@ TEST(ReadBoardVariables, AFailedReadLeavesZeros) {
     EXPECT_EQ(platform.Field(PchSeriesPortBlockGuid, 0x1C, 1), 1u) << oversized;
     EXPECT_EQ(platform.Field(PchGeneralBlockGuid, 0x1C, 4) & 0xA, 0u) << oversized;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The conditions under which the other board updates join the sequence.
+TEST(BoardPolicy, RootPortExaminedNeedsSetupOneAndPchSetupOn) {
+  const struct {
+    uint8_t setup, pch;
+    bool examined;
+  } cases[] = {{1, 1, true}, {1, 0xFF, true}, {1, 0, false}, {2, 1, false}, {0, 1, false}};
+  for (const auto& c : cases) {
+    for (UINTN port = 0; port < 8; ++port) {
+      BoardVariables copies{};
+      copies.Setup[0x856 + port] = c.setup;
+      copies.PchSetup[0xF8 + port] = c.pch;
+      EXPECT_EQ(RootPortExamined(copies, port), c.examined) << int{c.setup} << " " << int{c.pch} << " " << port;
+      // Only its own bytes count.
+      EXPECT_FALSE(RootPortExamined(copies, (port + 1) % 8)) << port;
+    }
+  }
+  BoardVariables copies{};
+  EXPECT_FALSE(BoardVerbTableWanted(copies));
+  copies.PchSetup[0x4CC] = 2;
+  EXPECT_TRUE(BoardVerbTableWanted(copies));
 }
 
 }  // namespace
