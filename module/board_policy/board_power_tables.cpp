@@ -60,7 +60,7 @@ void ApplyBoardPowerTable(PolicyTable* table) {
     WriteBlockBit(limit, LimitFlags, LimitPower2Enable, true);
     WriteBlockWord(limit, LimitPower2Word, Eighths(power.LimitPower2));
   }
-  WriteBlockWord(limit, LimitPower3Word, static_cast<uint16_t>(power.LimitPower3Eighths * 8u));
+  WriteBlockWord(limit, LimitPower3Word, static_cast<uint16_t>(power.LimitPower3Watts * 8u));
   WriteBlockDword(mgmt, MgmtPower1SettingDword, power.Power1Setting);
   WriteBlockDword(mgmt, MgmtPower3SettingDword, power.Power3Setting);
   WriteBlockBits(mgmt, MgmtFlags, MgmtPower3BitsMask, uint32_t{power.Power3Bits} << 9);

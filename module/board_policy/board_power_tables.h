@@ -14,7 +14,7 @@ struct BoardPowerTable {
   uint32_t Power4;              // 0x0C: CpuPowerMgmtBlock word 0x32
   uint32_t LimitPower1;         // 0x10: if not 0, CpuPowerLimitBlock word 0x20, its enable (bit 0) and setting
   uint32_t LimitPower2;         // 0x14: if not 0, CpuPowerLimitBlock word 0x22 and its enable, dword 0x1C bit 9
-  uint16_t LimitPower3Eighths;  // 0x18: CpuPowerLimitBlock word 0x24 takes 8 times it
+  uint16_t LimitPower3Watts;    // 0x18: whole watts; CpuPowerLimitBlock word 0x24 takes them in eighths
   uint32_t Power1Setting;       // 0x1A: CpuPowerMgmtBlock dword 0x34
   uint32_t Power3Setting;       // 0x1E: CpuPowerMgmtBlock dword 0x38
   uint8_t Power3Bits;           // 0x22: CpuPowerMgmtBlock dword 0x1C bits 9-16

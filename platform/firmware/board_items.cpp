@@ -7,6 +7,9 @@ namespace platform {
 BoardItems::BoardItems(std::map<uint32_t, BoardDescription::BoardItemAnswer> answers) : answers_(std::move(answers)) {
   block_.ppi.ReadItem = ReadItem;
   block_.owner = this;
+  // Room for the calls of a boot taken now: the member runs on the module's stack, whose deepest
+  // use a report gives, and a first allocation there would make the first boot of a process differ.
+  calls_.reserve(RecordedCallsReserved);
 }
 
 EFI_STATUS BoardItems::Install(PeiCore& core) {

@@ -51,6 +51,7 @@ class BoardItems {
   std::map<uint32_t, BoardDescription::BoardItemAnswer> answers_;
   PeiCore* core_ = nullptr;
   Block block_{};
+  static constexpr size_t RecordedCallsReserved = 16;
   std::vector<BoardItemCall> calls_;
 };
 

@@ -7,6 +7,8 @@ namespace platform {
 FlashRegions::FlashRegions(std::map<uint32_t, BoardDescription::FlashRegion> regions) : regions_(std::move(regions)) {
   block_.ppi.GetRegion = GetRegion;
   block_.owner = this;
+  // As BoardItems: no first allocation on the module's stack.
+  queries_.reserve(RecordedQueriesReserved);
 }
 
 EFI_STATUS FlashRegions::Install(PeiCore& core) { return core.InstallPpi(FlashRegionPpiGuid, &block_.ppi); }

@@ -43,6 +43,7 @@ class FlashRegions {
 
   std::map<uint32_t, BoardDescription::FlashRegion> regions_;
   Block block_{};
+  static constexpr size_t RecordedQueriesReserved = 16;
   std::vector<FlashRegionQuery> queries_;
 };
 
