@@ -18,6 +18,8 @@ inline constexpr EFI_GUID PostMemPolicyPpiGuid = MakeGuid("AEBFFA01-7EDC-49FF-8D
 inline constexpr EFI_GUID HookHostPpiGuid = MakeGuid("4EABCD09-43D3-4B4D-B73D-43C8D9899905");
 inline constexpr EFI_GUID BoardListPpiGuid = MakeGuid("9E495A05-6AA2-4890-B5FD-3E432DC14113");
 inline constexpr EFI_GUID BoardSettingPpiGuid = MakeGuid("24C4C504-FD7E-4918-817F-33929762E543");
+inline constexpr EFI_GUID BoardItemPpiGuid = MakeGuid("8283427A-70E9-4B71-9B16-A619EB5AA7FF");
+inline constexpr EFI_GUID FlashRegionPpiGuid = MakeGuid("DADE7CE3-6971-4B75-825E-0EE0EB17722D");
 
 // PPIs this module installs.
 inline constexpr EFI_GUID MpReadySignalPpiGuid = MakeGuid("D570DE8C-B9C4-4FFA-ADEE-A5827CE31779");
@@ -79,6 +81,8 @@ inline constexpr KnownGuid KnownGuids[] = {
     {HookHostPpiGuid, "HookHostPpi"},
     {BoardListPpiGuid, "BoardListPpi"},
     {BoardSettingPpiGuid, "BoardSettingPpi"},
+    {BoardItemPpiGuid, "BoardItemPpi"},
+    {FlashRegionPpiGuid, "FlashRegionPpi"},
     {MpReadySignalPpiGuid, "MpReadySignalPpi"},
     {GraphicsDataPpiGuid, "GraphicsDataPpi"},
     {LogoBmpFileGuid, "LogoBmpFile"},

@@ -2,6 +2,7 @@
 // options change it; the boot runner builds the simulated platform from it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -127,6 +128,38 @@ struct BoardDescription {
     EFI_STATUS status = 0;
   };
   std::map<uint32_t, BoardSetting> boardSettings;
+
+  // What the stand-in of the board module's PPI 8283427A-70E9-4B71-9B16-A619EB5AA7FF (BoardItemPpi,
+  // left out with that absent name) answers through its fourth member, by item number: the byte it
+  // writes into the caller's result (none: it writes nothing) and the status it returns. An item
+  // that is not listed writes nothing and returns EFI_NOT_FOUND.
+  struct BoardItemAnswer {
+    std::optional<uint8_t> byte;
+    EFI_STATUS status = 0;
+    bool operator==(const BoardItemAnswer&) const = default;
+  };
+  std::map<uint32_t, BoardItemAnswer> boardItems;
+
+  // The flash regions the FlashRegionPpi stand-in reports, by region number: base (an offset in
+  // the flash part) and size, and the status of the query (an error status delivers neither). A
+  // region that is not listed answers EFI_NOT_FOUND.
+  struct FlashRegion {
+    uint32_t base = 0;
+    uint32_t size = 0;
+    EFI_STATUS status = 0;
+    bool operator==(const FlashRegion&) const = default;
+  };
+  std::map<uint32_t, FlashRegion> flashRegions;
+
+  // The five range entries of RecoveryFixupHob (524ED3CA-B250-49F5-94D9-A2BAFFC70E14), which the
+  // recovery module publishes before this module runs (left out with the absent name
+  // "RecoveryFixupHob"), at data offset 0x7CC: word 0 with its enable bits 0 and 1, and word 1.
+  struct RecoveryRange {
+    uint32_t control = 0;
+    uint32_t limit = 0;
+    bool operator==(const RecoveryRange&) const = default;
+  };
+  std::array<RecoveryRange, 5> recoveryRanges{};
 
   // The SMRAM descriptor HOB that the SMM set-up publishes before this module runs (left out with
   // the absent name "SmramDescriptorHob"). Descriptors in HOB order; claimedCount, when set, is

@@ -50,6 +50,18 @@ void StoreCrashLog(BoardDescription& board) {
   board.chipset.crashLogSram.regions = {{0x100, 768, 1}};
 }
 
+// The board modules the board policy asks. The board-item module answers item 0x3D with 0, so the
+// pad pair gets the board's own tuning. The flash is one 16 MiB part mapped at 0xFF000000 whose
+// BIOS region (region 1) is the whole part, so the board's protection request (0x191000 on, to the
+// end) covers the flash above the writable variable and recovery area; no other region is
+// described. The recovery module's table holds one range with both enable bits set, so that a
+// clean-up of it shows.
+void StoreBoardModules(BoardDescription& board) {
+  board.boardItems[0x3D] = {0, EFI_SUCCESS};
+  board.flashRegions[1] = {0x00000000, 0x01000000, EFI_SUCCESS};
+  board.recoveryRanges[0] = {0x00000003, 0x00FFF191};
+}
+
 }  // namespace
 
 BoardDescription DefaultBoard() {
@@ -65,6 +77,7 @@ BoardDescription DefaultBoard() {
   board.pciInterruptData = DefaultPciInterruptData();
   StorePciInterruptFile(board);
   StoreDefaultEc(board);
+  StoreBoardModules(board);
   return board;
 }
 

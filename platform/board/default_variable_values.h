@@ -42,6 +42,8 @@ inline constexpr VariableDefault VariableDefaults[] = {
 
     // The board carries the ALC256 codec: install the board verb table.
     {"PchSetup", 0x4CC, 1, 1},
+    // Flash protection on: the board's request write-protects its BIOS region from 0x191000 on.
+    {"PchSetup", 0x657, 1, 1},
 
     // CPU features on in CpuOptionBlock dword 0x28 bits 0 and 1.
     {"CpuSetup", 0xBA, 1, 1},

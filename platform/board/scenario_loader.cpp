@@ -85,12 +85,16 @@ constexpr KeyedSection KeyedSections[] = {
     {"msr", "msr:", ":=", false},   {"mmio8", "mmio8:", ":=", false}, {"mmio16", "mmio16:", ":=", false},
     {"mmio32", "mmio32:", ":=", false}, {"pad", "pad:", ":=", true},
     {"ec-command", "ec-command:", ":=", false}, {"hashed-table", "hashed-table:", ":=", false},
+    {"board-item", "board-item:", ":=", false}, {"board-item-status", "board-item-status:", ":=", false},
+    {"flash-region", "flash-region:", ":=", false}, {"flash-region-status", "flash-region-status:", ":=", false},
+    {"recovery-range", "recovery-range:", ":=", false},
 };
 
 constexpr std::string_view TopLevelKeys =
     "boot-mode, trigger-status, memory-size, pch-did, smram, smram-count, absent, missing, set, variables, bytes, size, pcd, pcd-bytes, msr, cpuid, mmio8, "
     "mmio16, mmio32, pci, pad, ec-command, ec-fault, ec-calls, hashed-table, hashed-table-size, variables-dir, logo, "
-    "graphics-data, root-port, root-port-functions";
+    "graphics-data, root-port, root-port-functions, board-item, board-item-status, flash-region, flash-region-status, "
+    "recovery-range";
 
 struct Change {
   std::string change;

@@ -7,6 +7,7 @@
 #include "module/pi/policy_table.h"
 #include "module/pi/smram_descriptor_hob.h"
 #include "platform/board/absent_names.h"
+#include "platform/board/board_module_forms.h"
 #include "platform/board/ec_setting_form.h"
 #include "platform/board/crash_log_form.h"
 #include "platform/board/firmware_file_form.h"
@@ -565,6 +566,13 @@ void ApplyRootPortFunctionsForm(BoardDescription& board, std::string_view value)
   if (std::string problem = ApplyRootPortFunctions(board.chipset, value); !problem.empty()) Refuse(std::move(problem));
 }
 
+// The board modules' forms (board_module_forms.h): each names its own form in its refusals.
+template <std::string (*Form)(BoardDescription&, std::string_view, std::string_view)>
+void ApplyBoardModuleForm(BoardDescription& board, std::string_view rest) {
+  const Assignment parts = SplitAssignment(rest, "N=V");
+  if (std::string problem = Form(board, parts.target, parts.value); !problem.empty()) Refuse(std::move(problem));
+}
+
 struct NamedForm {
   std::string_view name;  // the prefix up to ':' or the setting name before '='
   void (*apply)(BoardDescription&, std::string_view);
@@ -580,6 +588,11 @@ constexpr NamedForm PrefixedForms[] = {
     {"pmc:", ApplyPmc},         {"crashlog-region:", ApplyCrashLogRegionForm},
     {"root-port:", ApplyRootPort},
     {"pci-data:", ApplyPciDataRecordForm},
+    {"board-item:", ApplyBoardModuleForm<ApplyBoardItem>},
+    {"board-item-status:", ApplyBoardModuleForm<ApplyBoardItemStatus>},
+    {"flash-region:", ApplyBoardModuleForm<ApplyFlashRegion>},
+    {"flash-region-status:", ApplyBoardModuleForm<ApplyFlashRegionStatus>},
+    {"recovery-range:", ApplyBoardModuleForm<ApplyRecoveryRange>},
 };
 
 constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},

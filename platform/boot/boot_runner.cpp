@@ -156,13 +156,15 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   PcdPpi pcdPpi(pcds);
   TraceHandle traceHandle;
   BoardQueryPpis boardQueries(BoardQuerySettings::FromBoard(board));
+  BoardItems boardItems(board.boardItems);
+  FlashRegions flashRegions(board.flashRegions);
   SiliconCode silicon(SiliconCodeSettings::FromBoard(board));
   HookHost hookHost;
   MpServices mpServices(MpServicesSettings::FromBoard(board));
   FirmwareVolumePpi volumePpi(core);
   StallPpi stall;
-  StandInSet standIns{core,    board,    variables,  pcdPpi,    traceHandle, boardQueries,
-                      silicon, hookHost, mpServices, volumePpi, stall};
+  StandInSet standIns{core,       board,        variables, pcdPpi,   traceHandle, boardQueries, boardItems,
+                      flashRegions, silicon,    hookHost,  mpServices, volumePpi,  stall};
 
   for (const BootStep step : BootSteps) {
     switch (step) {
@@ -191,7 +193,7 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
     if (step == BootStep::SiliconPolicy) silicon.UseEcService();
   }
 
-  BootCapture capture{machine, chipset, core, pcds, traceHandle, hookHost, silicon, module, bootErrors};
+  BootCapture capture{machine, chipset, core, pcds, traceHandle, hookHost, silicon, flashRegions, module, bootErrors};
   return CaptureReport(capture, options);
 }
 

@@ -4,6 +4,7 @@
 
 #include "module/pi/guids.h"
 #include "platform/devices/chipset.h"
+#include "platform/firmware/flash_regions.h"
 #include "platform/firmware/hook_host.h"
 #include "platform/firmware/pcd_database.h"
 #include "platform/firmware/silicon_code.h"
@@ -96,6 +97,10 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
   report.policy = CapturePolicy(capture.silicon);
   report.cacheMap = CaptureCacheMap(capture.machine);
   report.lpc = CaptureLpcDecodes(capture.chipset);
+  // Regions only from a flash module that was there to answer the module.
+  const bool flashModule = capture.core.FindPpi(FlashRegionPpiGuid) == capture.flashRegions.Interface();
+  report.flashProtection =
+      CaptureFlashProtection(report.policy, flashModule ? &capture.flashRegions.Regions() : nullptr);
   report.gpio = CaptureGpio(capture.chipset, report.hobs);
   report.rootPorts = CaptureRootPorts(capture.chipset, report.policy, capture.machine.NowNs());
   report.extraction =

@@ -11,6 +11,7 @@ class PcdDatabase;
 class TraceHandle;
 class HookHost;
 class SiliconCode;
+class FlashRegions;
 struct Chipset;
 
 struct BootCapture {
@@ -21,6 +22,7 @@ struct BootCapture {
   const TraceHandle& traceHandle;
   const HookHost& hookHost;
   const SiliconCode& silicon;
+  const FlashRegions& flashRegions;
   const ModuleImage& module;
   const std::vector<std::string>& bootErrors;
 };

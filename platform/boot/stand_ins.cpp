@@ -2,6 +2,7 @@
 
 #include "module/pi/guids.h"
 #include "platform/firmware/hashed_table_hob.h"
+#include "platform/firmware/recovery_fixup_hob.h"
 #include "platform/firmware/smram_descriptors.h"
 
 namespace platform {
@@ -22,6 +23,12 @@ EFI_STATUS PublishHashedTable(StandInSet& set) {
   return PublishHashedTableHob(set.core, set.board.hashedTable) != nullptr ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }
 
+EFI_STATUS PublishRecoveryFixup(StandInSet& set) {
+  return PublishRecoveryFixupHob(set.core, set.board.recoveryRanges) != nullptr ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
+}
+
+EFI_STATUS InstallFlashRegions(StandInSet& set) { return set.flashRegions.Install(set.core); }
+EFI_STATUS InstallBoardItems(StandInSet& set) { return set.boardItems.Install(set.core); }
 EFI_STATUS InstallBoardList(StandInSet& set) { return set.boardQueries.InstallBoardListPpi(set.core); }
 EFI_STATUS InstallBoardSetting(StandInSet& set) { return set.boardQueries.InstallBoardSettingPpi(set.core); }
 EFI_STATUS InstallPreMemPolicy(StandInSet& set) { return set.silicon.InstallPreMemPolicyPpi(); }
@@ -44,8 +51,11 @@ constexpr StandIn Table[] = {
     // The SMM set-up has carved SMRAM out of the top of low memory and described it.
     {StandInId::SmramDescriptorHob, "SMM set-up", BootStep::OtherModules, PublishSmram},
     {StandInId::HashedTableHob, "table provider", BootStep::OtherModules, PublishHashedTable},
+    {StandInId::RecoveryFixupHob, "recovery module", BootStep::OtherModules, PublishRecoveryFixup},
+    {StandInId::FlashRegionPpi, "flash module", BootStep::OtherModules, InstallFlashRegions},
     {StandInId::BoardListPpi, "board-list module", BootStep::BoardData, InstallBoardList},
     {StandInId::BoardSettingPpi, "board-setting module", BootStep::BoardData, InstallBoardSetting},
+    {StandInId::BoardItemPpi, "board-item module", BootStep::BoardData, InstallBoardItems},
     // The tables first: installing the gate runs the module's update at once.
     {StandInId::PreMemPolicyPpi, "silicon code", BootStep::SiliconPolicy, InstallPreMemPolicy},
     {StandInId::PostMemPolicyPpi, "silicon code", BootStep::SiliconPolicy, InstallPostMemPolicy},

@@ -10,8 +10,10 @@
 #include "module/pi/efi_types.h"
 #include "platform/board/absent_names.h"
 #include "platform/board/board_description.h"
+#include "platform/firmware/board_items.h"
 #include "platform/firmware/board_queries_ppi.h"
 #include "platform/firmware/firmware_volume_ppi.h"
+#include "platform/firmware/flash_regions.h"
 #include "platform/firmware/hook_host.h"
 #include "platform/firmware/mp_services.h"
 #include "platform/firmware/pcd_ppi.h"
@@ -46,6 +48,8 @@ struct StandInSet {
   PcdPpi& pcds;
   TraceHandle& traceHandle;
   BoardQueryPpis& boardQueries;
+  BoardItems& boardItems;
+  FlashRegions& flashRegions;
   SiliconCode& silicon;
   HookHost& hookHost;
   MpServices& mpServices;

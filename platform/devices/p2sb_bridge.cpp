@@ -46,6 +46,9 @@ P2sbBridge::P2sbBridge(Machine& machine, uint16_t deviceId)
   });
   machine_.Pci().Attach(Location, function_);
   bar_.Update();
+  // The messages arrive while the module runs on its own stack, whose deepest use a report gives:
+  // taking the log's room now keeps a first allocation of the process out of that figure.
+  messages_.reserve(MessagesReserved);
 }
 
 P2sbBridge::~P2sbBridge() {

@@ -102,6 +102,8 @@ class P2sbBridge final : public Device {
   // The message in flight while a target holds the engine busy.
   bool pending_ = false;
   uint32_t busyPollsLeft_ = 0;
+  // More than a whole boot sends (the pad locks of every group, the strap changes, the LPC copies).
+  static constexpr size_t MessagesReserved = 4096;
   std::vector<SidebandMessageRecord> messages_;
 };
 

@@ -10,6 +10,7 @@
 #include "module/pi/efi_types.h"
 #include "platform/report/cache_map.h"
 #include "platform/report/extraction_report.h"
+#include "platform/report/flash_protection_report.h"
 #include "platform/report/crash_log_report.h"
 #include "platform/report/logo_report.h"
 #include "platform/report/lpc_report.h"
@@ -83,6 +84,7 @@ struct BootReport {
   PolicyReport policy;                         // both policy tables at the end of the boot
   std::vector<CacheMapRange> cacheMap;         // effective memory types; empty when no MTRR was written
   LpcDecodeReport lpc;                         // the LPC decode registers and their copies
+  FlashProtectionReport flashProtection;       // the flash ranges the PCH is to protect
   GpioReport gpio;                             // pads changed since power-on, locks, the unlock HOB
   std::vector<RootPortReport> rootPorts;       // each PCI Express root port and the link checks it saw
   std::optional<ExtractionReport> extraction;  // absent when the module made no extraction registry

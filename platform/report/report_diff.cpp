@@ -201,8 +201,8 @@ const char* DiffChangeName(DiffChange change) {
 bool ReportDiff::Empty() const {
   return bootErrors.empty() && blocks.empty() && statuses.empty() && hobs.empty() && ppis.empty() && notifications.empty() &&
          pcdWrites.empty() && msrWrites.empty() && !hook && postCodes.empty() && debugLines.empty() &&
-         guestErrors.empty() && !timeUs && !stackBytes && !cacheMap && lpc.empty() && gpioPads.empty() && !gpioLocks &&
-         !logo && rootPorts.empty() && pciInterrupts.empty();
+         guestErrors.empty() && !timeUs && !stackBytes && !cacheMap && lpc.empty() && flashRanges.empty() && gpioPads.empty() &&
+         !gpioLocks && !logo && rootPorts.empty() && pciInterrupts.empty();
 }
 
 ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
@@ -226,6 +226,12 @@ ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
   for (unsigned i = 0; i < LpcReportedRegisters; ++i)
     if (LpcRegisterAt(base.lpc, i) != LpcRegisterAt(other.lpc, i))
       diff.lpc.push_back({i, LpcRegisterAt(base.lpc, i), LpcRegisterAt(other.lpc, i)});
+  const auto range = [](const FlashProtectionReport& report, unsigned k) {
+    return k < report.ranges.size() ? std::optional<FlashRangeReport>(report.ranges[k]) : std::nullopt;
+  };
+  for (unsigned k = 0; k < FlashRangeRecords; ++k)
+    if (range(base.flashProtection, k) != range(other.flashProtection, k))
+      diff.flashRanges.push_back({k, range(base.flashProtection, k), range(other.flashProtection, k)});
   diff.gpioPads = DiffLists(base.gpio.pads, other.gpio.pads);
   diff.gpioLocks = DiffValues(base.gpio.counts, other.gpio.counts);
   diff.logo = DiffNumbers(base.logo, other.logo);

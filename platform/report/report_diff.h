@@ -69,6 +69,14 @@ struct LpcRegisterDifference {
   LpcRegisterReport after;
 };
 
+// A range record of PchFlashProtectBlock that differs between the boots; none for a boot whose
+// table lacks the block.
+struct FlashRangeDifference {
+  unsigned index = 0;
+  std::optional<FlashRangeReport> before;
+  std::optional<FlashRangeReport> after;
+};
+
 struct ReportDiff {
   std::vector<ListDifference<std::string>> bootErrors;
   std::vector<PolicyBlockDifference> blocks;  // pre-memory table first, each in the base's table order
@@ -87,6 +95,7 @@ struct ReportDiff {
   std::optional<ValueDifference<std::vector<CacheMapRange>>> cacheMap;
   std::optional<ValueDifference<uint32_t>> stackBytes;
   std::vector<LpcRegisterDifference> lpc;  // in report order
+  std::vector<FlashRangeDifference> flashRanges;  // by record
   // Pads that differ from power-on in either boot, paired by group and pad; the lock counts.
   std::vector<ListDifference<GpioPadReport>> gpioPads;
   std::optional<ValueDifference<GpioLockCounts>> gpioLocks;

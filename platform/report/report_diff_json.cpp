@@ -2,6 +2,7 @@
 #include "platform/report/report_diff_json.h"
 
 #include "platform/report/cache_map_json.h"
+#include "platform/report/flash_protection_json.h"
 #include "platform/report/lpc_json.h"
 #include "platform/report/root_port_json.h"
 #include "platform/report/pci_interrupt_json.h"
@@ -132,6 +133,13 @@ nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
                    {"after", LpcRegisterToJson(reg.after, name.bytes)}});
   }
   out["lpc"] = lpc;
+  json flashRanges = json::array();
+  const auto side = [](const std::optional<FlashRangeReport>& range) {
+    return range ? FlashRangeToJson(*range) : json(nullptr);
+  };
+  for (const FlashRangeDifference& range : diff.flashRanges)
+    flashRanges.push_back({{"range", range.index}, {"before", side(range.before)}, {"after", side(range.after)}});
+  out["flashRanges"] = flashRanges;
   out["gpioPads"] = ListToJson(diff.gpioPads);
   out["gpioLocks"] = ValueToJson(diff.gpioLocks);
   out["logo"] = diff.logo ? json{{"before", LogoToJson(diff.logo->before)},

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "module/pi/pei_services_table.h"
+#include "platform/report/flash_protection_text.h"
 #include "platform/report/lpc_text.h"
 #include "platform/report/root_port_text.h"
 #include "platform/report/gpio_text.h"
@@ -169,6 +170,12 @@ std::string ReportDiffToText(const ReportDiff& diff) {
     Line(out, "  ~ {}: {} -> {}", name.label, LpcRegisterText(reg.before, name.bytes),
          LpcRegisterText(reg.after, name.bytes));
   }
+  if (!diff.flashRanges.empty()) Section(out, "Flash protected ranges (PchFlashProtectBlock)");
+  const auto side = [](const std::optional<FlashRangeReport>& range) {
+    return range ? FlashRangeText(*range) : std::string("(no PchFlashProtectBlock)");
+  };
+  for (const FlashRangeDifference& range : diff.flashRanges)
+    Line(out, "  ~ range {}: {} -> {}", range.index, side(range.before), side(range.after));
   ListSection(out, "GPIO pads (changed since power-on) and lock counts", diff.gpioPads);
   if (diff.gpioLocks) {
     if (diff.gpioPads.empty()) Section(out, "GPIO pads (changed since power-on) and lock counts");

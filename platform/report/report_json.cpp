@@ -6,6 +6,7 @@
 #include "platform/report/cache_map_json.h"
 #include "platform/report/extraction_json.h"
 #include "platform/report/ec_service_json.h"
+#include "platform/report/flash_protection_json.h"
 #include "platform/report/lpc_json.h"
 #include "platform/report/root_port_json.h"
 #include "platform/report/pci_interrupt_json.h"
@@ -80,6 +81,7 @@ nlohmann::ordered_json ReportToJson(const BootReport& report) {
   out["changes"] = PolicyChangesToJson(report.policy.changes);
   out["cacheMap"] = CacheMapToJson(report.cacheMap);
   out["lpc"] = LpcToJson(report.lpc);
+  out["flashProtection"] = FlashProtectionToJson(report.flashProtection);
   out["gpio"] = GpioToJson(report.gpio);
   out["rootPorts"] = RootPortsToJson(report.rootPorts);
   out["extraction"] = ExtractionToJson(report.extraction);

@@ -5,6 +5,7 @@
 
 #include "platform/report/cache_map_text.h"
 #include "platform/report/extraction_text.h"
+#include "platform/report/flash_protection_text.h"
 #include "platform/report/lpc_text.h"
 #include "platform/report/root_port_text.h"
 #include "platform/report/pci_interrupt_report.h"
@@ -74,6 +75,7 @@ std::string ReportToText(const BootReport& report) {
 
   out += CacheMapToText(report.cacheMap);
   out += LpcToText(report.lpc);
+  out += FlashProtectionToText(report.flashProtection);
   out += GpioToText(report.gpio);
   out += RootPortsToText(report.rootPorts);
   out += ExtractionToText(report.extraction);

@@ -60,8 +60,9 @@ TEST(BootFlow, CallbacksRunInBootOrder) {
   const BootReport report = BootWith({});
   std::vector<std::string> order;
   for (const auto& run : report.callbacks) order.push_back(run.callback);
+  // The board step's flash protection registers the recovery clean-up after the three of BootFlow.
   EXPECT_EQ(order, (std::vector<std::string>{"PolicyUpdateCallback", "HookInstallCallback", "MpServicesCallback",
-                                             "EndOfPeiCallback"}));
+                                             "EndOfPeiCallback", "RecoveryHobCallback"}));
   for (const auto& run : report.callbacks) EXPECT_EQ(run.status, EFI_SUCCESS) << run.callback;
 }
 

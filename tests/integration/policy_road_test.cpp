@@ -153,11 +153,14 @@ TEST(PolicyRoad, PchSetupBytesReachThePchBlocks) {
   } cases[] = {
       {{"Pch[0x62B]=0x33"}, "PchInterruptBlock", 0x220, 1, 0xFF, 0x33},
       {{"Pch[0x04]=0x1A"}, "PchGeneralBlock", 0x20, 4, 0xF, 0xA},
-      {{"Setup[0x3A]=5"}, "PchGeneralBlock", 0x24, 4, 0x1C, 0x0C},
+      // The board step clears bits 2-4 again after the PCH rows wrote them.
+      {{"Setup[0x3A]=5"}, "PchGeneralBlock", 0x24, 4, 0x1C, 0x0},
       {{"Pch.w[0x308]=0xBEEF"}, "PchRootPortBlock", 0x54, 2, 0xFFFF, 0xBEEF},
       {{"Pch[0x5FC]=2"}, "PchModeBlock", 0x1C, 4, 0x6, 0x4},
       // The series-3 PCH of the default board writes two series ports; another series none.
-      {{"Pch[0x4B]=1"}, "PchSeriesPortBlock", 0x2C, 4, 0x1, 0x1},
+      // The series-3 PCH's bit 0 is then rewritten by the board step from Setup[0xBEF].
+      {{"Pch[0x4B]=1"}, "PchSeriesPortBlock", 0x2C, 4, 0x1, 0x0},
+      {{"Pch[0x4B]=0", "Setup[0xBEF]=1"}, "PchSeriesPortBlock", 0x2C, 4, 0x1, 0x1},
       {{"Pch[0x4B]=1", "pch-did=0x31E8"}, "PchSeriesPortBlock", 0x2C, 4, 0xFFFFFFFF, 0x5C5C5C5C},
       // The default board's Setup[0x6C] is 1 (its pad list 0 is on), which picks the other pad pair.
       {{}, "PchPadSelectBlock", 0x68, 4, 0xFFFFFFFF, 0x3743CC0C},

@@ -53,45 +53,36 @@ class TempDir {
 
 // ---- peisim diff ----
 
-TEST(DiffCommand, PowerLimitOverrideReachesCpuPowerMgmtBlockWordInJsonAndText) {
-  const json diff = DiffJson({"--set", "Cpu.d[0x17]=15000", "--set", "Cpu[0x1B]=1"});
+TEST(DiffCommand, PowerLimitReachesCpuPowerLimitBlockWordInJsonAndText) {
+  const json diff = DiffJson({"--set", "Cpu.d[0x32]=40000"});
   EXPECT_FALSE(diff["identical"]);
   ASSERT_EQ(diff["policy"].size(), 1u) << diff["policy"].dump(2);
   EXPECT_EQ(diff["policy"][0]["table"], "post");
-  const json fields = BlockFields(diff, "CpuPowerMgmtBlock");
+  const json fields = BlockFields(diff, "CpuPowerLimitBlock");
   ASSERT_FALSE(fields.empty());
-  // 15000 mW in units of 1/8 W; the base boot leaves the word at the silicon default.
-  EXPECT_EQ(fields[0], json::parse(R"({"offset": "0x2C", "width": 2, "before": "0xC5C5", "after": "0x78"})"));
+  // 40000 mW in units of 1/8 W; the base boot's CpuSetup leaves the word at 0.
+  EXPECT_EQ(fields[0], json::parse(R"({"offset": "0x20", "width": 2, "before": "0x0", "after": "0x140"})"));
   for (const char* list : {"status", "hobs", "ppis", "notifications", "pcdWrites", "msrWrites", "postCodes", "debug"})
     EXPECT_TRUE(diff[list].empty()) << list;
 
-  const PeisimRun text = Peisim({"diff", "--set", "Cpu.d[0x17]=15000", "--set", "Cpu[0x1B]=1"});
+  const PeisimRun text = Peisim({"diff", "--set", "Cpu.d[0x32]=40000"});
   ASSERT_EQ(text.status, 0) << text.err;
-  const size_t block = text.out.find("CpuPowerMgmtBlock");
+  const size_t block = text.out.find("CpuPowerLimitBlock");
   ASSERT_NE(block, std::string::npos) << text.out;
-  EXPECT_NE(text.out.find("word  0x2C  0xC5C5 -> 0x0078  (50629 -> 120)", block), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("word  0x20  0x0000 -> 0x0140  (0 -> 320)", block), std::string::npos) << text.out;
 }
 
-TEST(DiffCommand, OverrideWordFollowsItsSwitch) {
-  const struct {
-    std::vector<std::string> sets;
-    const char* after;  // word 0x2C in the changed boot, nullptr when it keeps the base's value
-  } cases[] = {
-      {{"--set", "Cpu.d[0x17]=15000"}, nullptr},  // the switch Cpu[0x1B] is off
-      {{"--set", "Cpu[0x1B]=1"}, "0x30"},          // the board's own 6000 mW
-      {{"--set", "Cpu[0x1B]=1", "--set", "Cpu.d[0x17]=124"}, "0x0"},  // truncated below 1/8 W
+// The board's own power table rewrites CpuPowerMgmtBlock word 0x2C after the Setup-driven update,
+// so no Setup choice of that word, switched on or off, shows in the finished table.
+TEST(DiffCommand, BoardPowerWordWinsOverSetup) {
+  const std::vector<std::string> cases[] = {
+      {"--set", "Cpu.d[0x17]=15000"},
+      {"--set", "Cpu[0x1B]=1"},
+      {"--set", "Cpu[0x1B]=1", "--set", "Cpu.d[0x17]=124"},
   };
-  for (const auto& c : cases) {
-    const json fields = BlockFields(DiffJson(c.sets), "CpuPowerMgmtBlock");
-    const json* word = nullptr;
-    for (const json& field : fields)
-      if (field["offset"] == "0x2C") word = &field;
-    if (c.after == nullptr) {
-      EXPECT_EQ(word, nullptr) << testing::PrintToString(c.sets);
-    } else {
-      ASSERT_NE(word, nullptr) << testing::PrintToString(c.sets);
-      EXPECT_EQ((*word)["after"], c.after) << testing::PrintToString(c.sets);
-    }
+  for (const auto& sets : cases) {
+    for (const json& field : BlockFields(DiffJson(sets), "CpuPowerMgmtBlock"))
+      EXPECT_NE(field["offset"], "0x2C") << testing::PrintToString(sets);
   }
 }
 

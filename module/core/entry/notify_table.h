@@ -12,7 +12,7 @@ inline constexpr EFI_PEI_NOTIFY_DESCRIPTOR NotifyTable[5] = {
     {NotifyCallbackEnd, &HookHostPpiGuid, HookInstallCallback},        // registered by BootFlow
     {NotifyCallbackEnd, &EndOfPeiPhasePpiGuid, EndOfPeiCallback},      // registered by BootFlow
     {NotifyDispatchEnd, &MpServicesPpiGuid, MpServicesCallback},       // registered by UpdateSiliconPolicy
-    {NotifyCallbackEnd, &EndOfPeiPhasePpiGuid, RecoveryHobCallback},   // registered by SetFlashProtectedRanges
+    RecoveryHobNotify,                                                 // registered by SetFlashProtectedRanges
 };
 
 enum NotifyRow : UINTN {

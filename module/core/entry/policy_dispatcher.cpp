@@ -1,5 +1,6 @@
 #include "module/core/entry/policy_dispatcher.h"
 
+#include "module/board_policy/board_policy_update.h"
 #include "module/controllers/ec_service_block.h"
 #include "module/core/entry/notify_table.h"
 #include "module/core/pei_services.h"
@@ -38,8 +39,6 @@ constexpr PolicyUpdateStep PolicyUpdateOrder[] = {
     {PolicyUpdateLevels::Standard, &MePolicyDomain},
     {PolicyUpdateLevels::Stage2, &PchStage2Domain},
     {PolicyUpdateLevels::Stage2, &CpuStage2Domain},
-    // The board policy update joins here, last, so that the board's own settings win over Setup;
-    // it works on the same post-memory table that the gate found.
 };
 
 constexpr UINTN LargestStorage() {
@@ -76,7 +75,8 @@ PolicyTable* ReadyPostMemTable() {
 }  // namespace
 
 void UpdateSiliconPolicy(uint8_t level) {
-  if (ReadyPostMemTable() == nullptr) return;
+  PolicyTable* const postMem = ReadyPostMemTable();
+  if (postMem == nullptr) return;
 
   // One set of variable buffers for every domain in turn, as large as the largest domain needs.
   uint8_t storage[LargestStorage()];
@@ -84,6 +84,9 @@ void UpdateSiliconPolicy(uint8_t level) {
     // Statuses of the domains are not looked at: a failing domain never stops the ones after it.
     if (RunsAt(step.RunsAt, level)) (void)RunPolicyDomain(*step.Domain, storage, sizeof(storage));
   }
+  // The board step comes last, so that the board's own settings win over Setup; it works on the
+  // same post-memory table that the gate found. It always succeeds.
+  if (RunsAt(PolicyUpdateLevels::Standard, level)) (void)BoardPolicyUpdate(postMem);
 
   // The MP-services callback announces that the processors are ready; its registration status
   // changes nothing here.

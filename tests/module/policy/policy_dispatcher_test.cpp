@@ -189,7 +189,9 @@ TEST_P(DispatcherLevels, RunsTheUpdatesOfItsLevel) {
   for (const std::string& name : changed)
     if (name.rfind("Pch", 0) != 0 && name != "EcServiceBlock") others.push_back(name);
   std::vector<std::string> expected;
-  if (c.Standard) expected = {"CpuOptionBlock", "CpuPowerMgmtBlock", "CpuRatioBlock", "CpuDomainBlock", "CpuPowerLimitBlock"};
+  // The board step, last, turns on an SaOptionBlock byte.
+  if (c.Standard)
+    expected = {"SaOptionBlock", "CpuOptionBlock", "CpuPowerMgmtBlock", "CpuRatioBlock", "CpuDomainBlock", "CpuPowerLimitBlock"};
   if (c.Stage2) expected.insert(expected.end(), {"CpuPerThreadMemoryBlock", "CpuFeatureBlock"});
   if (c.Standard) expected.push_back("MeOptionBlock");
   EXPECT_EQ(others, expected);
@@ -224,6 +226,10 @@ TEST_P(DispatcherLevels, RunsTheDomainsInTheirOrder) {
                 u"Setup",   u"CpuSetup",                        // CPU
                 u"MeSetup"};
   if (c.Stage2) expected.insert(expected.end(), {u"PchSetup", u"CpuSetup"});
+  // The board step last: its PCH copies, the Super I/O settings, its late copies and the eMMC part.
+  if (c.Standard)
+    expected.insert(expected.end(), {u"PchSetup", u"Setup", u"NV_SIO0_LD0", u"NV_SIO0_LD1", u"NV_SIO0_LD2", u"PchSetup",
+                                     u"Setup", u"EmmcSetup"});
   EXPECT_EQ(reads, expected);
 }
 

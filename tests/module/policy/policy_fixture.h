@@ -184,6 +184,7 @@ class PolicyPlatform {
   platform::PeiCore& Core() { return core_; }
   platform::PcdDatabase& Pcds() { return pcds_; }
   platform::VariablePpi& Variables() { return variablePpi_; }
+  platform::VariableStore& Store() { return store_; }
   platform::SiliconCode& Silicon() { return *silicon_; }
   const platform::Chipset& Devices() const { return chipset_; }
 

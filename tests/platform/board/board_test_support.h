@@ -60,6 +60,9 @@ inline void ExpectSameBoard(const BoardDescription& actual, const BoardDescripti
     EXPECT_EQ(actual.boardSettings.at(number).bytes, setting.bytes);
     EXPECT_EQ(actual.boardSettings.at(number).status, setting.status);
   }
+  EXPECT_EQ(actual.boardItems, expected.boardItems);
+  EXPECT_EQ(actual.flashRegions, expected.flashRegions);
+  EXPECT_EQ(actual.recoveryRanges, expected.recoveryRanges);
   for (size_t hub = 0; hub < expected.chipset.traceHubs.size(); ++hub) {
     EXPECT_EQ(actual.chipset.traceHubs[hub].presence, expected.chipset.traceHubs[hub].presence) << hub;
     EXPECT_EQ(actual.chipset.traceHubs[hub].bar, expected.chipset.traceHubs[hub].bar) << hub;

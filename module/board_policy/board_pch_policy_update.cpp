@@ -1,0 +1,42 @@
+#include "module/board_policy/board_blocks.h"
+#include "module/board_policy/board_policy_steps.h"
+#include "module/board_policy/board_setup_bytes.h"
+#include "module/board_policy/flash_protected_ranges.h"
+
+namespace {
+
+// PchSetup bytes the selection rewrites in the copy, so that the steps after it see the choice.
+constexpr UINTN PchSetupSelectionA = 0x0C;
+constexpr UINTN PchSetupSelectionB = 0x0E;
+
+constexpr UINTN PinPortFlags = 0x1C;
+constexpr UINTN PchSetupBoardVerbTable = 0x4CC;
+
+bool OneOf(uint8_t value, uint8_t a, uint8_t b) { return value == a || value == b; }
+
+void ApplyPchSetupSelection(PolicyTable* table, BoardVariables& copies) {
+  const uint8_t a = copies.Setup[SetupBuildA];
+  const uint8_t b = copies.Setup[SetupBuildB];
+  copies.PchSetup[PchSetupSelectionA] = OneOf(a, 4, 5) && OneOf(b, 1, 2) ? 1 : 0;
+  copies.PchSetup[PchSetupSelectionB] = OneOf(a, 4, 6) ? 1 : 0;
+  uint8_t* const general = BoardBlock(table, PchGeneralBlockId);
+  WriteBlockBit(general, GeneralSelection, GeneralSelectionA, copies.PchSetup[PchSetupSelectionA] != 0);
+  WriteBlockBit(general, GeneralSelection, GeneralSelectionB, copies.PchSetup[PchSetupSelectionB] != 0);
+}
+
+}  // namespace
+
+bool BoardVerbTableWanted(const BoardVariables& copies) { return copies.PchSetup[PchSetupBoardVerbTable] != 0; }
+
+void BoardPchPolicyUpdate(PolicyTable* table) {
+  BoardVariables copies;
+  ReadBoardVariables(copies);
+  BoardDeviceUpdate(table, copies);
+  // The board's audio verb table joins here, when BoardVerbTableWanted.
+  WriteBlockBit(BoardBlock(table, PchPinPortBlockId), PinPortFlags, 0, false);
+  ApplyPchSetupSelection(table, copies);
+  // The PCI interrupt assignment joins here.
+  SetFlashProtectedRanges(copies.PchSetup, table);
+  ApplyPchSetupToSeriesPortBlock(table, copies);
+  BoardLateUpdate(table);
+}

@@ -1,0 +1,21 @@
+#include "module/board_policy/board_policy_update.h"
+
+#include "module/board_policy/board_blocks.h"
+#include "module/board_policy/board_power_tables.h"
+#include "module/board_policy/board_policy_steps.h"
+
+namespace {
+
+// SaOptionBlock byte that this board always turns on.
+constexpr UINTN SaOptionBoardByte = 0x1E;
+
+}  // namespace
+
+EFI_STATUS BoardPolicyUpdate(PolicyTable* postMem) {
+  // The microcode and processor power HOB update joins here, first.
+  ApplyBoardPowerTable(postMem);
+  ApplyBoardPowerTable2(postMem);
+  BoardPchPolicyUpdate(postMem);
+  WriteBlockByte(BoardBlock(postMem, SaOptionBlockId), SaOptionBoardByte, 1);
+  return EFI_SUCCESS;
+}

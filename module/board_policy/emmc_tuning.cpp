@@ -1,0 +1,47 @@
+#include "module/board_policy/emmc_tuning.h"
+
+#include "module/board/board_strap_pads.h"
+#include "module/board/gpio_pads.h"
+#include "module/board_policy/board_blocks.h"
+#include "module/board_policy/board_policy_steps.h"
+#include "module/core/pei_services.h"
+#include "module/pi/guids.h"
+#include "module/policy/byte_fields.h"
+
+namespace {
+
+constexpr UINTN EmmcFlags = 0x1C;
+constexpr uint8_t EmmcStrapBit = 0;
+constexpr uint8_t EmmcTunedBit = 2;
+constexpr UINTN EmmcTuningValues = 0x20;
+
+uint16_t FittedEmmcPart() {
+  uint8_t value[2] = {0, 0};
+  UINTN size = sizeof(value);
+  if (EFI_ERROR(GetVariable(u"EmmcSetup", &EmmcSetupGuid, &size, value))) return 0;
+  return ReadU16(value);
+}
+
+}  // namespace
+
+const EmmcTuning* FindEmmcTuning(uint16_t part) {
+  for (const EmmcTuning& row : EmmcTunings)
+    if (row.Part == part) return &row;
+  return nullptr;
+}
+
+// Strap B tells the controller how the board wired the eMMC part; a strap that cannot be read
+// counts as 0, as the board's strap reading does everywhere.
+void ApplyEmmcBoardSettings(PolicyTable* table) {
+  uint8_t* const block = BoardBlock(table, PchEmmcBlockId);
+  if (block == nullptr) return;
+  uint32_t level = 0;
+  if (EFI_ERROR(ReadPadInput(StrapPadB, &level))) level = 0;
+  WriteBlockBit(block, EmmcFlags, EmmcStrapBit, (level & 1) != 0);
+
+  const EmmcTuning* const tuning = FindEmmcTuning(FittedEmmcPart());
+  if (tuning == nullptr) return;
+  for (UINTN i = 0; i < sizeof(tuning->Values) / sizeof(tuning->Values[0]); ++i)
+    WriteBlockDword(block, EmmcTuningValues + 4 * i, tuning->Values[i]);
+  WriteBlockBit(block, EmmcFlags, EmmcTunedBit, true);
+}
