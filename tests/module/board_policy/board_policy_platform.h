@@ -10,6 +10,7 @@
 
 #include "module/pi/hda_verb_table.h"
 #include "module/policy/byte_fields.h"
+#include "platform/devices/board_pci_function.h"
 #include "platform/firmware/board_queries_ppi.h"
 #include "platform/firmware/pci_cfg_ppi.h"
 #include "tests/module/policy/policy_fixture.h"
@@ -40,6 +41,37 @@ class BoardPolicyPlatform : public policy_test::PolicyPlatform {
 
   PolicyTable* PostMemTable() { return Silicon().Table(PolicyStage::PostMem); }
   const platform::BoardQueryPpis& Boards() const { return boards_; }
+
+  // A function the board describes, attached at its location (replacing any model there).
+  platform::BoardPciFunction& AddFunction(const platform::BoardPciFunctionSettings& settings) {
+    EXPECT_EQ(platform::BoardPciFunctionProblem(settings), std::nullopt);
+    return Machine().Emplace<platform::BoardPciFunction>(Machine(), settings);
+  }
+
+  // Configuration writes the boot made at one register of a function, through either access path
+  // that goes through the memory-mapped window.
+  std::vector<uint64_t> ConfigWrites(uint8_t device, uint8_t function, uint16_t reg) {
+    const platform::PciLocation at(platform::PciBus(0), platform::PciDeviceNumber(device),
+                                   platform::PciFunctionNumber(function));
+    std::vector<uint64_t> values;
+    for (const platform::AccessRecord& r : Machine().Log().Entries())
+      if (r.kind == platform::AccessKind::Memory && r.direction == platform::AccessDirection::Write &&
+          r.address == 0xC0000000u + at.WindowOffset() + reg)
+        values.push_back(r.value);
+    return values;
+  }
+  // Every configuration write, as "D.F+reg".
+  std::vector<std::string> AllConfigWrites() {
+    std::vector<std::string> writes;
+    for (const platform::AccessRecord& r : Machine().Log().Entries()) {
+      if (r.kind != platform::AccessKind::Memory || r.direction != platform::AccessDirection::Write) continue;
+      if (r.address < 0xC0000000u || r.address >= 0xD0000000u) continue;
+      const uint64_t offset = r.address - 0xC0000000u;
+      writes.push_back(std::to_string((offset >> 15) & 0x1F) + "." + std::to_string((offset >> 12) & 7) + "+" +
+                       std::to_string(offset & 0xFFF));
+    }
+    return writes;
+  }
 
   // Uses up permanent memory so that exactly `keep` more bytes of pool can be had.
   void LeavePool(uint32_t keep) {
