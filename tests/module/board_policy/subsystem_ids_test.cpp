@@ -54,12 +54,12 @@ TEST(SubsystemIds, SetsTheFlagAndWritesEveryPresentFunctionOfBothTables) {
                                                                  platform::PciFunctionNumber(3)))
                 ->Peek(0x2C, platform::AccessWidth::Dword),
             BoardValue);
-  // The fixture's chipset models 0:0.0, 0:22.0, 0:31.0 and 0:31.1; with the three above that is
+  // The fixture's chipset models 0:0.0, 0:22.0, 0:31.0, 0:31.1 and 0:31.3; with the three above that is
   // every function either table names and finds. Absent ones are read and passed over.
   std::vector<std::string> writes = platform.AllConfigWrites();
   std::sort(writes.begin(), writes.end());
   EXPECT_EQ(writes, (std::vector<std::string>{"0.0+44", "2.0+44", "20.0+44", "22.0+44", "22.3+44", "22.3+44",
-                                              "31.0+44", "31.1+44"}));
+                                              "31.0+44", "31.1+44", "31.3+44"}));
   EXPECT_EQ(platform.Machine().GuestErrors().Messages(), std::vector<std::string>{});
 }
 
