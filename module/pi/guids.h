@@ -18,6 +18,9 @@ inline constexpr EFI_GUID PostMemPolicyPpiGuid = MakeGuid("AEBFFA01-7EDC-49FF-8D
 inline constexpr EFI_GUID HookHostPpiGuid = MakeGuid("4EABCD09-43D3-4B4D-B73D-43C8D9899905");
 inline constexpr EFI_GUID BoardListPpiGuid = MakeGuid("9E495A05-6AA2-4890-B5FD-3E432DC14113");
 inline constexpr EFI_GUID BoardSettingPpiGuid = MakeGuid("24C4C504-FD7E-4918-817F-33929762E543");
+// Subsystem-ID tables that other modules hand in (subsystem_id_table.h).
+inline constexpr EFI_GUID SaSsidTablePpiGuid = MakeGuid("584CC99F-4BE8-43D1-A45A-933DC39479FC");
+inline constexpr EFI_GUID PchSsidTablePpiGuid = MakeGuid("38965BB5-8097-40F5-B742-8CC14A649B64");
 
 // PPIs this module installs.
 inline constexpr EFI_GUID MpReadySignalPpiGuid = MakeGuid("D570DE8C-B9C4-4FFA-ADEE-A5827CE31779");
@@ -71,6 +74,8 @@ inline constexpr KnownGuid KnownGuids[] = {
     {HookHostPpiGuid, "HookHostPpi"},
     {BoardListPpiGuid, "BoardListPpi"},
     {BoardSettingPpiGuid, "BoardSettingPpi"},
+    {SaSsidTablePpiGuid, "SaSsidTablePpi"},
+    {PchSsidTablePpiGuid, "PchSsidTablePpi"},
     {MpReadySignalPpiGuid, "MpReadySignalPpi"},
     {ModuleVolumeRecordGuid, "ModuleVolumeRecord"},
     {TraceHandleHobGuid, "TraceHandleHob"},

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "module/pi/efi_types.h"
+#include "module/pi/guids.h"
 
 // Address in the EFI_PEI_PCI_CFG2_PPI form (register 0); Value holds the subsystem vendor ID in
 // bits 0-15 and the subsystem ID in bits 16-31.
@@ -25,9 +26,6 @@ inline constexpr uint32_t SsidSkipValue = 0xFFFFFFFF;
 inline constexpr uint32_t SsidTableMostEntries = 70;
 
 constexpr bool SsidTableEnd(const SsidEntry& entry) { return (entry.AddressLow & entry.AddressHigh) == 0xFFFFFFFF; }
-
-inline constexpr EFI_GUID SaSsidTablePpiGuid = MakeGuid("584CC99F-4BE8-43D1-A45A-933DC39479FC");
-inline constexpr EFI_GUID PchSsidTablePpiGuid = MakeGuid("38965BB5-8097-40F5-B742-8CC14A649B64");
 
 // A table address of 0 leaves the module's own table in use.
 struct SaSsidTablePpi {

@@ -27,6 +27,8 @@ enum class StandInId : uint8_t {
   BoardListPpi,
   MpServicesPpi,
   EndOfPeiPhasePpi,
+  SaSsidTablePpi,
+  PchSsidTablePpi,
 };
 
 struct AbsentName {
@@ -51,6 +53,8 @@ inline constexpr AbsentName KnownAbsentNames[] = {
     {StandInId::BoardListPpi, "BoardListPpi", "the board-list queries"},
     {StandInId::MpServicesPpi, "EFI_PEI_MP_SERVICES_PPI", "the processor services: MpServicesCallback never runs"},
     {StandInId::EndOfPeiPhasePpi, "EFI_PEI_END_OF_PEI_PHASE_PPI", "the end of PEI: the cache map is never written"},
+    {StandInId::SaSsidTablePpi, "SaSsidTablePpi", "the system-agent subsystem-ID table of another module: the board's own is written"},
+    {StandInId::PchSsidTablePpi, "PchSsidTablePpi", "the PCH subsystem-ID table of another module: the board's own is written"},
 };
 
 inline constexpr size_t StandInCount = std::size(KnownAbsentNames);

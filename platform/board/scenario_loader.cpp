@@ -90,11 +90,14 @@ constexpr KeyedSection KeyedSections[] = {
     {"msr", "msr:", ":=", false},   {"mmio8", "mmio8:", ":=", false}, {"mmio16", "mmio16:", ":=", false},
     {"mmio32", "mmio32:", ":=", false}, {"pad", "pad:", ":=", true},
     {"ec-command", "ec-command:", ":=", false}, {"hashed-table", "hashed-table:", ":=", false},
+    {"pci-function", "pci-function:", "=", false}, {"pci-caps", "pci-caps:", "=", false},
+    {"ssid-table", "ssid-table:", ":=", false}, {"ssid-table-end", "ssid-table-end:", ":=", false},
 };
 
 constexpr std::string_view TopLevelKeys =
     "boot-mode, trigger-status, memory-size, pch-did, smram, smram-count, absent, missing, set, variables, bytes, size, pcd, pcd-bytes, msr, cpuid, mmio8, "
-    "mmio16, mmio32, pci, pad, ec-command, ec-fault, hashed-table, hashed-table-size";
+    "mmio16, mmio32, pci, pad, ec-command, ec-fault, hashed-table, hashed-table-size, pci-function, pci-caps, ssid-table, "
+    "ssid-table-end";
 
 struct Change {
   std::string change;

@@ -13,6 +13,7 @@
 #include "platform/board/pad_setting_form.h"
 #include "platform/text/number_text.h"
 #include "platform/board/pcd_tokens.h"
+#include "platform/board/pci_function_form.h"
 #include "platform/board/pci_presence.h"
 #include "platform/board/variable_names.h"
 #include "platform/devices/host_bridge.h"
@@ -413,6 +414,19 @@ void ApplyPad(BoardDescription& board, std::string_view rest) {
   if (auto problem = ApplyPadSetting(board, rest)) Refuse(*problem);
 }
 
+void ApplyPciFunctionForm(BoardDescription& board, std::string_view rest) {
+  if (auto problem = ApplyPciFunctionSetting(board, rest)) Refuse(*problem);
+}
+void ApplyPciCapsForm(BoardDescription& board, std::string_view rest) {
+  if (auto problem = ApplyPciCapabilities(board, rest)) Refuse(*problem);
+}
+void ApplySsidTableForm(BoardDescription& board, std::string_view rest) {
+  if (auto problem = ApplySsidTable(board, rest)) Refuse(*problem);
+}
+void ApplySsidTableEndForm(BoardDescription& board, std::string_view rest) {
+  if (auto problem = ApplySsidTableEnd(board, rest)) Refuse(*problem);
+}
+
 void ApplyEcCommandForm(BoardDescription& board, std::string_view rest) {
   if (auto problem = ApplyEcCommand(board, rest)) Refuse(*problem);
 }
@@ -523,6 +537,8 @@ constexpr NamedForm PrefixedForms[] = {
     {"device:", ApplyDevice},   {"pci:", ApplyPci},       {"pad:", ApplyPad},
     {"ec-command:", ApplyEcCommandForm}, {"hashed-table:", ApplyHashedTableForm},
     {"pmc:", ApplyPmc},         {"crashlog-region:", ApplyCrashLogRegionForm},
+    {"pci-function:", ApplyPciFunctionForm}, {"pci-caps:", ApplyPciCapsForm},
+    {"ssid-table:", ApplySsidTableForm}, {"ssid-table-end:", ApplySsidTableEndForm},
 };
 
 constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},

@@ -13,6 +13,8 @@
 //   ec-command:CMD=HEX  ec-fault=F  hashed-table:OFF=HEX  hashed-table-size=N   (ec_setting_form.h)
 //   pmc:discovery=V  pmc:latency-us=N  pmc:fault=none|busy|error   the PMC mailbox (crash_log_form.h)
 //   crashlog-region:N=OFFSET+WORDS:FILL  crashlog-region:N=none  crashlog-table-count=N|auto
+//   pci-function:B:D.F=NAME|none  pci-function:B:D.F.FIELD=V  pci-caps:B:D.F=OFF:ID:NEXT,...
+//   ssid-table:sa|pch=V@B:D.F[*N],...  ssid-table-end:sa|pch=terminated|open   (pci_function_form.h)
 // NAME is a catalogue variable name or a short name of the mapping tables (Setup, Pch, Sa, Cpu,
 // Me, Si). Numbers are decimal or 0x-hex; sizes and addresses (memory-size, smram, TOLUD) may end
 // in K, M or G.

@@ -10,6 +10,7 @@
 #include "module/pi/guids.h"
 #include "platform/board/input_error.h"
 #include "platform/board/pad_setting_form.h"
+#include "platform/board/pci_function_form.h"
 #include "platform/text/guid_text.h"
 #include "platform/text/number_text.h"
 #include "platform/boot/report_capture.h"
@@ -23,6 +24,7 @@
 #include "platform/firmware/pcd_ppi.h"
 #include "platform/firmware/pci_cfg_ppi.h"
 #include "platform/firmware/silicon_code.h"
+#include "platform/firmware/ssid_table_ppis.h"
 #include "platform/firmware/trace_handle.h"
 #include "platform/firmware/variable_ppi.h"
 #include "platform/firmware/variable_store.h"
@@ -115,6 +117,8 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   machine.Log().ReserveCapacity();
   PowerOn(machine, board);
   if (auto problem = PadSettingsProblem(board.chipset)) throw InputError(*problem);
+  if (auto problem = BoardFunctionsProblem(board.chipset)) throw InputError(*problem);
+  if (auto problem = SsidTablesProblem(board)) throw InputError(*problem);
   const Chipset chipset = InstallChipset(machine, board.chipset);
   PresetRegisters(machine, board);
   // Presets of community registers are part of what the module finds: the report's pad changes
@@ -149,7 +153,8 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   SiliconCode silicon(SiliconCodeSettings::FromBoard(board));
   HookHost hookHost;
   MpServices mpServices(MpServicesSettings::FromBoard(board));
-  StandInSet standIns{core, board, variables, pcdPpi, traceHandle, boardQueries, silicon, hookHost, mpServices};
+  SsidTablePpis ssidTables(board);
+  StandInSet standIns{core, board, variables, pcdPpi, traceHandle, boardQueries, ssidTables, silicon, hookHost, mpServices};
 
   for (const BootStep step : BootSteps) {
     switch (step) {

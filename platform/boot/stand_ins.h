@@ -15,6 +15,7 @@
 #include "platform/firmware/mp_services.h"
 #include "platform/firmware/pcd_ppi.h"
 #include "platform/firmware/silicon_code.h"
+#include "platform/firmware/ssid_table_ppis.h"
 #include "platform/firmware/trace_handle.h"
 #include "platform/firmware/variable_ppi.h"
 #include "platform/pei/pei_core.h"
@@ -44,6 +45,7 @@ struct StandInSet {
   PcdPpi& pcds;
   TraceHandle& traceHandle;
   BoardQueryPpis& boardQueries;
+  SsidTablePpis& ssidTables;
   SiliconCode& silicon;
   HookHost& hookHost;
   MpServices& mpServices;
