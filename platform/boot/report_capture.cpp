@@ -12,7 +12,9 @@
 #include "platform/pei/pei_core.h"
 #include "platform/text/access_text.h"
 #include "platform/report/cache_map.h"
+#include "platform/report/hda_report.h"
 #include "platform/report/lpc_report.h"
+#include "platform/report/subsystem_id_report.h"
 #include "platform/report/extraction_capture.h"
 #include "platform/report/crash_log_capture.h"
 #include "platform/report/gpio_capture.h"
@@ -109,6 +111,8 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
     if (!name.starts_with("0x")) report.ecService.serviceName = name;  // an address the module names
   }
   report.crashLog = CaptureCrashLogReport(capture.core.Memory(), report.hobs);
+  report.hda = CaptureHda(report.policy, capture.core.Memory());
+  report.subsystemIds = CaptureSubsystemIds(capture.machine);
   if (options.trace) report.trace = AccessLogText(capture.machine.Log());
   return report;
 }

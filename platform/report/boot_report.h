@@ -11,7 +11,9 @@
 #include "platform/report/cache_map.h"
 #include "platform/report/extraction_report.h"
 #include "platform/report/crash_log_report.h"
+#include "platform/report/hda_report.h"
 #include "platform/report/lpc_report.h"
+#include "platform/report/subsystem_id_report.h"
 #include "platform/report/gpio_report.h"
 #include "platform/report/ec_service_report.h"
 #include "platform/report/policy_report.h"
@@ -84,6 +86,8 @@ struct BootReport {
   std::optional<ExtractionReport> extraction;  // absent when the module made no extraction registry
   EcServiceReport ecService;                   // EcServiceBlock decoded, its digest checked
   CrashLogReport crashLog;                     // the crash-log HOB and the copies it names
+  HdaReport hda;                               // the verb tables PchHdaBlock names
+  std::vector<SubsystemIdReport> subsystemIds;  // subsystem registers the boot wrote
   std::optional<std::vector<std::string>> trace;  // the access log, when asked for
 };
 

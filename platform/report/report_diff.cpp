@@ -58,6 +58,9 @@ bool Same(const GpioPadReport& a, const GpioPadReport& b) { return a == b; }
 bool SameKey(const GpioPadReport& a, const GpioPadReport& b) { return a.group == b.group && a.pad == b.pad; }
 bool Same(const GpioLockCounts& a, const GpioLockCounts& b) { return a == b; }
 
+bool Same(const SubsystemIdReport& a, const SubsystemIdReport& b) { return a == b; }
+bool SameKey(const SubsystemIdReport& a, const SubsystemIdReport& b) { return a.function == b.function; }
+
 bool Same(const HookReport& a, const HookReport& b) {
   return a.called == b.called && (!a.called || (a.status == b.status && a.value == b.value));
 }
@@ -197,7 +200,8 @@ const char* DiffChangeName(DiffChange change) {
 bool ReportDiff::Empty() const {
   return bootErrors.empty() && blocks.empty() && statuses.empty() && hobs.empty() && ppis.empty() && notifications.empty() &&
          pcdWrites.empty() && msrWrites.empty() && !hook && postCodes.empty() && debugLines.empty() &&
-         guestErrors.empty() && !timeUs && !stackBytes && !cacheMap && lpc.empty() && gpioPads.empty() && !gpioLocks;
+         guestErrors.empty() && !timeUs && !stackBytes && !cacheMap && lpc.empty() && gpioPads.empty() && !gpioLocks &&
+         hda.empty() && subsystemIds.empty();
 }
 
 ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
@@ -223,6 +227,8 @@ ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
       diff.lpc.push_back({i, LpcRegisterAt(base.lpc, i), LpcRegisterAt(other.lpc, i)});
   diff.gpioPads = DiffLists(base.gpio.pads, other.gpio.pads);
   diff.gpioLocks = DiffValues(base.gpio.counts, other.gpio.counts);
+  diff.hda = DiffLists(HdaComparisonLines(base.hda), HdaComparisonLines(other.hda));
+  diff.subsystemIds = DiffLists(base.subsystemIds, other.subsystemIds);
   return diff;
 }
 

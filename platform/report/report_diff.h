@@ -90,6 +90,10 @@ struct ReportDiff {
   // Pads that differ from power-on in either boot, paired by group and pad; the lock counts.
   std::vector<ListDifference<GpioPadReport>> gpioPads;
   std::optional<ValueDifference<GpioLockCounts>> gpioLocks;
+  // The verb tables as header, pin configuration and verb lines (HdaComparisonLines).
+  std::vector<ListDifference<std::string>> hda;
+  // Subsystem registers written, paired by function.
+  std::vector<ListDifference<SubsystemIdReport>> subsystemIds;
 
   bool Empty() const;
 };

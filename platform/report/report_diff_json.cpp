@@ -2,6 +2,7 @@
 
 #include "platform/report/cache_map_json.h"
 #include "platform/report/lpc_json.h"
+#include "platform/report/subsystem_id_report.h"
 #include "platform/report/gpio_json.h"
 #include "platform/report/report_format.h"
 
@@ -45,6 +46,7 @@ json ToJson(uint32_t value) { return value; }
 json ToJson(const GpioPadReport& pad) { return GpioPadToJson(pad); }
 json ToJson(const GpioLockCounts& counts) { return GpioLockCountsToJson(counts); }
 json ToJson(const std::string& text) { return text; }
+json ToJson(const SubsystemIdReport& entry) { return SubsystemIdsToJson({entry})[0]; }
 json ToJson(const HookReport& hook) {
   if (!hook.called) return {{"status", nullptr}, {"value", nullptr}};
   return {{"status", StatusName(hook.status)}, {"value", hook.value}};
@@ -130,6 +132,8 @@ nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
   out["lpc"] = lpc;
   out["gpioPads"] = ListToJson(diff.gpioPads);
   out["gpioLocks"] = ValueToJson(diff.gpioLocks);
+  out["hda"] = ListToJson(diff.hda);
+  out["subsystemIds"] = ListToJson(diff.subsystemIds);
   return out;
 }
 

@@ -7,6 +7,7 @@
 
 #include "module/pi/pei_services_table.h"
 #include "platform/report/lpc_text.h"
+#include "platform/report/subsystem_id_report.h"
 #include "platform/report/gpio_text.h"
 #include "platform/report/policy_text.h"
 #include "platform/report/report_format.h"
@@ -41,6 +42,7 @@ std::string Describe(const GpioPadReport& pad) { return GpioPadRow(pad); }
 std::string Describe(const GpioLockCounts& counts) {
   return fmt::format("{} configuration-locked, {} not", counts.locked, counts.unlocked);
 }
+std::string Describe(const SubsystemIdReport& entry) { return fmt::format("{} {}", entry.function, SubsystemIdText(entry)); }
 std::string Describe(const HookReport& hook) {
   return hook.called ? fmt::format("{}, value 0x{:08X}", StatusName(hook.status), hook.value) : "(not called)";
 }
@@ -171,6 +173,8 @@ std::string ReportDiffToText(const ReportDiff& diff) {
     if (diff.gpioPads.empty()) Section(out, "GPIO pads (changed since power-on) and lock counts");
     Line(out, "  ~ {} -> {}", Describe(diff.gpioLocks->before), Describe(diff.gpioLocks->after));
   }
+  ListSection(out, "Audio verb tables (PchHdaBlock)", diff.hda);
+  ListSection(out, "Subsystem IDs programmed (vendor:subsystem)", diff.subsystemIds);
   if (diff.timeUs || diff.stackBytes) Section(out, "Boot");
   if (diff.timeUs) Line(out, "  ~ virtual time {} us -> {} us", diff.timeUs->before, diff.timeUs->after);
   if (diff.stackBytes)

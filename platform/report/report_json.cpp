@@ -5,7 +5,9 @@
 #include "platform/report/cache_map_json.h"
 #include "platform/report/extraction_json.h"
 #include "platform/report/ec_service_json.h"
+#include "platform/report/hda_output.h"
 #include "platform/report/lpc_json.h"
+#include "platform/report/subsystem_id_report.h"
 #include "platform/report/crash_log_json.h"
 #include "platform/report/gpio_json.h"
 #include "platform/report/policy_json.h"
@@ -81,6 +83,8 @@ nlohmann::ordered_json ReportToJson(const BootReport& report) {
   out["extraction"] = ExtractionToJson(report.extraction);
   out["ecService"] = EcServiceToJson(report.ecService);
   out["crashLog"] = CrashLogToJson(report.crashLog);
+  out["hda"] = HdaToJson(report.hda);
+  out["subsystemIds"] = SubsystemIdsToJson(report.subsystemIds);
   if (report.trace) out["trace"] = *report.trace;
   return out;
 }

@@ -4,7 +4,9 @@
 
 #include "platform/report/cache_map_text.h"
 #include "platform/report/extraction_text.h"
+#include "platform/report/hda_output.h"
 #include "platform/report/lpc_text.h"
+#include "platform/report/subsystem_id_report.h"
 #include "platform/report/crash_log_text.h"
 #include "platform/report/gpio_text.h"
 #include "platform/report/policy_text.h"
@@ -76,6 +78,8 @@ std::string ReportToText(const BootReport& report) {
   out += CrashLogToText(report.crashLog);
   out += PolicyToText(report.policy);
   out += EcServiceToText(report.ecService);
+  out += HdaToText(report.hda);
+  out += SubsystemIdsToText(report.subsystemIds);
 
   if (!report.guestErrors.empty()) {
     Section(out, "Accesses a real device would not accept");
