@@ -160,5 +160,16 @@ TEST(PciFunctionForm, ScenarioTablesSayWhatTheSetsSay) {
   EXPECT_NE(Described(fromFile, 29, 0), nullptr);
 }
 
+TEST(PciFunctionForm, TheExampleScenarioDescribesItsRootPorts) {
+  BoardDescription board = DefaultBoard();
+  ApplyScenarioFile(board, "scenarios/subsystem-ids.toml");
+  ASSERT_NE(Described(board, 29, 0), nullptr);
+  EXPECT_EQ(Described(board, 29, 0)->capabilities.back(), (PciCapability{0x88, 0x0D, 0}));
+  EXPECT_EQ(Described(board, 29, 1)->capabilities.back(), (PciCapability{0x80, 0x05, 0x40}));
+  ASSERT_TRUE(board.saSsidTable);
+  EXPECT_EQ(board.saSsidTable->entries.size(), 3u);
+  EXPECT_EQ(BoardFunctionsProblem(board.chipset), std::nullopt);
+}
+
 }  // namespace
 }  // namespace platform
