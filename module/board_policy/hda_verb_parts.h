@@ -121,18 +121,18 @@ constexpr std::array<uint32_t, 12> NoMicrophonePart() {
 
 }  // namespace hda_verb_parts_detail
 
-// Part 0, strap pad high (A) or low (B).
+// Verb part 0, strap pad high (A) or low (B).
 inline constexpr std::array<uint32_t, MainPartVerbCount> MainVerbPartA =
     hda_verb_parts_detail::MainPart(MicrophonePinStrapHigh);
 inline constexpr std::array<uint32_t, MainPartVerbCount> MainVerbPartB =
     hda_verb_parts_detail::MainPart(MicrophonePinStrapLow);
-// Part 1, always: the internal speaker pin's amplifier and EAPD.
+// Verb part 1, always: the internal speaker pin's amplifier and EAPD.
 inline constexpr std::array<uint32_t, 8> SpeakerVerbPart = hda_verb_parts_detail::SpeakerAmpPart();
-// Part 2, setting 0x673 = 0: the board has no internal speaker on node 0x14.
+// Verb part 2, setting 0x673 = 0: the board has no internal speaker on node 0x14.
 inline constexpr std::array<uint32_t, 8> NoSpeakerVerbPart = hda_verb_parts_detail::NoSpeakerPart();
-// Part 3, setting 0x613 = 0: the board has no internal microphones on nodes 0x12 and 0x13.
+// Verb part 3, setting 0x613 = 0: the board has no internal microphones on nodes 0x12 and 0x13.
 inline constexpr std::array<uint32_t, 12> NoMicrophoneVerbPart = hda_verb_parts_detail::NoMicrophonePart();
-// Part 4: reserved for a board variant; its one word marks it empty.
+// Verb part 4: reserved for a board variant; its one word marks it empty.
 inline constexpr uint32_t AbsentVerbPartMark = 0xFFFFFFFF;
 inline constexpr uint32_t SpareVerbPart[] = {AbsentVerbPartMark};
 

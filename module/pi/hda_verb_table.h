@@ -28,13 +28,3 @@ struct VerbTableHeader {
 static_assert(offsetof(VerbTableHeader, RevisionId) == 4);
 static_assert(offsetof(VerbTableHeader, VerbCount) == 6);
 static_assert(sizeof(VerbTableHeader) == 8);
-
-// Fields of one 32-bit codec command: codec address in bits 28-31, node in bits 20-27, then
-// either a 12-bit verb with an 8-bit payload or a 4-bit verb with a 16-bit payload. The 4-bit
-// verbs are those whose top nibble of the 12-bit field is not 0x7 or 0xF.
-constexpr uint32_t VerbNode(uint32_t verb) { return (verb >> 20) & 0xFF; }
-constexpr uint32_t VerbCodecAddress(uint32_t verb) { return verb >> 28; }
-constexpr bool VerbHasLongPayload(uint32_t verb) {
-  const uint32_t nibble = (verb >> 16) & 0xF;
-  return nibble != 0x7 && nibble != 0xF;
-}

@@ -1,5 +1,5 @@
-// The HD Audio fields of a codec command and of a pin's configuration default, named as the High
-// Definition Audio specification names them, so that a report says what a verb table wires where.
+// The HD Audio fields of a codec command and of a pin's configuration default, named as Intel's High
+// Definition Audio standard names them, so that a report says what a verb table wires where.
 #pragma once
 
 #include <cstdint>

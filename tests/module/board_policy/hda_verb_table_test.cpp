@@ -130,7 +130,7 @@ TEST(VerbTable, ReadsEachSettingOnceWithSizeOneInTheBoardSpace) {
 // A read that fails leaves its part out, whatever the stack held where the byte is kept.
 TEST(VerbTable, FailedReadsLeaveBothOptionalPartsOut) {
   BoardPolicyOptions options = Board(false, std::nullopt, std::nullopt);
-  options.boardQueries.settings[0x613] = {{0}, EFI_DEVICE_ERROR};  // would include part 3 if it were read
+  options.boardQueries.settings[0x613] = {{0}, EFI_DEVICE_ERROR};  // would include the microphone part if it were read
   BoardPolicyPlatform platform(options);  // 0x673 unknown: EFI_NOT_FOUND
   platform.Run([&] { InstallHdaVerbTable(platform.PostMemTable()); });
   EXPECT_EQ(ReadInstalledTable(platform).header.VerbCount, 128);
