@@ -20,6 +20,9 @@ inline constexpr EFI_GUID BoardListPpiGuid = MakeGuid("9E495A05-6AA2-4890-B5FD-3
 inline constexpr EFI_GUID BoardSettingPpiGuid = MakeGuid("24C4C504-FD7E-4918-817F-33929762E543");
 inline constexpr EFI_GUID BoardItemPpiGuid = MakeGuid("8283427A-70E9-4B71-9B16-A619EB5AA7FF");
 inline constexpr EFI_GUID FlashRegionPpiGuid = MakeGuid("DADE7CE3-6971-4B75-825E-0EE0EB17722D");
+// Subsystem-ID tables that other modules hand in (subsystem_id_table.h).
+inline constexpr EFI_GUID SaSsidTablePpiGuid = MakeGuid("584CC99F-4BE8-43D1-A45A-933DC39479FC");
+inline constexpr EFI_GUID PchSsidTablePpiGuid = MakeGuid("38965BB5-8097-40F5-B742-8CC14A649B64");
 
 // PPIs this module installs.
 inline constexpr EFI_GUID MpReadySignalPpiGuid = MakeGuid("D570DE8C-B9C4-4FFA-ADEE-A5827CE31779");
@@ -83,6 +86,8 @@ inline constexpr KnownGuid KnownGuids[] = {
     {BoardSettingPpiGuid, "BoardSettingPpi"},
     {BoardItemPpiGuid, "BoardItemPpi"},
     {FlashRegionPpiGuid, "FlashRegionPpi"},
+    {SaSsidTablePpiGuid, "SaSsidTablePpi"},
+    {PchSsidTablePpiGuid, "PchSsidTablePpi"},
     {MpReadySignalPpiGuid, "MpReadySignalPpi"},
     {GraphicsDataPpiGuid, "GraphicsDataPpi"},
     {LogoBmpFileGuid, "LogoBmpFile"},

@@ -32,6 +32,8 @@ enum class StandInId : uint8_t {
   EndOfPeiPhasePpi,
   FirmwareVolumePpi,
   StallPpi,
+  SaSsidTablePpi,
+  PchSsidTablePpi,
 };
 
 struct AbsentName {
@@ -61,6 +63,8 @@ inline constexpr AbsentName KnownAbsentNames[] = {
     {StandInId::EndOfPeiPhasePpi, "EFI_PEI_END_OF_PEI_PHASE_PPI", "the end of PEI: the cache map is never written"},
     {StandInId::FirmwareVolumePpi, "EFI_PEI_FIRMWARE_VOLUME_PPI", "the firmware-volume PPI: no file of the module's volume can be read"},
     {StandInId::StallPpi, "EFI_PEI_STALL_PPI", "the stall service: root-port links are checked without waiting"},
+    {StandInId::SaSsidTablePpi, "SaSsidTablePpi", "the system-agent subsystem-ID table of another module: the board's own is written"},
+    {StandInId::PchSsidTablePpi, "PchSsidTablePpi", "the PCH subsystem-ID table of another module: the board's own is written"},
 };
 
 inline constexpr size_t StandInCount = std::size(KnownAbsentNames);

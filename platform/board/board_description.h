@@ -160,6 +160,21 @@ struct BoardDescription {
     bool operator==(const RecoveryRange&) const = default;
   };
   std::array<RecoveryRange, 5> recoveryRanges{};
+  // A table of PCI functions and subsystem values that another module hands in through
+  // SaSsidTablePpi or PchSsidTablePpi; without one the PPI is not installed (the default board).
+  struct SsidTableEntry {
+    uint64_t address = 0;  // EFI_PEI_PCI_CFG2_PPI form: function bits 8-15, device 16-23, bus 24-31
+    uint32_t value = 0;    // subsystem vendor ID in bits 0-15, subsystem ID in bits 16-31
+    bool operator==(const SsidTableEntry&) const = default;
+  };
+  struct SsidTable {
+    bool nullTable = false;  // the PPI is installed with a table address of 0
+    std::vector<SsidTableEntry> entries;
+    bool terminated = true;  // an entry of all-ones address follows the entries
+    bool operator==(const SsidTable&) const = default;
+  };
+  std::optional<SsidTable> saSsidTable;
+  std::optional<SsidTable> pchSsidTable;
 
   // The SMRAM descriptor HOB that the SMM set-up publishes before this module runs (left out with
   // the absent name "SmramDescriptorHob"). Descriptors in HOB order; claimedCount, when set, is

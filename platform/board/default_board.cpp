@@ -4,6 +4,7 @@
 
 #include "module/pi/boot_mode.h"
 #include "platform/board/default_ec.h"
+#include "platform/board/default_pci_functions.h"
 #include "platform/board/default_processor.h"
 #include "platform/board/default_variable_values.h"
 #include "platform/board/default_volumes.h"
@@ -78,6 +79,7 @@ BoardDescription DefaultBoard() {
   StorePciInterruptFile(board);
   StoreDefaultEc(board);
   StoreBoardModules(board);
+  StoreDefaultPciFunctions(board);
   return board;
 }
 

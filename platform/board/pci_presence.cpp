@@ -33,6 +33,7 @@ constexpr ModelledFunction ModelledFunctions[] = {
     {0, 28, 6, SetRootPortAt<6>}, {0, 28, 7, SetRootPortAt<7>},
     {0, 31, 0, [](ChipsetSettings& c, bool present) { c.lpc.present = present; }},
     {0, 31, 1, [](ChipsetSettings& c, bool present) { c.p2sb.presence = VisibleOrAbsent(present); }},
+    {0, 31, 3, [](ChipsetSettings& c, bool present) { c.hda.present = present; }},
     {0, 31, 7, [](ChipsetSettings& c, bool present) { c.traceHubs[1].presence = VisibleOrAbsent(present); }},
 };
 
@@ -54,6 +55,12 @@ std::string LocationPart(std::string_view text, std::string_view what, uint64_t 
 }
 
 }  // namespace
+
+bool IsModelledPciFunction(uint32_t bus, uint32_t device, uint32_t function) {
+  for (const ModelledFunction& f : ModelledFunctions)
+    if (f.bus == bus && f.device == device && f.function == function) return true;
+  return false;
+}
 
 std::string ModelledPciFunctions() {
   std::string text;

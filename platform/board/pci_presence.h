@@ -15,6 +15,10 @@ namespace platform {
 // an empty string when it was made; a refused change leaves the settings as they were.
 std::string ApplyPciPresence(ChipsetSettings& chipset, std::string_view location, std::string_view state);
 
+// Whether a device model of its own covers the function at bus:device.function, so that the board
+// cannot describe one there.
+bool IsModelledPciFunction(uint32_t bus, uint32_t device, uint32_t function);
+
 // "0:0.0, 0:9.0, ...": the functions the form accepts, for messages.
 std::string ModelledPciFunctions();
 

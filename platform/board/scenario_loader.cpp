@@ -88,13 +88,15 @@ constexpr KeyedSection KeyedSections[] = {
     {"board-item", "board-item:", ":=", false}, {"board-item-status", "board-item-status:", ":=", false},
     {"flash-region", "flash-region:", ":=", false}, {"flash-region-status", "flash-region-status:", ":=", false},
     {"recovery-range", "recovery-range:", ":=", false},
+    {"pci-function", "pci-function:", "=", false}, {"pci-caps", "pci-caps:", "=", false},
+    {"ssid-table", "ssid-table:", ":=", false}, {"ssid-table-end", "ssid-table-end:", ":=", false},
 };
 
 constexpr std::string_view TopLevelKeys =
     "boot-mode, trigger-status, memory-size, pch-did, smram, smram-count, absent, missing, set, variables, bytes, size, pcd, pcd-bytes, msr, cpuid, mmio8, "
     "mmio16, mmio32, pci, pad, ec-command, ec-fault, ec-calls, hashed-table, hashed-table-size, variables-dir, logo, "
     "graphics-data, root-port, root-port-functions, board-item, board-item-status, flash-region, flash-region-status, "
-    "recovery-range";
+    "recovery-range, pci-function, pci-caps, ssid-table, ssid-table-end";
 
 struct Change {
   std::string change;

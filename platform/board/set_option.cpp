@@ -17,6 +17,7 @@
 #include "platform/text/number_text.h"
 #include "platform/board/pcd_tokens.h"
 #include "platform/board/pci_interrupt_form.h"
+#include "platform/board/pci_function_form.h"
 #include "platform/board/pci_presence.h"
 #include "platform/board/root_port_form.h"
 #include "platform/board/variable_names.h"
@@ -418,6 +419,19 @@ void ApplyPad(BoardDescription& board, std::string_view rest) {
   if (auto problem = ApplyPadSetting(board, rest)) Refuse(*problem);
 }
 
+void ApplyPciFunctionForm(BoardDescription& board, std::string_view rest) {
+  if (auto problem = ApplyPciFunctionSetting(board, rest)) Refuse(*problem);
+}
+void ApplyPciCapsForm(BoardDescription& board, std::string_view rest) {
+  if (auto problem = ApplyPciCapabilities(board, rest)) Refuse(*problem);
+}
+void ApplySsidTableForm(BoardDescription& board, std::string_view rest) {
+  if (auto problem = ApplySsidTable(board, rest)) Refuse(*problem);
+}
+void ApplySsidTableEndForm(BoardDescription& board, std::string_view rest) {
+  if (auto problem = ApplySsidTableEnd(board, rest)) Refuse(*problem);
+}
+
 void ApplyEcCommandForm(BoardDescription& board, std::string_view rest) {
   if (auto problem = ApplyEcCommand(board, rest)) Refuse(*problem);
 }
@@ -593,6 +607,8 @@ constexpr NamedForm PrefixedForms[] = {
     {"flash-region:", ApplyBoardModuleForm<ApplyFlashRegion>},
     {"flash-region-status:", ApplyBoardModuleForm<ApplyFlashRegionStatus>},
     {"recovery-range:", ApplyBoardModuleForm<ApplyRecoveryRange>},
+    {"pci-function:", ApplyPciFunctionForm}, {"pci-caps:", ApplyPciCapsForm},
+    {"ssid-table:", ApplySsidTableForm}, {"ssid-table-end:", ApplySsidTableEndForm},
 };
 
 constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},

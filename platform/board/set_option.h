@@ -20,6 +20,8 @@
 //   pci-data:N=BUS:DEV.FN:A,B,C,D  pci-data:N=none  pci-data=none  pci-data-count=N|auto
 //   pci-data-offset=N  pci-data-trailing=N  pci-data-signature=on|off  pci-data-file=VOLUME|none
 //                                              the PCI interrupt data file (pci_interrupt_form.h)
+//   pci-function:B:D.F=NAME|none  pci-function:B:D.F.FIELD=V  pci-caps:B:D.F=OFF:ID:NEXT,...
+//   ssid-table:sa|pch=V@B:D.F[*N],...  ssid-table-end:sa|pch=terminated|open   (pci_function_form.h)
 // NAME is a catalogue variable name or a short name of the mapping tables (Setup, Pch, Sa, Cpu,
 // Me, Si). Numbers are decimal or 0x-hex; sizes and addresses (memory-size, smram, TOLUD) may end
 // in K, M or G.

@@ -11,6 +11,7 @@
 #include "module/pi/guids.h"
 #include "platform/board/input_error.h"
 #include "platform/board/pad_setting_form.h"
+#include "platform/board/pci_function_form.h"
 #include "platform/text/guid_text.h"
 #include "platform/text/number_text.h"
 #include "platform/boot/report_capture.h"
@@ -27,6 +28,7 @@
 #include "platform/firmware/pci_cfg_ppi.h"
 #include "platform/firmware/silicon_code.h"
 #include "platform/firmware/stall_ppi.h"
+#include "platform/firmware/ssid_table_ppis.h"
 #include "platform/firmware/trace_handle.h"
 #include "platform/firmware/variable_ppi.h"
 #include "platform/firmware/variable_store.h"
@@ -120,6 +122,8 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   machine.Log().ReserveCapacity();
   PowerOn(machine, board);
   if (auto problem = PadSettingsProblem(board.chipset)) throw InputError(*problem);
+  if (auto problem = BoardFunctionsProblem(board.chipset)) throw InputError(*problem);
+  if (auto problem = SsidTablesProblem(board)) throw InputError(*problem);
   const Chipset chipset = InstallChipset(machine, board.chipset);
   // The flash part is there from power-on, every volume at its flash address, before any register
   // preset: a preset aimed at flash meets the read-only window instead of storage that would hide
@@ -163,8 +167,9 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   MpServices mpServices(MpServicesSettings::FromBoard(board));
   FirmwareVolumePpi volumePpi(core);
   StallPpi stall;
-  StandInSet standIns{core,       board,        variables, pcdPpi,   traceHandle, boardQueries, boardItems,
-                      flashRegions, silicon,    hookHost,  mpServices, volumePpi,  stall};
+  SsidTablePpis ssidTables(board);
+  StandInSet standIns{core,       board,        variables,  pcdPpi,  traceHandle, boardQueries, boardItems,
+                      flashRegions, ssidTables, silicon,    hookHost, mpServices, volumePpi,    stall};
 
   for (const BootStep step : BootSteps) {
     switch (step) {

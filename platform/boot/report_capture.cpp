@@ -14,8 +14,10 @@
 #include "platform/text/access_text.h"
 #include "platform/report/logo_capture.h"
 #include "platform/report/cache_map.h"
+#include "platform/report/hda_report.h"
 #include "platform/report/lpc_report.h"
 #include "platform/report/root_port_report.h"
+#include "platform/report/subsystem_id_report.h"
 #include "platform/report/extraction_capture.h"
 #include "platform/report/crash_log_capture.h"
 #include "platform/report/gpio_capture.h"
@@ -120,6 +122,8 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
   report.crashLog = CaptureCrashLogReport(capture.core.Memory(), report.hobs);
   report.logo = CaptureLogoReport(report.policy, capture.core.Memory());
   report.pciInterrupts = DecodePciInterrupts(report.policy);
+  report.hda = CaptureHda(report.policy, capture.core.Memory());
+  report.subsystemIds = CaptureSubsystemIds(capture.machine);
   if (options.trace) report.trace = AccessLogText(capture.machine.Log());
   return report;
 }

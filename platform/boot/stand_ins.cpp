@@ -31,6 +31,8 @@ EFI_STATUS InstallFlashRegions(StandInSet& set) { return set.flashRegions.Instal
 EFI_STATUS InstallBoardItems(StandInSet& set) { return set.boardItems.Install(set.core); }
 EFI_STATUS InstallBoardList(StandInSet& set) { return set.boardQueries.InstallBoardListPpi(set.core); }
 EFI_STATUS InstallBoardSetting(StandInSet& set) { return set.boardQueries.InstallBoardSettingPpi(set.core); }
+EFI_STATUS InstallSaSsidTable(StandInSet& set) { return set.ssidTables.InstallSaTable(set.core); }
+EFI_STATUS InstallPchSsidTable(StandInSet& set) { return set.ssidTables.InstallPchTable(set.core); }
 EFI_STATUS InstallPreMemPolicy(StandInSet& set) { return set.silicon.InstallPreMemPolicyPpi(); }
 EFI_STATUS InstallPostMemPolicy(StandInSet& set) { return set.silicon.InstallPostMemPolicyPpi(); }
 EFI_STATUS InstallPolicyTrigger(StandInSet& set) { return set.silicon.InstallPolicyTriggerPpi(); }
@@ -56,6 +58,9 @@ constexpr StandIn Table[] = {
     {StandInId::BoardListPpi, "board-list module", BootStep::BoardData, InstallBoardList},
     {StandInId::BoardSettingPpi, "board-setting module", BootStep::BoardData, InstallBoardSetting},
     {StandInId::BoardItemPpi, "board-item module", BootStep::BoardData, InstallBoardItems},
+    // Installed only when the board gives a table.
+    {StandInId::SaSsidTablePpi, "system-agent table module", BootStep::BoardData, InstallSaSsidTable},
+    {StandInId::PchSsidTablePpi, "PCH table module", BootStep::BoardData, InstallPchSsidTable},
     // The tables first: installing the gate runs the module's update at once.
     {StandInId::PreMemPolicyPpi, "silicon code", BootStep::SiliconPolicy, InstallPreMemPolicy},
     {StandInId::PostMemPolicyPpi, "silicon code", BootStep::SiliconPolicy, InstallPostMemPolicy},

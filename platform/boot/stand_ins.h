@@ -19,6 +19,7 @@
 #include "platform/firmware/pcd_ppi.h"
 #include "platform/firmware/silicon_code.h"
 #include "platform/firmware/stall_ppi.h"
+#include "platform/firmware/ssid_table_ppis.h"
 #include "platform/firmware/trace_handle.h"
 #include "platform/firmware/variable_ppi.h"
 #include "platform/pei/pei_core.h"
@@ -50,6 +51,7 @@ struct StandInSet {
   BoardQueryPpis& boardQueries;
   BoardItems& boardItems;
   FlashRegions& flashRegions;
+  SsidTablePpis& ssidTables;
   SiliconCode& silicon;
   HookHost& hookHost;
   MpServices& mpServices;

@@ -50,6 +50,9 @@ Chipset InstallChipset(Machine& machine, const ChipsetSettings& settings) {
     chipset.p2sb->AttachTarget(LpcMirror::PortId, *chipset.lpcMirror);
   }
   if (settings.cnvi.present) chipset.cnvi = &machine.Emplace<CnviWifi>(machine);
+  if (settings.hda.present) chipset.hda = &machine.Emplace<HdaController>(machine);
+  for (const BoardPciFunctionSettings& function : settings.boardFunctions)
+    chipset.boardFunctions.push_back(&machine.Emplace<BoardPciFunction>(machine, function));
   chipset.spiFlash = &machine.Emplace<SpiFlashController>(machine, settings.spi.status);
   if (settings.ec.present) chipset.ec = &machine.Emplace<EmbeddedController>(machine, settings.ec);
   chipset.pmc = &machine.Emplace<Pmc>(machine, settings.pmc);

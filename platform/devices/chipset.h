@@ -4,22 +4,24 @@
 // present with dword 0x6C = 0 (tracing not locked), the PM timer stepping 1 us per read, the host
 // bridge with 2 GiB of low DRAM (TOLUD 0x80000000, locked), the LPC bridge of a 0x4D80-family PCH
 // with every I/O decode closed (and so its copies behind port 0x88), no CNVi wireless function at
-// 0:20:3 (a board with a discrete wireless card), the SPI controller's flash status with a valid,
-// unlocked descriptor, the GPIO communities with every pad at its reset state
-// (gpio_pad_settings.h), and eight PCI Express root ports at 0:28.0-7 (port i at function i, as
-// their controllers behind ports 0x80 and 0x81 say) with an NVMe drive behind port 0 and the
-// wireless card behind port 4, the other slots empty.
+// 0:20:3 (a board with a discrete wireless card), the HDA controller at 0:31:3, no function the
+// board describes itself, the SPI controller's flash status with a valid, unlocked descriptor, the
+// GPIO communities with every pad at its reset state (gpio_pad_settings.h), and eight PCI Express
+// root ports at 0:28.0-7 (port i at function i, as their controllers behind ports 0x80 and 0x81
+// say) with an NVMe drive behind port 0 and the wireless card behind port 4, the other slots empty.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "platform/devices/board_pci_function.h"
 #include "platform/devices/cnvi_wifi.h"
 #include "platform/devices/embedded_controller.h"
 #include "platform/devices/crash_log_sram.h"
 #include "platform/devices/gpio_community.h"
 #include "platform/devices/gpio_pad_settings.h"
+#include "platform/devices/hda_controller.h"
 #include "platform/devices/host_bridge.h"
 #include "platform/devices/lpc_bridge.h"
 #include "platform/devices/lpc_mirror.h"
@@ -68,6 +70,12 @@ struct ChipsetSettings {
   struct Spi {
     uint16_t status = SpiFlashController::DefaultStatus;
   } spi;
+  struct Hda {
+    bool present = true;
+  } hda;
+  // The functions the board describes itself (board_pci_function.h), none at reset; each must have
+  // no problem and sit where no model of its own is.
+  std::vector<BoardPciFunctionSettings> boardFunctions;
   // The pads' power-on state, in the group table that the PCH device ID selects.
   GpioSettings gpio;
   // The EC with its command set and faults; the default knows no command.
@@ -103,6 +111,8 @@ struct Chipset {
   // Installed with the P2SB bridge, whose sideband fabric reaches it.
   LpcMirror* lpcMirror = nullptr;
   CnviWifi* cnvi = nullptr;
+  HdaController* hda = nullptr;
+  std::vector<BoardPciFunction*> boardFunctions;
   SpiFlashController* spiFlash = nullptr;
   EmbeddedController* ec = nullptr;
   // One per community port of the selected table, attached to the P2SB (none without it).

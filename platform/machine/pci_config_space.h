@@ -22,6 +22,8 @@ class PciConfigSpace {
   void Attach(PciLocation location, PciFunction& function);
   void Detach(PciLocation location);
   PciFunction* Find(PciLocation location) const;
+  // Every attached function by location, hidden ones included; for reports.
+  const std::map<PciLocation, PciFunction*>& Functions() const { return functions_; }
 
   uint32_t Read(PciLocation location, uint16_t offset, AccessWidth width);
   void Write(PciLocation location, uint16_t offset, AccessWidth width, uint32_t value);

@@ -40,7 +40,8 @@ constexpr std::array<PciRegister, PciStandardHeaderRegisters> StandardHeader(con
       {PciStatusOffset, AccessWidth::Word, id.status, 0x0000, "PCISTS"},
       {PciClassRevisionOffset, AccessWidth::Dword, id.classRevision, 0x00000000, "RID_CC"},
       {PciHeaderTypeDwordOffset, AccessWidth::Dword, uint32_t{id.headerType} << 16, 0x00000000, "HTYPE"},
-      {PciSubsystemOffset, AccessWidth::Dword, id.subsystem, 0x00000000, "SS"},
+      // Written by the board firmware, which names the board there for the OS's drivers.
+      {PciSubsystemOffset, AccessWidth::Dword, id.subsystem, 0xFFFFFFFF, "SS"},
   }};
 }
 

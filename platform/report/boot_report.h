@@ -15,6 +15,8 @@
 #include "platform/report/logo_report.h"
 #include "platform/report/lpc_report.h"
 #include "platform/report/root_port_report.h"
+#include "platform/report/hda_report.h"
+#include "platform/report/subsystem_id_report.h"
 #include "platform/report/gpio_report.h"
 #include "platform/report/ec_service_report.h"
 #include "platform/report/pci_interrupt_report.h"
@@ -92,6 +94,8 @@ struct BootReport {
   CrashLogReport crashLog;                     // the crash-log HOB and the copies it names
   std::optional<LogoReport> logo;              // SaGraphicsBlock's logo fields; absent without the block
   PciInterruptReport pciInterrupts;            // PchInterruptBlock's entries after the update
+  HdaReport hda;                               // the verb tables PchHdaBlock names
+  std::vector<SubsystemIdReport> subsystemIds;  // subsystem registers the boot wrote
   std::optional<std::vector<std::string>> trace;  // the access log, when asked for
 };
 

@@ -62,6 +62,9 @@ bool SameKey(const PciInterruptEntryReport& a, const PciInterruptEntryReport& b)
   return a.device == b.device && a.function == b.function;
 }
 
+bool Same(const SubsystemIdReport& a, const SubsystemIdReport& b) { return a == b; }
+bool SameKey(const SubsystemIdReport& a, const SubsystemIdReport& b) { return a.function == b.function; }
+
 bool Same(const HookReport& a, const HookReport& b) {
   return a.called == b.called && (!a.called || (a.status == b.status && a.value == b.value));
 }
@@ -202,7 +205,7 @@ bool ReportDiff::Empty() const {
   return bootErrors.empty() && blocks.empty() && statuses.empty() && hobs.empty() && ppis.empty() && notifications.empty() &&
          pcdWrites.empty() && msrWrites.empty() && !hook && postCodes.empty() && debugLines.empty() &&
          guestErrors.empty() && !timeUs && !stackBytes && !cacheMap && lpc.empty() && flashRanges.empty() && gpioPads.empty() &&
-         !gpioLocks && !logo && rootPorts.empty() && pciInterrupts.empty();
+         !gpioLocks && !logo && rootPorts.empty() && pciInterrupts.empty() && hda.empty() && subsystemIds.empty();
 }
 
 ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
@@ -241,6 +244,8 @@ ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
     if (before != after) diff.rootPorts.push_back({before, after});
   }
   diff.pciInterrupts = DiffLists(base.pciInterrupts.entries, other.pciInterrupts.entries);
+  diff.hda = DiffLists(HdaComparisonLines(base.hda), HdaComparisonLines(other.hda));
+  diff.subsystemIds = DiffLists(base.subsystemIds, other.subsystemIds);
   return diff;
 }
 

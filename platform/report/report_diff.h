@@ -106,6 +106,10 @@ struct ReportDiff {
   // PchInterruptBlock's entries in block order, an entry of the same device and function with
   // another pin or line being Changed.
   std::vector<ListDifference<PciInterruptEntryReport>> pciInterrupts;
+  // The verb tables as header, pin configuration and verb lines (HdaComparisonLines).
+  std::vector<ListDifference<std::string>> hda;
+  // Subsystem registers written, paired by function.
+  std::vector<ListDifference<SubsystemIdReport>> subsystemIds;
 
   bool Empty() const;
 };

@@ -6,6 +6,7 @@
 #include "platform/report/lpc_json.h"
 #include "platform/report/root_port_json.h"
 #include "platform/report/pci_interrupt_json.h"
+#include "platform/report/subsystem_id_report.h"
 #include "platform/report/gpio_json.h"
 #include "platform/report/report_format.h"
 
@@ -50,6 +51,7 @@ json ToJson(const GpioPadReport& pad) { return GpioPadToJson(pad); }
 json ToJson(const GpioLockCounts& counts) { return GpioLockCountsToJson(counts); }
 json ToJson(const PciInterruptEntryReport& entry) { return PciInterruptEntryToJson(entry); }
 json ToJson(const std::string& text) { return text; }
+json ToJson(const SubsystemIdReport& entry) { return SubsystemIdsToJson({entry})[0]; }
 json ToJson(const HookReport& hook) {
   if (!hook.called) return {{"status", nullptr}, {"value", nullptr}};
   return {{"status", StatusName(hook.status)}, {"value", hook.value}};
@@ -154,6 +156,8 @@ nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
                          {"after", RootPortToJson(port.after)}});
   out["rootPorts"] = rootPorts;
   out["pciInterrupts"] = ListToJson(diff.pciInterrupts);
+  out["hda"] = ListToJson(diff.hda);
+  out["subsystemIds"] = ListToJson(diff.subsystemIds);
   return out;
 }
 

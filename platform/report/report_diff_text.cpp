@@ -10,6 +10,7 @@
 #include "platform/report/flash_protection_text.h"
 #include "platform/report/lpc_text.h"
 #include "platform/report/root_port_text.h"
+#include "platform/report/subsystem_id_report.h"
 #include "platform/report/gpio_text.h"
 #include "platform/report/policy_text.h"
 #include "platform/report/report_format.h"
@@ -45,6 +46,7 @@ std::string Describe(const PciInterruptEntryReport& entry) { return PciInterrupt
 std::string Describe(const GpioLockCounts& counts) {
   return fmt::format("{} configuration-locked, {} not", counts.locked, counts.unlocked);
 }
+std::string Describe(const SubsystemIdReport& entry) { return fmt::format("{} {}", entry.function, SubsystemIdText(entry)); }
 std::string Describe(const HookReport& hook) {
   return hook.called ? fmt::format("{}, value 0x{:08X}", StatusName(hook.status), hook.value) : "(not called)";
 }
@@ -195,6 +197,8 @@ std::string ReportDiffToText(const ReportDiff& diff) {
   for (const ValueDifference<RootPortReport>& port : diff.rootPorts)
     Line(out, "  ~ {}\n    -> {}", RootPortLine(port.before), RootPortLine(port.after));
   ListSection(out, "PCI interrupts (PchInterruptBlock)", diff.pciInterrupts);
+  ListSection(out, "Audio verb tables (PchHdaBlock)", diff.hda);
+  ListSection(out, "Subsystem IDs programmed (vendor:subsystem)", diff.subsystemIds);
   if (diff.timeUs || diff.stackBytes) Section(out, "Boot");
   if (diff.timeUs) Line(out, "  ~ virtual time {} us -> {} us", diff.timeUs->before, diff.timeUs->after);
   if (diff.stackBytes)

@@ -10,6 +10,8 @@
 #include "platform/report/lpc_json.h"
 #include "platform/report/root_port_json.h"
 #include "platform/report/pci_interrupt_json.h"
+#include "platform/report/hda_output.h"
+#include "platform/report/subsystem_id_report.h"
 #include "platform/report/crash_log_json.h"
 #include "platform/report/gpio_json.h"
 #include "platform/report/policy_json.h"
@@ -89,6 +91,8 @@ nlohmann::ordered_json ReportToJson(const BootReport& report) {
   out["crashLog"] = CrashLogToJson(report.crashLog);
   out["logo"] = LogoToJson(report.logo);
   out["pciInterrupts"] = PciInterruptsToJson(report.pciInterrupts);
+  out["hda"] = HdaToJson(report.hda);
+  out["subsystemIds"] = SubsystemIdsToJson(report.subsystemIds);
   if (report.trace) out["trace"] = *report.trace;
   return out;
 }

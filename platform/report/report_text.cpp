@@ -9,6 +9,8 @@
 #include "platform/report/lpc_text.h"
 #include "platform/report/root_port_text.h"
 #include "platform/report/pci_interrupt_report.h"
+#include "platform/report/hda_output.h"
+#include "platform/report/subsystem_id_report.h"
 #include "platform/report/crash_log_text.h"
 #include "platform/report/gpio_text.h"
 #include "platform/report/policy_text.h"
@@ -84,6 +86,8 @@ std::string ReportToText(const BootReport& report) {
   out += EcServiceToText(report.ecService);
   out += LogoToText(report.logo);
   out += PciInterruptsToText(report.pciInterrupts);
+  out += HdaToText(report.hda);
+  out += SubsystemIdsToText(report.subsystemIds);
 
   if (!report.guestErrors.empty()) {
     Section(out, "Accesses a real device would not accept");

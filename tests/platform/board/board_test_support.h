@@ -77,6 +77,10 @@ inline void ExpectSameBoard(const BoardDescription& actual, const BoardDescripti
   EXPECT_EQ(actual.chipset.lpc.deviceId, expected.chipset.lpc.deviceId);
   EXPECT_EQ(actual.chipset.lpc.decodes, expected.chipset.lpc.decodes);
   EXPECT_EQ(actual.chipset.cnvi.present, expected.chipset.cnvi.present);
+  EXPECT_EQ(actual.chipset.hda.present, expected.chipset.hda.present);
+  EXPECT_EQ(actual.chipset.boardFunctions, expected.chipset.boardFunctions);
+  EXPECT_EQ(actual.saSsidTable, expected.saSsidTable);
+  EXPECT_EQ(actual.pchSsidTable, expected.pchSsidTable);
   EXPECT_EQ(actual.chipset.spi.status, expected.chipset.spi.status);
   EXPECT_EQ(actual.chipset.pmc.crashLogDiscovery, expected.chipset.pmc.crashLogDiscovery);
   EXPECT_EQ(actual.chipset.pmc.commandLatencyNs, expected.chipset.pmc.commandLatencyNs);

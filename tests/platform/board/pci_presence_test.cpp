@@ -31,6 +31,7 @@ TEST(PciPresence, RemovesAndRestoresEveryModelledFunction) {
       {"0:22.0", [](const ChipsetSettings& c) { return c.me.present; }},
       {"0:31.0", [](const ChipsetSettings& c) { return c.lpc.present; }},
       {"0:31.1", [](const ChipsetSettings& c) { return c.p2sb.presence != DevicePresence::Absent; }},
+      {"0:31.3", [](const ChipsetSettings& c) { return c.hda.present; }},
       {"0:31.7", [](const ChipsetSettings& c) { return c.traceHubs[1].presence != DevicePresence::Absent; }},
   };
   for (const auto& c : cases) {

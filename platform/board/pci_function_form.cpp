@@ -1,0 +1,274 @@
+#include "platform/board/pci_function_form.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/board/pci_presence.h"
+#include "platform/text/number_text.h"
+
+namespace platform {
+
+namespace {
+
+constexpr auto npos = std::string_view::npos;
+
+struct Refusal {
+  std::string reason;
+};
+
+[[noreturn]] void Refuse(std::string reason) { throw Refusal{std::move(reason)}; }
+
+std::string_view Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+uint64_t Number(std::string_view text, std::string_view what, uint64_t max) {
+  const ParsedNumber parsed = ParseNumber(Trim(text));
+  if (!parsed.problem.empty()) Refuse(fmt::format("{} '{}' {}", what, Trim(text), parsed.problem));
+  if (parsed.value > max) Refuse(fmt::format("{} {} is larger than {}", what, Trim(text), Hex(max)));
+  return parsed.value;
+}
+
+struct Split {
+  std::string_view target;
+  std::string_view value;
+};
+
+Split SplitAt(std::string_view text, std::string_view form) {
+  const auto equals = text.find('=');
+  if (equals == npos) Refuse(fmt::format("missing '=' and a value (expected {})", form));
+  const Split parts{Trim(text.substr(0, equals)), Trim(text.substr(equals + 1))};
+  if (parts.target.empty()) Refuse(fmt::format("nothing before '=' (expected {})", form));
+  if (parts.value.empty()) Refuse(fmt::format("no value after '=' (expected {})", form));
+  return parts;
+}
+
+struct Location {
+  uint8_t bus, device, function;
+};
+
+// "B:D.F" with the device and function limits of the form that uses it.
+Location ParseLocation(std::string_view text, uint64_t deviceMax, uint64_t functionMax, std::string_view form) {
+  const auto colon = text.find(':');
+  const auto dot = text.find('.', colon == npos ? 0 : colon);
+  if (colon == npos || dot == npos) Refuse(fmt::format("location '{}' is not B:D.F (expected {})", text, form));
+  return {static_cast<uint8_t>(Number(text.substr(0, colon), "bus", 255)),
+          static_cast<uint8_t>(Number(text.substr(colon + 1, dot - colon - 1), "device", deviceMax)),
+          static_cast<uint8_t>(Number(text.substr(dot + 1), "function", functionMax))};
+}
+
+BoardPciFunctionSettings* FindFunction(ChipsetSettings& chipset, const Location& at) {
+  for (BoardPciFunctionSettings& f : chipset.boardFunctions)
+    if (f.bus == at.bus && f.device == at.device && f.function == at.function) return &f;
+  return nullptr;
+}
+
+BoardPciFunctionSettings& DescribedFunction(ChipsetSettings& chipset, const Location& at) {
+  BoardPciFunctionSettings* const function = FindFunction(chipset, at);
+  if (function == nullptr)
+    Refuse(fmt::format("the board describes no function at {}:{}.{} (describe it first with pci-function:{}:{}.{}=NAME)",
+                       at.bus, at.device, at.function, at.bus, at.device, at.function));
+  return *function;
+}
+
+// Checks the changed settings as a whole and only then makes them the board's.
+void Commit(BoardDescription& board, ChipsetSettings changed) {
+  if (auto problem = BoardFunctionsProblem(changed)) Refuse(*problem);
+  board.chipset = std::move(changed);
+}
+
+constexpr std::string_view FunctionForm = "pci-function:B:D.F=NAME|none or pci-function:B:D.F.FIELD=V";
+
+void SetFunctionField(BoardPciFunctionSettings& f, std::string_view field, std::string_view value) {
+  if (field == "vid") {
+    f.vendorId = static_cast<uint16_t>(Number(value, "vid", 0xFFFF));
+  } else if (field == "did") {
+    f.deviceId = static_cast<uint16_t>(Number(value, "did", 0xFFFF));
+  } else if (field == "class") {
+    f.classRevision = static_cast<uint32_t>(Number(value, "class", 0xFFFFFFFF));
+  } else if (field == "header") {
+    f.headerType = static_cast<uint8_t>(Number(value, "header", 0xFF));
+  } else if (field == "subsystem") {
+    f.subsystem = static_cast<uint32_t>(Number(value, "subsystem", 0xFFFFFFFF));
+  } else if (field == "status") {
+    f.status = value == "auto" ? std::nullopt : std::optional<uint16_t>(Number(value, "status", 0xFFFF));
+  } else if (field == "cap-pointer") {
+    f.capabilityPointer = value == "auto" ? std::nullopt : std::optional<uint8_t>(Number(value, "cap-pointer", 0xFF));
+  } else {
+    Refuse(fmt::format("unknown field '{}' (known: vid, did, class, header, subsystem, status, cap-pointer)", field));
+  }
+}
+
+void ChangeFunction(BoardDescription& board, std::string_view change) {
+  const Split parts = SplitAt(change, FunctionForm);
+  const auto colon = parts.target.find(':');
+  const auto firstDot = parts.target.find('.', colon == npos ? 0 : colon);
+  const auto fieldDot = firstDot == npos ? npos : parts.target.find('.', firstDot + 1);
+  const std::string_view location = parts.target.substr(0, fieldDot);
+  const Location at = ParseLocation(location, 31, 7, FunctionForm);
+  ChipsetSettings changed = board.chipset;
+  if (fieldDot != npos) {
+    SetFunctionField(DescribedFunction(changed, at), Trim(parts.target.substr(fieldDot + 1)), parts.value);
+  } else if (parts.value == "none") {
+    DescribedFunction(changed, at);
+    std::erase_if(changed.boardFunctions, [&](const BoardPciFunctionSettings& f) {
+      return f.bus == at.bus && f.device == at.device && f.function == at.function;
+    });
+  } else if (BoardPciFunctionSettings* existing = FindFunction(changed, at)) {
+    existing->name = std::string(parts.value);
+  } else {
+    BoardPciFunctionSettings added;
+    added.bus = at.bus;
+    added.device = at.device;
+    added.function = at.function;
+    added.name = std::string(parts.value);
+    changed.boardFunctions.push_back(added);
+  }
+  Commit(board, std::move(changed));
+}
+
+constexpr std::string_view CapsForm = "pci-caps:B:D.F=OFF:ID:NEXT,...|none";
+
+void ChangeCapabilities(BoardDescription& board, std::string_view change) {
+  const Split parts = SplitAt(change, CapsForm);
+  const Location at = ParseLocation(parts.target, 31, 7, CapsForm);
+  ChipsetSettings changed = board.chipset;
+  BoardPciFunctionSettings& function = DescribedFunction(changed, at);
+  std::vector<PciCapability> chain;
+  if (parts.value != "none") {
+    std::string_view rest = parts.value;
+    while (true) {
+      const auto comma = rest.find(',');
+      const std::string_view item = Trim(rest.substr(0, comma));
+      const auto first = item.find(':');
+      const auto second = first == npos ? npos : item.find(':', first + 1);
+      if (second == npos) Refuse(fmt::format("capability '{}' is not OFF:ID:NEXT (expected {})", item, CapsForm));
+      chain.push_back({static_cast<uint8_t>(Number(item.substr(0, first), "offset", 0xFF)),
+                       static_cast<uint8_t>(Number(item.substr(first + 1, second - first - 1), "ID", 0xFF)),
+                       static_cast<uint8_t>(Number(item.substr(second + 1), "next pointer", 0xFF))});
+      if (comma == npos) break;
+      rest = rest.substr(comma + 1);
+    }
+  }
+  function.capabilities = std::move(chain);
+  Commit(board, std::move(changed));
+}
+
+constexpr std::string_view TableForm = "ssid-table:sa|pch=V@B:D.F[*N],...|empty|null|none";
+constexpr size_t MostTableEntries = 4096;
+
+std::optional<BoardDescription::SsidTable>& TableOf(BoardDescription& board, std::string_view which,
+                                                    std::string_view form) {
+  if (which == "sa") return board.saSsidTable;
+  if (which == "pch") return board.pchSsidTable;
+  Refuse(fmt::format("unknown table '{}' (expected {})", which, form));
+}
+
+void CheckOpenTable(const BoardDescription::SsidTable& table) {
+  if (!table.terminated && !table.nullTable && table.entries.size() < SsidTableOpenMinimum)
+    Refuse(fmt::format("a table without its end must hold at least {} entries, the most the module reads; it holds {}",
+                       SsidTableOpenMinimum, table.entries.size()));
+}
+
+void ChangeTable(BoardDescription& board, std::string_view change) {
+  const Split parts = SplitAt(change, TableForm);
+  std::optional<BoardDescription::SsidTable>& slot = TableOf(board, parts.target, TableForm);
+  if (parts.value == "none") {
+    slot.reset();
+    return;
+  }
+  BoardDescription::SsidTable table;
+  if (slot) table.terminated = slot->terminated;
+  if (parts.value == "null") {
+    table.nullTable = true;
+  } else if (parts.value != "empty") {
+    std::string_view rest = parts.value;
+    while (true) {
+      const auto comma = rest.find(',');
+      const std::string_view item = Trim(rest.substr(0, comma));
+      const auto at = item.find('@');
+      if (at == npos) Refuse(fmt::format("entry '{}' is not V@B:D.F (expected {})", item, TableForm));
+      const auto star = item.find('*', at);
+      const uint32_t value = static_cast<uint32_t>(Number(item.substr(0, at), "value", 0xFFFFFFFF));
+      const Location where = ParseLocation(Trim(item.substr(at + 1, star == npos ? npos : star - at - 1)), 255, 255,
+                                           TableForm);
+      const uint64_t repeat = star == npos ? 1 : Number(item.substr(star + 1), "repeat count", MostTableEntries);
+      if (table.entries.size() + repeat > MostTableEntries)
+        Refuse(fmt::format("a table holds at most {} entries", MostTableEntries));
+      const uint64_t address = (uint64_t{where.bus} << 24) | (uint64_t{where.device} << 16) | (uint64_t{where.function} << 8);
+      table.entries.insert(table.entries.end(), repeat, {address, value});
+      if (comma == npos) break;
+      rest = rest.substr(comma + 1);
+    }
+  }
+  CheckOpenTable(table);
+  slot = std::move(table);
+}
+
+void ChangeTableEnd(BoardDescription& board, std::string_view change) {
+  constexpr std::string_view Form = "ssid-table-end:sa|pch=terminated|open";
+  const Split parts = SplitAt(change, Form);
+  std::optional<BoardDescription::SsidTable>& slot = TableOf(board, parts.target, Form);
+  if (parts.value != "terminated" && parts.value != "open")
+    Refuse(fmt::format("'{}' is not terminated or open (expected {})", parts.value, Form));
+  if (!slot) Refuse(fmt::format("the board hands in no {} table (give it first with ssid-table:{}=...)", parts.target,
+                                parts.target));
+  BoardDescription::SsidTable table = *slot;
+  table.terminated = parts.value == "terminated";
+  CheckOpenTable(table);
+  slot = std::move(table);
+}
+
+template <typename F>
+std::optional<std::string> Attempt(F&& change) {
+  try {
+    change();
+  } catch (const Refusal& refusal) {
+    return refusal.reason;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> BoardFunctionsProblem(const ChipsetSettings& chipset) {
+  for (size_t i = 0; i < chipset.boardFunctions.size(); ++i) {
+    const BoardPciFunctionSettings& f = chipset.boardFunctions[i];
+    const std::string where = fmt::format("{}:{}.{}", f.bus, f.device, f.function);
+    if (auto problem = BoardPciFunctionProblem(f)) return fmt::format("PCI function {}: {}", where, *problem);
+    if (IsModelledPciFunction(f.bus, f.device, f.function))
+      return fmt::format("PCI function {} has a device model of its own (use pci:{}=absent|present)", where, where);
+    for (size_t j = 0; j < i; ++j)
+      if (chipset.boardFunctions[j].Location() == f.Location())
+        return fmt::format("PCI function {} is described twice", where);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> SsidTablesProblem(const BoardDescription& board) {
+  for (const auto* table : {&board.saSsidTable, &board.pchSsidTable}) {
+    if (!*table) continue;
+    if (auto problem = Attempt([&] { CheckOpenTable(**table); }))
+      return fmt::format("{} subsystem-ID table: {}", table == &board.saSsidTable ? "sa" : "pch", *problem);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyPciFunctionSetting(BoardDescription& board, std::string_view change) {
+  return Attempt([&] { ChangeFunction(board, change); });
+}
+std::optional<std::string> ApplyPciCapabilities(BoardDescription& board, std::string_view change) {
+  return Attempt([&] { ChangeCapabilities(board, change); });
+}
+std::optional<std::string> ApplySsidTable(BoardDescription& board, std::string_view change) {
+  return Attempt([&] { ChangeTable(board, change); });
+}
+std::optional<std::string> ApplySsidTableEnd(BoardDescription& board, std::string_view change) {
+  return Attempt([&] { ChangeTableEnd(board, change); });
+}
+
+}  // namespace platform
