@@ -28,6 +28,8 @@ enum class StandInId : uint8_t {
   MpServicesPpi,
   EndOfPeiPhasePpi,
   FirmwareVolumePpi,
+  MicrocodeProviderPpi,
+  PolicyByteHob,
 };
 
 struct AbsentName {
@@ -53,6 +55,8 @@ inline constexpr AbsentName KnownAbsentNames[] = {
     {StandInId::MpServicesPpi, "EFI_PEI_MP_SERVICES_PPI", "the processor services: MpServicesCallback never runs"},
     {StandInId::EndOfPeiPhasePpi, "EFI_PEI_END_OF_PEI_PHASE_PPI", "the end of PEI: the cache map is never written"},
     {StandInId::FirmwareVolumePpi, "EFI_PEI_FIRMWARE_VOLUME_PPI", "the firmware-volume PPI: no file of the module's volume can be read"},
+    {StandInId::MicrocodeProviderPpi, "MicrocodeProviderPpi", "the microcode provider: only the microcode volume's patch is used"},
+    {StandInId::PolicyByteHob, "PolicyByteHob", "the other module's HOB whose first byte the microcode step reads"},
 };
 
 inline constexpr size_t StandInCount = std::size(KnownAbsentNames);

@@ -4,6 +4,7 @@
 
 #include "module/pi/boot_mode.h"
 #include "platform/board/default_ec.h"
+#include "platform/board/default_microcode.h"
 #include "platform/board/default_processor.h"
 #include "platform/board/default_variable_values.h"
 #include "platform/board/default_volumes.h"
@@ -62,6 +63,7 @@ BoardDescription DefaultBoard() {
   StoreEndOfPeiDefaults(board);
   StoreDefaultVolumes(board);
   StoreDefaultEc(board);
+  StoreDefaultMicrocode(board);
   return board;
 }
 

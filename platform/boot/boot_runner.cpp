@@ -10,6 +10,8 @@
 
 #include "module/pi/guids.h"
 #include "platform/board/input_error.h"
+#include "platform/board/microcode_volume.h"
+#include "platform/board/pcd_tokens.h"
 #include "platform/board/pad_setting_form.h"
 #include "platform/text/guid_text.h"
 #include "platform/text/number_text.h"
@@ -21,6 +23,7 @@
 #include "platform/firmware/firmware_volume_image.h"
 #include "platform/firmware/flash_volumes.h"
 #include "platform/firmware/hook_host.h"
+#include "platform/firmware/microcode_provider.h"
 #include "platform/firmware/mp_services.h"
 #include "platform/firmware/pcd_database.h"
 #include "platform/firmware/pcd_ppi.h"
@@ -67,6 +70,7 @@ void LoadVariables(VariableStore& store, const BoardDescription& board) {
 void LoadPcds(PcdDatabase& pcds, const BoardDescription& board) {
   for (const auto& [token, value] : board.pcds) pcds.Set(token, value);
   for (const auto& [token, bytes] : board.pcdBuffers) pcds.SetBuffer(token, bytes);
+  for (const auto& row : SpacedPcdTokens) pcds.SetInTokenSpace(*row.tokenSpace, row.token, row.defaultValue);
 }
 
 // The file the core dispatches the module from: the first PEIM of the module's volume, or none
@@ -128,7 +132,7 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   // PEI core start: temporary RAM, services, HOB list.
   // The flash volumes are built first: the core keeps a record for each one it knows, and the
   // flash window shows every one at its address.
-  const FlashVolumes flash = FlashVolumes::Build(board.volumes);
+  const FlashVolumes flash = FlashVolumes::Build(FlashVolumesOf(board));
   machine.Emplace<FlashWindow>(machine, flash.Contents());
   const std::vector<const FirmwareVolumeImage*> coreVolumes = flash.CoreVolumes();
   PeiCoreSettings coreSettings;
@@ -156,8 +160,9 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   HookHost hookHost;
   MpServices mpServices(MpServicesSettings::FromBoard(board));
   FirmwareVolumePpi volumePpi(core);
-  StandInSet standIns{core,    board,    variables,  pcdPpi,   traceHandle, boardQueries,
-                      silicon, hookHost, mpServices, volumePpi};
+  MicrocodeProvider microcodeProvider(board.microcodeProvider);
+  StandInSet standIns{core,     board,      variables, pcdPpi,           traceHandle, boardQueries,
+                      silicon,  hookHost,   mpServices, volumePpi, microcodeProvider};
 
   for (const BootStep step : BootSteps) {
     switch (step) {

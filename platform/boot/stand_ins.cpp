@@ -21,6 +21,14 @@ EFI_STATUS PublishHashedTable(StandInSet& set) {
   return PublishHashedTableHob(set.core, set.board.hashedTable) != nullptr ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }
 
+EFI_STATUS PublishPolicyByte(StandInSet& set) {
+  return set.core.AddGuidHob(PolicyByteHobGuid, set.board.policyByteHob) != nullptr ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
+}
+
+// Only a board that has a provider installs one; absent: then still leaves it out.
+EFI_STATUS InstallMicrocodeProvider(StandInSet& set) {
+  return set.board.microcodeProvider.installed ? set.microcodeProvider.Install(set.core) : EFI_SUCCESS;
+}
 EFI_STATUS InstallBoardList(StandInSet& set) { return set.boardQueries.InstallBoardListPpi(set.core); }
 EFI_STATUS InstallBoardSetting(StandInSet& set) { return set.boardQueries.InstallBoardSettingPpi(set.core); }
 EFI_STATUS InstallPreMemPolicy(StandInSet& set) { return set.silicon.InstallPreMemPolicyPpi(); }
@@ -42,8 +50,10 @@ constexpr StandIn Table[] = {
     // The SMM set-up has carved SMRAM out of the top of low memory and described it.
     {StandInId::SmramDescriptorHob, "SMM set-up", BootStep::OtherModules, PublishSmram},
     {StandInId::HashedTableHob, "table provider", BootStep::OtherModules, PublishHashedTable},
+    {StandInId::PolicyByteHob, "silicon settings module", BootStep::OtherModules, PublishPolicyByte},
     {StandInId::BoardListPpi, "board-list module", BootStep::BoardData, InstallBoardList},
     {StandInId::BoardSettingPpi, "board-setting module", BootStep::BoardData, InstallBoardSetting},
+    {StandInId::MicrocodeProviderPpi, "microcode provider", BootStep::BoardData, InstallMicrocodeProvider},
     // The tables first: installing the gate runs the module's update at once.
     {StandInId::PreMemPolicyPpi, "silicon code", BootStep::SiliconPolicy, InstallPreMemPolicy},
     {StandInId::PostMemPolicyPpi, "silicon code", BootStep::SiliconPolicy, InstallPostMemPolicy},

@@ -13,6 +13,7 @@
 #include "platform/firmware/board_queries_ppi.h"
 #include "platform/firmware/firmware_volume_ppi.h"
 #include "platform/firmware/hook_host.h"
+#include "platform/firmware/microcode_provider.h"
 #include "platform/firmware/mp_services.h"
 #include "platform/firmware/pcd_ppi.h"
 #include "platform/firmware/silicon_code.h"
@@ -49,6 +50,7 @@ struct StandInSet {
   HookHost& hookHost;
   MpServices& mpServices;
   FirmwareVolumePpi& volumePpi;
+  MicrocodeProvider& microcodeProvider;
 };
 
 struct StandIn {
