@@ -200,6 +200,8 @@ struct BoardDescription {
     bool installed = false;
     EFI_STATUS status = 0;
     uint32_t patch = 0;
+    // When set, the patch is the flash address of this update of microcodeUpdates (0-based).
+    std::optional<uint32_t> update;
   };
   MicrocodeProviderAnswer microcodeProvider;
 

@@ -96,6 +96,24 @@ BoardVolume MicrocodeVolume(const std::vector<MicrocodeUpdate>& updates) {
   return volume;
 }
 
+uint32_t MicrocodeUpdateAddress(const std::vector<MicrocodeUpdate>& updates, size_t index) {
+  // The volume builder puts its only file right behind the 0x48-byte volume header.
+  constexpr uint32_t FileDataOffset = 0x48 + sizeof(EFI_FFS_FILE_HEADER);
+  uint64_t at = FileDataOffset;
+  for (size_t i = 0; i < index && i < updates.size(); ++i) {
+    at = (at + MicrocodeUpdateAlignment - 1) & ~uint64_t{MicrocodeUpdateAlignment - 1};
+    at += MicrocodeUpdateBytes(updates[i]).size();
+  }
+  at = (at + MicrocodeUpdateAlignment - 1) & ~uint64_t{MicrocodeUpdateAlignment - 1};
+  return static_cast<uint32_t>(MicrocodeVolumeAddress + at);
+}
+
+BoardDescription::MicrocodeProviderAnswer MicrocodeProviderAnswerOf(const BoardDescription& board) {
+  BoardDescription::MicrocodeProviderAnswer answer = board.microcodeProvider;
+  if (answer.update) answer.patch = MicrocodeUpdateAddress(board.microcodeUpdates, *answer.update);
+  return answer;
+}
+
 std::vector<BoardVolume> FlashVolumesOf(const BoardDescription& board) {
   std::vector<BoardVolume> volumes = board.volumes;
   if (board.microcodeVolume) {

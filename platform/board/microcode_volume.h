@@ -27,6 +27,13 @@ inline constexpr uint32_t MicrocodeVolumeSize = 0x30000;
 // fit its size.
 BoardVolume MicrocodeVolume(const std::vector<MicrocodeUpdate>& updates);
 
+// Flash address of update `index` in the board's microcode volume (its place in the file, whether or
+// not the board has that many updates).
+uint32_t MicrocodeUpdateAddress(const std::vector<MicrocodeUpdate>& updates, size_t index);
+
+// What the board's provider answers, with an update named by its index turned into its address.
+BoardDescription::MicrocodeProviderAnswer MicrocodeProviderAnswerOf(const BoardDescription& board);
+
 // The board's volumes as the flash holds them: its own, and the microcode volume when it has one.
 std::vector<BoardVolume> FlashVolumesOf(const BoardDescription& board);
 

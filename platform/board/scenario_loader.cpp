@@ -90,11 +90,13 @@ constexpr KeyedSection KeyedSections[] = {
     {"msr", "msr:", ":=", false},   {"mmio8", "mmio8:", ":=", false}, {"mmio16", "mmio16:", ":=", false},
     {"mmio32", "mmio32:", ":=", false}, {"pad", "pad:", ":=", true},
     {"ec-command", "ec-command:", ":=", false}, {"hashed-table", "hashed-table:", ":=", false},
+    {"microcode", "microcode:", ":=", false},
 };
 
 constexpr std::string_view TopLevelKeys =
     "boot-mode, trigger-status, memory-size, pch-did, smram, smram-count, absent, missing, set, variables, bytes, size, pcd, pcd-bytes, msr, cpuid, mmio8, "
-    "mmio16, mmio32, pci, pad, ec-command, ec-fault, ec-calls, hashed-table, hashed-table-size";
+    "mmio16, mmio32, pci, pad, ec-command, ec-fault, ec-calls, hashed-table, hashed-table-size, microcode, "
+    "microcode-volume, microcode-provider, microcode-provider-status, policy-byte-hob";
 
 struct Change {
   std::string change;
@@ -123,6 +125,9 @@ class ChangeList {
     if (name == "boot-mode" || name == "trigger-status" || name == "memory-size" || name == "pch-did")
       return Add(fmt::format("{}={}", name, NumberText(node, name)), node);
     if (name == "hashed-table-size") return Add(fmt::format("{}={}", name, NumberText(node, name)), node);
+    if (name == "microcode-volume" || name == "microcode-provider" || name == "microcode-provider-status" ||
+        name == "policy-byte-hob")
+      return Add(fmt::format("{}={}", name, NumberText(node, name)), node);
     if (name == "ec-fault") return CollectStrings(node, name, "ec-fault=");
     if (name == "smram-count") return Add(fmt::format("{}={}", name, NumberText(node, name)), node);
     if (name == "smram" || name == "ec-calls") return CollectJoined(node, name);

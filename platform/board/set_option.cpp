@@ -10,6 +10,7 @@
 #include "platform/board/ec_setting_form.h"
 #include "platform/board/crash_log_form.h"
 #include "platform/board/input_error.h"
+#include "platform/board/microcode_form.h"
 #include "platform/board/pad_setting_form.h"
 #include "platform/text/number_text.h"
 #include "platform/board/pcd_tokens.h"
@@ -429,6 +430,23 @@ void ApplyHashedTableSizeForm(BoardDescription& board, std::string_view value) {
   if (auto problem = ApplyHashedTableSize(board, value)) Refuse(*problem);
 }
 
+void ApplyMicrocodeForm(BoardDescription& board, std::string_view rest) {
+  const Assignment parts = SplitAssignment(rest, "microcode:N.FIELD=V or microcode:N=none");
+  if (auto problem = ApplyMicrocodeUpdate(board, parts.target, parts.value)) Refuse(*problem);
+}
+void ApplyMicrocodeVolumeForm(BoardDescription& board, std::string_view value) {
+  if (auto problem = ApplyMicrocodeVolume(board, value)) Refuse(*problem);
+}
+void ApplyMicrocodeProviderForm(BoardDescription& board, std::string_view value) {
+  if (auto problem = ApplyMicrocodeProvider(board, value)) Refuse(*problem);
+}
+void ApplyMicrocodeProviderStatusForm(BoardDescription& board, std::string_view value) {
+  if (auto problem = ApplyMicrocodeProviderStatus(board, value)) Refuse(*problem);
+}
+void ApplyPolicyByteHobForm(BoardDescription& board, std::string_view value) {
+  if (auto problem = ApplyPolicyByteHob(board, value)) Refuse(*problem);
+}
+
 void ApplyBootMode(BoardDescription& board, std::string_view value) {
   board.bootMode = static_cast<EFI_BOOT_MODE>(Number(value, "boot mode", UINT32_MAX));
 }
@@ -526,6 +544,7 @@ constexpr NamedForm PrefixedForms[] = {
     {"device:", ApplyDevice},   {"pci:", ApplyPci},       {"pad:", ApplyPad},
     {"ec-command:", ApplyEcCommandForm}, {"hashed-table:", ApplyHashedTableForm},
     {"pmc:", ApplyPmc},         {"crashlog-region:", ApplyCrashLogRegionForm},
+    {"microcode:", ApplyMicrocodeForm},
 };
 
 constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},
@@ -539,7 +558,11 @@ constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},
                                       {"ec-fault", ApplyEcFaultForm},
                                       {"ec-calls", ApplyEcCallsForm},
                                       {"hashed-table-size", ApplyHashedTableSizeForm},
-                                      {"crashlog-table-count", ApplyCrashLogTableCountForm}};
+                                      {"crashlog-table-count", ApplyCrashLogTableCountForm},
+                                      {"microcode-volume", ApplyMicrocodeVolumeForm},
+                                      {"microcode-provider", ApplyMicrocodeProviderForm},
+                                      {"microcode-provider-status", ApplyMicrocodeProviderStatusForm},
+                                      {"policy-byte-hob", ApplyPolicyByteHobForm}};
 
 std::string KnownForms() {
   std::string text = "NAME[OFF]=, NAME.w[OFF]=, NAME.d[OFF]=";

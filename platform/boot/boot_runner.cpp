@@ -160,7 +160,7 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   HookHost hookHost;
   MpServices mpServices(MpServicesSettings::FromBoard(board));
   FirmwareVolumePpi volumePpi(core);
-  MicrocodeProvider microcodeProvider(board.microcodeProvider);
+  MicrocodeProvider microcodeProvider(MicrocodeProviderAnswerOf(board));
   StandInSet standIns{core,     board,      variables, pcdPpi,           traceHandle, boardQueries,
                       silicon,  hookHost,   mpServices, volumePpi, microcodeProvider};
 
