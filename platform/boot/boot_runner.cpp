@@ -133,7 +133,7 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   // The flash volumes are built first: the core keeps a record for each one it knows, and the
   // flash window shows every one at its address.
   const FlashVolumes flash = FlashVolumes::Build(FlashVolumesOf(board));
-  machine.Emplace<FlashWindow>(machine, flash.Contents());
+  const FlashWindow& flashWindow = machine.Emplace<FlashWindow>(machine, flash.Contents());
   const std::vector<const FirmwareVolumeImage*> coreVolumes = flash.CoreVolumes();
   PeiCoreSettings coreSettings;
   coreSettings.bootMode = board.bootMode;
@@ -191,7 +191,7 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
     if (step == BootStep::SiliconPolicy) silicon.UseEcService();
   }
 
-  BootCapture capture{machine, chipset, core, pcds, traceHandle, hookHost, silicon, module, bootErrors};
+  BootCapture capture{machine, chipset, core, pcds, traceHandle, hookHost, silicon, module, bootErrors, &flashWindow};
   return CaptureReport(capture, options);
 }
 

@@ -11,6 +11,8 @@
 #include "platform/machine/machine.h"
 #include "platform/pei/pei_core.h"
 #include "platform/text/access_text.h"
+#include "platform/devices/flash_window.h"
+#include "platform/report/microcode_capture.h"
 #include "platform/report/cache_map.h"
 #include "platform/report/lpc_report.h"
 #include "platform/report/extraction_capture.h"
@@ -110,6 +112,12 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
     if (!name.starts_with("0x")) report.ecService.serviceName = name;  // an address the module names
   }
   report.crashLog = CaptureCrashLogReport(capture.core.Memory(), report.hobs);
+  // Read from the window's bytes, not through the bus: the report's reads are no guest accesses.
+  const FlashWindow* const flash = capture.flash;
+  report.microcode = CaptureMicrocodeReport(report.pcdWrites, report.hobs, [flash](uint64_t address) -> std::optional<uint8_t> {
+    if (flash == nullptr || address < FlashWindowBase || address - FlashWindowBase >= FlashWindowSize) return std::nullopt;
+    return flash->ByteAt(static_cast<uint32_t>(address - FlashWindowBase));
+  });
   if (options.trace) report.trace = AccessLogText(capture.machine.Log());
   return report;
 }

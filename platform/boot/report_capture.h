@@ -12,6 +12,7 @@ class TraceHandle;
 class HookHost;
 class SiliconCode;
 struct Chipset;
+class FlashWindow;
 
 struct BootCapture {
   const Machine& machine;
@@ -23,6 +24,7 @@ struct BootCapture {
   const SiliconCode& silicon;
   const ModuleImage& module;
   const std::vector<std::string>& bootErrors;
+  const FlashWindow* flash = nullptr;  // the flash the microcode patch is read from
 };
 
 BootReport CaptureReport(const BootCapture& capture, const BootOptions& options);

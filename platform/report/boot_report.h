@@ -13,6 +13,7 @@
 #include "platform/report/crash_log_report.h"
 #include "platform/report/lpc_report.h"
 #include "platform/report/gpio_report.h"
+#include "platform/report/microcode_report.h"
 #include "platform/report/ec_service_report.h"
 #include "platform/report/policy_report.h"
 
@@ -84,6 +85,7 @@ struct BootReport {
   std::optional<ExtractionReport> extraction;  // absent when the module made no extraction registry
   EcServiceReport ecService;                   // EcServiceBlock decoded, its digest checked
   CrashLogReport crashLog;                     // the crash-log HOB and the copies it names
+  MicrocodeReport microcode;                   // the recorded patch and CpuPowerInfoHob
   std::optional<std::vector<std::string>> trace;  // the access log, when asked for
 };
 

@@ -197,7 +197,8 @@ const char* DiffChangeName(DiffChange change) {
 bool ReportDiff::Empty() const {
   return bootErrors.empty() && blocks.empty() && statuses.empty() && hobs.empty() && ppis.empty() && notifications.empty() &&
          pcdWrites.empty() && msrWrites.empty() && !hook && postCodes.empty() && debugLines.empty() &&
-         guestErrors.empty() && !timeUs && !stackBytes && !cacheMap && lpc.empty() && gpioPads.empty() && !gpioLocks;
+         guestErrors.empty() && !timeUs && !stackBytes && !cacheMap && lpc.empty() && gpioPads.empty() && !gpioLocks &&
+         !microcodePatch && !cpuPowerInfo;
 }
 
 ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
@@ -223,6 +224,8 @@ ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
       diff.lpc.push_back({i, LpcRegisterAt(base.lpc, i), LpcRegisterAt(other.lpc, i)});
   diff.gpioPads = DiffLists(base.gpio.pads, other.gpio.pads);
   diff.gpioLocks = DiffValues(base.gpio.counts, other.gpio.counts);
+  diff.microcodePatch = DiffNumbers(base.microcode.patch, other.microcode.patch);
+  diff.cpuPowerInfo = DiffNumbers(base.microcode.powerInfoHob, other.microcode.powerInfoHob);
   return diff;
 }
 

@@ -90,6 +90,9 @@ struct ReportDiff {
   // Pads that differ from power-on in either boot, paired by group and pad; the lock counts.
   std::vector<ListDifference<GpioPadReport>> gpioPads;
   std::optional<ValueDifference<GpioLockCounts>> gpioLocks;
+  // The recorded microcode patch and CpuPowerInfoHob, each when it differs.
+  std::optional<ValueDifference<std::optional<MicrocodePatchReport>>> microcodePatch;
+  std::optional<ValueDifference<std::optional<CpuPowerInfoReport>>> cpuPowerInfo;
 
   bool Empty() const;
 };

@@ -1,3 +1,4 @@
+#include "platform/report/microcode_text.h"
 #include "platform/report/report_diff_text.h"
 
 #include <fmt/format.h>
@@ -171,6 +172,13 @@ std::string ReportDiffToText(const ReportDiff& diff) {
     if (diff.gpioPads.empty()) Section(out, "GPIO pads (changed since power-on) and lock counts");
     Line(out, "  ~ {} -> {}", Describe(diff.gpioLocks->before), Describe(diff.gpioLocks->after));
   }
+  if (diff.microcodePatch || diff.cpuPowerInfo) Section(out, "Microcode patch and processor power (CpuPowerInfoHob)");
+  if (diff.microcodePatch)
+    Line(out, "  ~ patch: {} -> {}", DescribeMicrocodePatch(diff.microcodePatch->before),
+         DescribeMicrocodePatch(diff.microcodePatch->after));
+  if (diff.cpuPowerInfo)
+    Line(out, "  ~ CpuPowerInfoHob: {} -> {}", DescribeCpuPowerInfo(diff.cpuPowerInfo->before),
+         DescribeCpuPowerInfo(diff.cpuPowerInfo->after));
   if (diff.timeUs || diff.stackBytes) Section(out, "Boot");
   if (diff.timeUs) Line(out, "  ~ virtual time {} us -> {} us", diff.timeUs->before, diff.timeUs->after);
   if (diff.stackBytes)

@@ -7,6 +7,7 @@
 #include "platform/report/ec_service_json.h"
 #include "platform/report/lpc_json.h"
 #include "platform/report/crash_log_json.h"
+#include "platform/report/microcode_json.h"
 #include "platform/report/gpio_json.h"
 #include "platform/report/policy_json.h"
 #include "platform/report/report_format.h"
@@ -81,6 +82,7 @@ nlohmann::ordered_json ReportToJson(const BootReport& report) {
   out["extraction"] = ExtractionToJson(report.extraction);
   out["ecService"] = EcServiceToJson(report.ecService);
   out["crashLog"] = CrashLogToJson(report.crashLog);
+  out["microcode"] = MicrocodeToJson(report.microcode);
   if (report.trace) out["trace"] = *report.trace;
   return out;
 }

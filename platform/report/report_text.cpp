@@ -6,6 +6,7 @@
 #include "platform/report/extraction_text.h"
 #include "platform/report/lpc_text.h"
 #include "platform/report/crash_log_text.h"
+#include "platform/report/microcode_text.h"
 #include "platform/report/gpio_text.h"
 #include "platform/report/policy_text.h"
 #include "platform/report/report_format.h"
@@ -74,6 +75,7 @@ std::string ReportToText(const BootReport& report) {
   out += GpioToText(report.gpio);
   out += ExtractionToText(report.extraction);
   out += CrashLogToText(report.crashLog);
+  out += MicrocodeToText(report.microcode);
   out += PolicyToText(report.policy);
   out += EcServiceToText(report.ecService);
 
