@@ -88,6 +88,10 @@ BoardVolume MicrocodeVolume(const std::vector<MicrocodeUpdate>& updates) {
   file.name = MicrocodeFileGuid;
   file.type = EFI_FV_FILETYPE_RAW;
   file.rawBody = MicrocodeFileBody(updates);
+  const uint64_t used = MicrocodeUpdateAddress({}, 0) - MicrocodeVolumeAddress + file.rawBody.size();
+  if (used > MicrocodeVolumeSize)
+    throw InputError(fmt::format("{} updates take {:#x} bytes with the volume's headers, more than the {:#x} it holds",
+                                 updates.size(), used, MicrocodeVolumeSize));
   BoardVolume volume;
   volume.files.push_back(std::move(file));
   volume.size = MicrocodeVolumeSize;
