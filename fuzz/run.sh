@@ -23,8 +23,11 @@ for source in "$top"/fuzz/*_fuzz.cpp; do
   target=$(basename "$source" .cpp)
   corpus=$out/corpus-$target
   mkdir -p "$corpus"
-  # Seeds: the scenario files for the scenario text; the other targets start from nothing.
+  # Seeds: the scenario files for the scenario text, fuzz/seeds/<target>/ where a target has them
+  # (the microcode walk: the default board's microcode volume as peisim flash writes it, which a
+  # random start would take long to find); the other targets start from nothing.
   if [ "$target" = scenario_fuzz ]; then cp -n "$top"/scenarios/*.toml "$corpus"/; fi
+  if [ -d "$top/fuzz/seeds/$target" ]; then cp -n "$top/fuzz/seeds/$target"/* "$corpus"/; fi
   log=$out/$target.log
   echo "fuzz: $target for ${seconds}s"
   # -timeout: one input that takes this long counts as a hang. The outer timeout only guards
