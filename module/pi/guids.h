@@ -54,6 +54,15 @@ inline constexpr EFI_GUID HashedTableHobGuid = MakeGuid("66F0C42D-0D0E-4C23-93C0
 
 inline constexpr EFI_GUID CrashLogHobGuid = MakeGuid("F3C1138E-CD89-4E20-9E68-25A67695A56B");
 
+// The microcode step: the power HOB it publishes, the provider it asks, the microcode file of the
+// microcode volume, the token space of the two patch settings, and another module's HOB whose
+// first data byte it reads.
+inline constexpr EFI_GUID CpuPowerInfoHobGuid = MakeGuid("E255AA36-3374-4774-8197-C74E2B06265B");
+inline constexpr EFI_GUID MicrocodeProviderPpiGuid = MakeGuid("8EF84785-5962-4A29-930D-2898A7451AC0");
+inline constexpr EFI_GUID MicrocodeFileGuid = MakeGuid("17088572-377F-44EF-8F4E-B09FFF46A070");
+inline constexpr EFI_GUID MicrocodePcdTokenSpaceGuid = MakeGuid("AC05BF33-995A-4ED4-AAB8-EF7AE80F5CB0");
+inline constexpr EFI_GUID PolicyByteHobGuid = MakeGuid("51F30CAA-6F0B-4460-8A67-9193F0F7D6F3");
+
 // Setup variables (vendor GUIDs).
 inline constexpr EFI_GUID SetupGuid = MakeGuid("EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9");
 inline constexpr EFI_GUID PchSetupGuid = MakeGuid("4570B7F1-ADE8-4943-8DC3-406472842384");
@@ -102,5 +111,10 @@ inline constexpr KnownGuid KnownGuids[] = {
     {LzmaSectionGuid, "LzmaSectionGuid"},
     {HashedTableHobGuid, "HashedTableHob"},
     {CrashLogHobGuid, "CrashLogHob"},
+    {CpuPowerInfoHobGuid, "CpuPowerInfoHob"},
+    {MicrocodeProviderPpiGuid, "MicrocodeProviderPpi"},
+    {MicrocodeFileGuid, "MicrocodeFile"},
+    {MicrocodePcdTokenSpaceGuid, "MicrocodePcdTokenSpace"},
+    {PolicyByteHobGuid, "PolicyByteHob"},
     {SetupGuid, "SetupGuid"},
 };

@@ -34,6 +34,8 @@ enum class StandInId : uint8_t {
   StallPpi,
   SaSsidTablePpi,
   PchSsidTablePpi,
+  MicrocodeProviderPpi,
+  PolicyByteHob,
 };
 
 struct AbsentName {
@@ -65,6 +67,8 @@ inline constexpr AbsentName KnownAbsentNames[] = {
     {StandInId::StallPpi, "EFI_PEI_STALL_PPI", "the stall service: root-port links are checked without waiting"},
     {StandInId::SaSsidTablePpi, "SaSsidTablePpi", "the system-agent subsystem-ID table of another module: the board's own is written"},
     {StandInId::PchSsidTablePpi, "PchSsidTablePpi", "the PCH subsystem-ID table of another module: the board's own is written"},
+    {StandInId::MicrocodeProviderPpi, "MicrocodeProviderPpi", "the microcode provider: only the microcode volume's patch is used"},
+    {StandInId::PolicyByteHob, "PolicyByteHob", "the other module's HOB whose first byte the microcode step reads"},
 };
 
 inline constexpr size_t StandInCount = std::size(KnownAbsentNames);

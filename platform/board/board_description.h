@@ -46,6 +46,8 @@ struct BoardFile {
   EFI_GUID name{};
   uint8_t type = EFI_FV_FILETYPE_FREEFORM;
   std::vector<BoardSection> sections;  // in file order
+  // A file without sections (a raw file such as the microcode file): its bytes after the header.
+  std::vector<uint8_t> rawBody{};
 };
 
 // A firmware volume of the flash: its files in volume order, its size in bytes (a whole number
@@ -58,6 +60,30 @@ struct BoardVolume {
   uint32_t size = 0;
   uint32_t flashAddress = 0;
   bool knownToCore = true;
+};
+
+// One processor microcode update of the board's microcode volume. dataSize 0 makes an update of
+// the first format (2000 bytes of data, total 2048, no extended table); otherwise the data takes
+// dataSize bytes (a multiple of 4). An extended signature table follows the data when
+// extendedTable is set, with the entries listed; its claimed count can be set apart from them (a
+// table that claims 20 or more entries). The update's checksums are right unless wrongChecksum.
+struct MicrocodeSignature {
+  uint32_t signature = 0;
+  uint32_t flags = 0;
+  bool operator==(const MicrocodeSignature&) const = default;
+};
+
+struct MicrocodeUpdate {
+  uint32_t signature = 0;
+  uint32_t flags = 0;
+  uint32_t revision = 0;
+  uint32_t date = 0;  // BCD 0xMMDDYYYY
+  uint32_t dataSize = 0;
+  bool extendedTable = false;
+  std::vector<MicrocodeSignature> extended;
+  std::optional<uint32_t> extendedCount;  // written in place of the number of entries
+  bool wrongChecksum = false;
+  bool operator==(const MicrocodeUpdate&) const = default;
 };
 
 struct CpuidLeaf {
@@ -218,6 +244,26 @@ struct BoardDescription {
   // The PCI interrupt routing the firmware build stored in flash, compressed; its file in volumes
   // is rebuilt from this whenever it changes (StorePciInterruptFile).
   PciInterruptData pciInterruptData;
+  // The microcode volume at 0xFFCD0000, which the PEI core does not know: its microcode file holds
+  // these updates in order, each on a 16-byte boundary. Without microcodeVolume the flash there is
+  // erased.
+  bool microcodeVolume = true;
+  std::vector<MicrocodeUpdate> microcodeUpdates;
+
+  // Whether the board has a MicrocodeProviderPpi (the default board has none) and what it answers:
+  // the status and, unless that is an error, the flash address of the update it offers.
+  struct MicrocodeProviderAnswer {
+    bool installed = false;
+    EFI_STATUS status = 0;
+    uint32_t patch = 0;
+    // When set, the patch is the flash address of this update of microcodeUpdates (0-based).
+    std::optional<uint32_t> update;
+  };
+  MicrocodeProviderAnswer microcodeProvider;
+
+  // The data of PolicyByteHob, another module's HOB whose first byte the microcode step reads (left
+  // out with the absent name "PolicyByteHob"; empty data publishes a HOB with no data byte).
+  std::vector<uint8_t> policyByteHob;
 
   BoardVariable* FindVariable(const std::string& name);
   const BoardVariable* FindVariable(const std::string& name) const;

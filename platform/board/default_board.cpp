@@ -5,6 +5,7 @@
 #include "module/pi/boot_mode.h"
 #include "platform/board/default_ec.h"
 #include "platform/board/default_pci_functions.h"
+#include "platform/board/default_microcode.h"
 #include "platform/board/default_processor.h"
 #include "platform/board/default_variable_values.h"
 #include "platform/board/default_volumes.h"
@@ -80,6 +81,7 @@ BoardDescription DefaultBoard() {
   StoreDefaultEc(board);
   StoreBoardModules(board);
   StoreDefaultPciFunctions(board);
+  StoreDefaultMicrocode(board);
   return board;
 }
 

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "module/pi/guids.h"
+
 namespace platform {
 
 enum class PcdWidth : uint8_t {
@@ -77,6 +79,20 @@ inline constexpr PcdToken PcdTokens[] = {
     {170, PcdWidth::Bits8, 1, "PlatformHook condition (read when token 205 is 1)"},
     {192, PcdWidth::Bool, 1, "PlatformHook condition"},
     {278, PcdWidth::Pointer, 0, "GUID of the graphics data file"},
+};
+
+// Tokens of a named token space, set through EFI_PEI_PCD_PPI: the build gives them 0 until the
+// microcode step records its patch.
+struct SpacedPcdToken {
+  const EFI_GUID* tokenSpace;
+  uint32_t token;
+  uint64_t defaultValue;
+  std::string_view role;
+};
+
+inline constexpr SpacedPcdToken SpacedPcdTokens[] = {
+    {&MicrocodePcdTokenSpaceGuid, 5, 0, "microcode patch address"},
+    {&MicrocodePcdTokenSpaceGuid, 6, 0, "microcode patch size"},
 };
 
 // The row of a token the module uses, or null for a token it does not know.

@@ -90,13 +90,15 @@ constexpr KeyedSection KeyedSections[] = {
     {"recovery-range", "recovery-range:", ":=", false},
     {"pci-function", "pci-function:", "=", false}, {"pci-caps", "pci-caps:", "=", false},
     {"ssid-table", "ssid-table:", ":=", false}, {"ssid-table-end", "ssid-table-end:", ":=", false},
+    {"microcode", "microcode:", ":=", false},
 };
 
 constexpr std::string_view TopLevelKeys =
     "boot-mode, trigger-status, memory-size, pch-did, smram, smram-count, absent, missing, set, variables, bytes, size, pcd, pcd-bytes, msr, cpuid, mmio8, "
     "mmio16, mmio32, pci, pad, ec-command, ec-fault, ec-calls, hashed-table, hashed-table-size, variables-dir, logo, "
     "graphics-data, root-port, root-port-functions, board-item, board-item-status, flash-region, flash-region-status, "
-    "recovery-range, pci-function, pci-caps, ssid-table, ssid-table-end";
+    "recovery-range, pci-function, pci-caps, ssid-table, ssid-table-end, microcode, microcode-volume, microcode-provider, "
+    "microcode-provider-status, policy-byte-hob";
 
 struct Change {
   std::string change;
@@ -128,6 +130,9 @@ class ChangeList {
     if (name == "boot-mode" || name == "trigger-status" || name == "memory-size" || name == "pch-did")
       return Add(fmt::format("{}={}", name, NumberText(node, name)), node);
     if (name == "hashed-table-size") return Add(fmt::format("{}={}", name, NumberText(node, name)), node);
+    if (name == "microcode-volume" || name == "microcode-provider" || name == "microcode-provider-status" ||
+        name == "policy-byte-hob")
+      return Add(fmt::format("{}={}", name, NumberText(node, name)), node);
     if (name == "ec-fault") return CollectStrings(node, name, "ec-fault=");
     if (name == "logo" || name == "graphics-data") return CollectFileName(node, name);
     if (name == "smram-count") return Add(fmt::format("{}={}", name, NumberText(node, name)), node);

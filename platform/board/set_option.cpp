@@ -12,6 +12,7 @@
 #include "platform/board/crash_log_form.h"
 #include "platform/board/firmware_file_form.h"
 #include "platform/board/input_error.h"
+#include "platform/board/microcode_form.h"
 #include "platform/board/pad_setting_form.h"
 #include "platform/board/variable_directory.h"
 #include "platform/text/number_text.h"
@@ -484,6 +485,22 @@ void ApplyPciDataSignatureForm(BoardDescription& board, std::string_view value) 
 void ApplyPciDataFileForm(BoardDescription& board, std::string_view value) {
   if (auto problem = ApplyPciDataFile(board, value)) Refuse(*problem);
 }
+void ApplyMicrocodeForm(BoardDescription& board, std::string_view rest) {
+  const Assignment parts = SplitAssignment(rest, "microcode:N.FIELD=V or microcode:N=none");
+  if (auto problem = ApplyMicrocodeUpdate(board, parts.target, parts.value)) Refuse(*problem);
+}
+void ApplyMicrocodeVolumeForm(BoardDescription& board, std::string_view value) {
+  if (auto problem = ApplyMicrocodeVolume(board, value)) Refuse(*problem);
+}
+void ApplyMicrocodeProviderForm(BoardDescription& board, std::string_view value) {
+  if (auto problem = ApplyMicrocodeProvider(board, value)) Refuse(*problem);
+}
+void ApplyMicrocodeProviderStatusForm(BoardDescription& board, std::string_view value) {
+  if (auto problem = ApplyMicrocodeProviderStatus(board, value)) Refuse(*problem);
+}
+void ApplyPolicyByteHobForm(BoardDescription& board, std::string_view value) {
+  if (auto problem = ApplyPolicyByteHob(board, value)) Refuse(*problem);
+}
 
 void ApplyBootMode(BoardDescription& board, std::string_view value) {
   board.bootMode = static_cast<EFI_BOOT_MODE>(Number(value, "boot mode", UINT32_MAX));
@@ -609,6 +626,7 @@ constexpr NamedForm PrefixedForms[] = {
     {"recovery-range:", ApplyBoardModuleForm<ApplyRecoveryRange>},
     {"pci-function:", ApplyPciFunctionForm}, {"pci-caps:", ApplyPciCapsForm},
     {"ssid-table:", ApplySsidTableForm}, {"ssid-table-end:", ApplySsidTableEndForm},
+    {"microcode:", ApplyMicrocodeForm},
 };
 
 constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},
@@ -632,7 +650,11 @@ constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},
                                       {"pci-data-offset", ApplyPciDataOffsetForm},
                                       {"pci-data-trailing", ApplyPciDataTrailingForm},
                                       {"pci-data-signature", ApplyPciDataSignatureForm},
-                                      {"pci-data-file", ApplyPciDataFileForm}};
+                                      {"pci-data-file", ApplyPciDataFileForm},
+                                      {"microcode-volume", ApplyMicrocodeVolumeForm},
+                                      {"microcode-provider", ApplyMicrocodeProviderForm},
+                                      {"microcode-provider-status", ApplyMicrocodeProviderStatusForm},
+                                      {"policy-byte-hob", ApplyPolicyByteHobForm}};
 
 std::string KnownForms() {
   std::string text = "NAME[OFF]=, NAME.w[OFF]=, NAME.d[OFF]=";

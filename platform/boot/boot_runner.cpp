@@ -10,6 +10,8 @@
 
 #include "module/pi/guids.h"
 #include "platform/board/input_error.h"
+#include "platform/board/microcode_volume.h"
+#include "platform/board/pcd_tokens.h"
 #include "platform/board/pad_setting_form.h"
 #include "platform/board/pci_function_form.h"
 #include "platform/text/guid_text.h"
@@ -22,6 +24,7 @@
 #include "platform/firmware/firmware_volume_image.h"
 #include "platform/firmware/flash_volumes.h"
 #include "platform/firmware/hook_host.h"
+#include "platform/firmware/microcode_provider.h"
 #include "platform/firmware/mp_services.h"
 #include "platform/firmware/pcd_database.h"
 #include "platform/firmware/pcd_ppi.h"
@@ -71,6 +74,7 @@ void LoadVariables(VariableStore& store, const BoardDescription& board) {
 void LoadPcds(PcdDatabase& pcds, const BoardDescription& board) {
   for (const auto& [token, value] : board.pcds) pcds.Set(token, value);
   for (const auto& [token, bytes] : board.pcdBuffers) pcds.SetBuffer(token, bytes);
+  for (const auto& row : SpacedPcdTokens) pcds.SetInTokenSpace(*row.tokenSpace, row.token, row.defaultValue);
 }
 
 // The file the core dispatches the module from: the first PEIM of the module's volume, or none
@@ -128,8 +132,8 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   // The flash part is there from power-on, every volume at its flash address, before any register
   // preset: a preset aimed at flash meets the read-only window instead of storage that would hide
   // it. The volumes are built once: the PEI core's records below name the same images.
-  const FlashVolumes flash = FlashVolumes::Build(board.volumes);
-  machine.Emplace<FlashWindow>(machine, flash.Contents());
+  const FlashVolumes flash = FlashVolumes::Build(FlashVolumesOf(board));
+  const FlashWindow& flashWindow = machine.Emplace<FlashWindow>(machine, flash.Contents());
   PresetRegisters(machine, board);
   // Presets of community registers are part of what the module finds: the report's pad changes
   // start from here.
@@ -168,8 +172,10 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   FirmwareVolumePpi volumePpi(core);
   StallPpi stall;
   SsidTablePpis ssidTables(board);
+  MicrocodeProvider microcodeProvider(MicrocodeProviderAnswerOf(board));
   StandInSet standIns{core,       board,        variables,  pcdPpi,  traceHandle, boardQueries, boardItems,
-                      flashRegions, ssidTables, silicon,    hookHost, mpServices, volumePpi,    stall};
+                      flashRegions, ssidTables, silicon,    hookHost, mpServices, volumePpi,    stall,
+                      microcodeProvider};
 
   for (const BootStep step : BootSteps) {
     switch (step) {
@@ -198,7 +204,8 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
     if (step == BootStep::SiliconPolicy) silicon.UseEcService();
   }
 
-  BootCapture capture{machine, chipset, core, pcds, traceHandle, hookHost, silicon, flashRegions, module, bootErrors};
+  BootCapture capture{machine, chipset,      core,   pcds,       traceHandle, hookHost,
+                      silicon, flashRegions, module, bootErrors, &flashWindow};
   return CaptureReport(capture, options);
 }
 

@@ -13,6 +13,8 @@
 #include "platform/pei/pei_core.h"
 #include "platform/text/access_text.h"
 #include "platform/report/logo_capture.h"
+#include "platform/devices/flash_window.h"
+#include "platform/report/microcode_capture.h"
 #include "platform/report/cache_map.h"
 #include "platform/report/hda_report.h"
 #include "platform/report/lpc_report.h"
@@ -124,6 +126,12 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
   report.pciInterrupts = DecodePciInterrupts(report.policy);
   report.hda = CaptureHda(report.policy, capture.core.Memory());
   report.subsystemIds = CaptureSubsystemIds(capture.machine);
+  // Read from the window's bytes, not through the bus: the report's reads are no guest accesses.
+  const FlashWindow* const flash = capture.flash;
+  report.microcode = CaptureMicrocodeReport(report.pcdWrites, report.hobs, [flash](uint64_t address) -> std::optional<uint8_t> {
+    if (flash == nullptr || address < FlashWindowBase || address - FlashWindowBase >= FlashWindowSize) return std::nullopt;
+    return flash->ByteAt(static_cast<uint32_t>(address - FlashWindowBase));
+  });
   if (options.trace) report.trace = AccessLogText(capture.machine.Log());
   return report;
 }

@@ -13,6 +13,7 @@ class HookHost;
 class SiliconCode;
 class FlashRegions;
 struct Chipset;
+class FlashWindow;
 
 struct BootCapture {
   const Machine& machine;
@@ -25,6 +26,7 @@ struct BootCapture {
   const FlashRegions& flashRegions;
   const ModuleImage& module;
   const std::vector<std::string>& bootErrors;
+  const FlashWindow* flash = nullptr;  // the flash the microcode patch is read from
 };
 
 BootReport CaptureReport(const BootCapture& capture, const BootOptions& options);

@@ -29,6 +29,14 @@ EFI_STATUS PublishRecoveryFixup(StandInSet& set) {
 
 EFI_STATUS InstallFlashRegions(StandInSet& set) { return set.flashRegions.Install(set.core); }
 EFI_STATUS InstallBoardItems(StandInSet& set) { return set.boardItems.Install(set.core); }
+EFI_STATUS PublishPolicyByte(StandInSet& set) {
+  return set.core.AddGuidHob(PolicyByteHobGuid, set.board.policyByteHob) != nullptr ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
+}
+
+// Only a board that has a provider installs one; absent: then still leaves it out.
+EFI_STATUS InstallMicrocodeProvider(StandInSet& set) {
+  return set.board.microcodeProvider.installed ? set.microcodeProvider.Install(set.core) : EFI_SUCCESS;
+}
 EFI_STATUS InstallBoardList(StandInSet& set) { return set.boardQueries.InstallBoardListPpi(set.core); }
 EFI_STATUS InstallBoardSetting(StandInSet& set) { return set.boardQueries.InstallBoardSettingPpi(set.core); }
 EFI_STATUS InstallSaSsidTable(StandInSet& set) { return set.ssidTables.InstallSaTable(set.core); }
@@ -55,12 +63,14 @@ constexpr StandIn Table[] = {
     {StandInId::HashedTableHob, "table provider", BootStep::OtherModules, PublishHashedTable},
     {StandInId::RecoveryFixupHob, "recovery module", BootStep::OtherModules, PublishRecoveryFixup},
     {StandInId::FlashRegionPpi, "flash module", BootStep::OtherModules, InstallFlashRegions},
+    {StandInId::PolicyByteHob, "silicon settings module", BootStep::OtherModules, PublishPolicyByte},
     {StandInId::BoardListPpi, "board-list module", BootStep::BoardData, InstallBoardList},
     {StandInId::BoardSettingPpi, "board-setting module", BootStep::BoardData, InstallBoardSetting},
     {StandInId::BoardItemPpi, "board-item module", BootStep::BoardData, InstallBoardItems},
     // Installed only when the board gives a table.
     {StandInId::SaSsidTablePpi, "system-agent table module", BootStep::BoardData, InstallSaSsidTable},
     {StandInId::PchSsidTablePpi, "PCH table module", BootStep::BoardData, InstallPchSsidTable},
+    {StandInId::MicrocodeProviderPpi, "microcode provider", BootStep::BoardData, InstallMicrocodeProvider},
     // The tables first: installing the gate runs the module's update at once.
     {StandInId::PreMemPolicyPpi, "silicon code", BootStep::SiliconPolicy, InstallPreMemPolicy},
     {StandInId::PostMemPolicyPpi, "silicon code", BootStep::SiliconPolicy, InstallPostMemPolicy},

@@ -15,6 +15,7 @@
 #include "platform/firmware/firmware_volume_ppi.h"
 #include "platform/firmware/flash_regions.h"
 #include "platform/firmware/hook_host.h"
+#include "platform/firmware/microcode_provider.h"
 #include "platform/firmware/mp_services.h"
 #include "platform/firmware/pcd_ppi.h"
 #include "platform/firmware/silicon_code.h"
@@ -57,6 +58,7 @@ struct StandInSet {
   MpServices& mpServices;
   FirmwareVolumePpi& volumePpi;
   StallPpi& stall;
+  MicrocodeProvider& microcodeProvider;
 };
 
 struct StandIn {

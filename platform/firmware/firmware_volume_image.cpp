@@ -119,6 +119,11 @@ std::vector<uint8_t> SectionHeader(const BoardSection& section, uint64_t dataSiz
 // The file's bytes after its header: each section on a 4-byte boundary of the file (the header is
 // 24 bytes, so a boundary of the body is one of the file).
 std::vector<uint8_t> SectionBytes(const BoardFile& file) {
+  if (file.sections.empty()) {
+    if (file.rawBody.size() + sizeof(EFI_FFS_FILE_HEADER) > FfsMaxSize)
+      throw InputError(fmt::format("firmware file {} grows past the 24-bit file size", FileText(file)));
+    return file.rawBody;
+  }
   std::vector<uint8_t> body;
   for (const BoardSection& section : file.sections) {
     const std::vector<uint8_t> header = SectionHeader(section, section.bytes.size(), file);

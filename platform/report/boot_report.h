@@ -18,6 +18,7 @@
 #include "platform/report/hda_report.h"
 #include "platform/report/subsystem_id_report.h"
 #include "platform/report/gpio_report.h"
+#include "platform/report/microcode_report.h"
 #include "platform/report/ec_service_report.h"
 #include "platform/report/pci_interrupt_report.h"
 #include "platform/report/policy_report.h"
@@ -96,6 +97,7 @@ struct BootReport {
   PciInterruptReport pciInterrupts;            // PchInterruptBlock's entries after the update
   HdaReport hda;                               // the verb tables PchHdaBlock names
   std::vector<SubsystemIdReport> subsystemIds;  // subsystem registers the boot wrote
+  MicrocodeReport microcode;                   // the recorded patch and CpuPowerInfoHob
   std::optional<std::vector<std::string>> trace;  // the access log, when asked for
 };
 

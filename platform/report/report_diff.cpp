@@ -205,7 +205,8 @@ bool ReportDiff::Empty() const {
   return bootErrors.empty() && blocks.empty() && statuses.empty() && hobs.empty() && ppis.empty() && notifications.empty() &&
          pcdWrites.empty() && msrWrites.empty() && !hook && postCodes.empty() && debugLines.empty() &&
          guestErrors.empty() && !timeUs && !stackBytes && !cacheMap && lpc.empty() && flashRanges.empty() && gpioPads.empty() &&
-         !gpioLocks && !logo && rootPorts.empty() && pciInterrupts.empty() && hda.empty() && subsystemIds.empty();
+         !gpioLocks && !logo && rootPorts.empty() && pciInterrupts.empty() && hda.empty() && subsystemIds.empty() &&
+         !microcodePatch && !cpuPowerInfo;
 }
 
 ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
@@ -246,6 +247,8 @@ ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
   diff.pciInterrupts = DiffLists(base.pciInterrupts.entries, other.pciInterrupts.entries);
   diff.hda = DiffLists(HdaComparisonLines(base.hda), HdaComparisonLines(other.hda));
   diff.subsystemIds = DiffLists(base.subsystemIds, other.subsystemIds);
+  diff.microcodePatch = DiffNumbers(base.microcode.patch, other.microcode.patch);
+  diff.cpuPowerInfo = DiffNumbers(base.microcode.powerInfoHob, other.microcode.powerInfoHob);
   return diff;
 }
 

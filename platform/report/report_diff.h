@@ -110,6 +110,9 @@ struct ReportDiff {
   std::vector<ListDifference<std::string>> hda;
   // Subsystem registers written, paired by function.
   std::vector<ListDifference<SubsystemIdReport>> subsystemIds;
+  // The recorded microcode patch and CpuPowerInfoHob, each when it differs.
+  std::optional<ValueDifference<std::optional<MicrocodePatchReport>>> microcodePatch;
+  std::optional<ValueDifference<std::optional<CpuPowerInfoReport>>> cpuPowerInfo;
 
   bool Empty() const;
 };

@@ -1,4 +1,5 @@
 #include "platform/report/logo_json.h"
+#include "platform/report/microcode_json.h"
 #include "platform/report/report_diff_json.h"
 
 #include "platform/report/cache_map_json.h"
@@ -158,6 +159,18 @@ nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
   out["pciInterrupts"] = ListToJson(diff.pciInterrupts);
   out["hda"] = ListToJson(diff.hda);
   out["subsystemIds"] = ListToJson(diff.subsystemIds);
+  // Each side as the report's own microcode section writes it.
+  const auto microcode = [](const std::optional<MicrocodePatchReport>& patch, const std::optional<CpuPowerInfoReport>& hob) {
+    return MicrocodeToJson({patch, hob});
+  };
+  out["microcodePatch"] = diff.microcodePatch
+                              ? json{{"before", microcode(diff.microcodePatch->before, std::nullopt)["patch"]},
+                                     {"after", microcode(diff.microcodePatch->after, std::nullopt)["patch"]}}
+                              : json(nullptr);
+  out["cpuPowerInfoHob"] = diff.cpuPowerInfo
+                               ? json{{"before", microcode(std::nullopt, diff.cpuPowerInfo->before)["cpuPowerInfoHob"]},
+                                      {"after", microcode(std::nullopt, diff.cpuPowerInfo->after)["cpuPowerInfoHob"]}}
+                               : json(nullptr);
   return out;
 }
 

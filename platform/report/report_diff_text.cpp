@@ -1,4 +1,5 @@
 #include "platform/report/logo_text.h"
+#include "platform/report/microcode_text.h"
 #include "platform/report/report_diff_text.h"
 
 #include <fmt/format.h>
@@ -199,6 +200,13 @@ std::string ReportDiffToText(const ReportDiff& diff) {
   ListSection(out, "PCI interrupts (PchInterruptBlock)", diff.pciInterrupts);
   ListSection(out, "Audio verb tables (PchHdaBlock)", diff.hda);
   ListSection(out, "Subsystem IDs programmed (vendor:subsystem)", diff.subsystemIds);
+  if (diff.microcodePatch || diff.cpuPowerInfo) Section(out, "Microcode patch and processor power (CpuPowerInfoHob)");
+  if (diff.microcodePatch)
+    Line(out, "  ~ patch: {} -> {}", DescribeMicrocodePatch(diff.microcodePatch->before),
+         DescribeMicrocodePatch(diff.microcodePatch->after));
+  if (diff.cpuPowerInfo)
+    Line(out, "  ~ CpuPowerInfoHob: {} -> {}", DescribeCpuPowerInfo(diff.cpuPowerInfo->before),
+         DescribeCpuPowerInfo(diff.cpuPowerInfo->after));
   if (diff.timeUs || diff.stackBytes) Section(out, "Boot");
   if (diff.timeUs) Line(out, "  ~ virtual time {} us -> {} us", diff.timeUs->before, diff.timeUs->after);
   if (diff.stackBytes)

@@ -13,6 +13,7 @@
 #include "platform/report/hda_output.h"
 #include "platform/report/subsystem_id_report.h"
 #include "platform/report/crash_log_json.h"
+#include "platform/report/microcode_json.h"
 #include "platform/report/gpio_json.h"
 #include "platform/report/policy_json.h"
 #include "platform/report/report_format.h"
@@ -93,6 +94,7 @@ nlohmann::ordered_json ReportToJson(const BootReport& report) {
   out["pciInterrupts"] = PciInterruptsToJson(report.pciInterrupts);
   out["hda"] = HdaToJson(report.hda);
   out["subsystemIds"] = SubsystemIdsToJson(report.subsystemIds);
+  out["microcode"] = MicrocodeToJson(report.microcode);
   if (report.trace) out["trace"] = *report.trace;
   return out;
 }

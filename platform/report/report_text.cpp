@@ -12,6 +12,7 @@
 #include "platform/report/hda_output.h"
 #include "platform/report/subsystem_id_report.h"
 #include "platform/report/crash_log_text.h"
+#include "platform/report/microcode_text.h"
 #include "platform/report/gpio_text.h"
 #include "platform/report/policy_text.h"
 #include "platform/report/report_format.h"
@@ -82,6 +83,7 @@ std::string ReportToText(const BootReport& report) {
   out += RootPortsToText(report.rootPorts);
   out += ExtractionToText(report.extraction);
   out += CrashLogToText(report.crashLog);
+  out += MicrocodeToText(report.microcode);
   out += PolicyToText(report.policy);
   out += EcServiceToText(report.ecService);
   out += LogoToText(report.logo);

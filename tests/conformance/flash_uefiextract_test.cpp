@@ -19,6 +19,7 @@
 #include "module/pi/guids.h"
 #include "platform/board/default_board.h"
 #include "platform/board/lzma_payload.h"
+#include "platform/board/microcode_volume.h"
 #include "platform/devices/flash_window.h"
 #include "platform/firmware/firmware_volume_image.h"
 #include "platform/firmware/flash_volumes.h"
@@ -210,15 +211,27 @@ std::string Show(const std::vector<OwnRow>& rows) {
   return text.str();
 }
 
+// Flash offsets of the board's microcode updates of the first format (data size 0), which
+// UEFIExtract does not take for updates: it lists their bytes as padding of the microcode file.
+std::vector<uint32_t> FirstFormatUpdates(const platform::BoardDescription& board) {
+  std::vector<uint32_t> offsets;
+  for (size_t i = 0; i < board.microcodeUpdates.size(); ++i)
+    if (board.microcodeVolume && board.microcodeUpdates[i].dataSize == 0)
+      offsets.push_back(platform::MicrocodeUpdateAddress(board.microcodeUpdates, i) - 0xFF000000u);
+  return offsets;
+}
+
 // The one remark UEFIExtract may make: the board leaves the top of flash free for the reset vector,
 // so there is no volume top file. Anything else (a checksum, non-UEFI data, an invalid header) is a
 // fault of the image.
-void ExpectNoComplaint(const Extracted& extracted) {
+void ExpectNoComplaint(const Extracted& extracted, const std::vector<uint32_t>& firstFormatUpdates = {}) {
   std::istringstream lines(extracted.messages);
   for (std::string line; std::getline(lines, line);)
     EXPECT_EQ(line, "parse: not a single Volume Top File is found, the image may be corrupted");
   for (const Row& row : extracted.rows) {
-    EXPECT_FALSE(row.type == "Padding" && row.subtype != "Empty (0xFF)") << "non-empty padding: " << row.name;
+    const bool oldUpdate = row.base && std::find(firstFormatUpdates.begin(), firstFormatUpdates.end(), *row.base) !=
+                                           firstFormatUpdates.end();
+    EXPECT_FALSE(row.type == "Padding" && row.subtype != "Empty (0xFF)" && !oldUpdate) << "non-empty padding: " << row.name;
     EXPECT_EQ(row.name.find("nvalid"), std::string::npos) << row.name;
   }
 }
@@ -228,13 +241,27 @@ TEST_F(FlashUefiExtractTest, TheDefaultBoardsFlashListsAsTheProjectReadsIt) {
   const PeisimRun run = Peisim({"flash", "--output", image.string()});
   ASSERT_EQ(run.status, 0) << run.err;
   const Extracted extracted = Extract(image);
-  ExpectNoComplaint(extracted);
+  const platform::BoardDescription board = platform::DefaultBoard();
+  ExpectNoComplaint(extracted, FirstFormatUpdates(board));
 
-  const platform::FlashVolumes flash = platform::FlashVolumes::Build(platform::DefaultBoard().volumes);
+  const std::vector<platform::BoardVolume> volumes = platform::FlashVolumesOf(board);
+  const platform::FlashVolumes flash = platform::FlashVolumes::Build(volumes);
   const std::vector<OwnRow> own = OwnListing(ReadFile(image), flash);
   EXPECT_EQ(Show(ListedInFlash(extracted.rows)), Show(own));
-  ASSERT_EQ(own.size(), BoardRows(platform::DefaultBoard().volumes)) << Show(own);
-  EXPECT_EQ(own[0].base, 0xF70000u);
+  ASSERT_EQ(own.size(), BoardRows(volumes)) << Show(own);
+  EXPECT_EQ(own[0].base, 0xCD0000u) << "the microcode volume";
+
+  // UEFIExtract knows the processor's update format: it finds each update of the current format
+  // where the board put it, with its total size.
+  std::vector<std::pair<uint32_t, uint32_t>> found, placed;
+  for (const Row& row : extracted.rows)
+    if (row.type == "Microcode" && row.base) found.emplace_back(*row.base, row.size);
+  for (size_t i = 0; i < board.microcodeUpdates.size(); ++i)
+    if (board.microcodeUpdates[i].dataSize != 0)
+      placed.emplace_back(platform::MicrocodeUpdateAddress(board.microcodeUpdates, i) - 0xFF000000u,
+                          static_cast<uint32_t>(platform::MicrocodeUpdateBytes(board.microcodeUpdates[i]).size()));
+  EXPECT_EQ(found, placed);
+  EXPECT_FALSE(placed.empty());
 }
 
 constexpr EFI_GUID DataFile = MakeGuid("5C2A8E31-7B04-4D6F-A1E9-3F80C4B27D15");

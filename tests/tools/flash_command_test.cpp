@@ -13,6 +13,7 @@
 
 #include "platform/board/default_board.h"
 #include "platform/board/default_volumes.h"
+#include "platform/board/microcode_volume.h"
 #include "platform/firmware/flash_volumes.h"
 #include "tools/peisim_run.h"
 
@@ -45,8 +46,13 @@ TEST(FlashCommand, WritesTheWindowWithTheModuleVolumeAtItsAddress) {
   const size_t at = platform::DefaultVolumeFlashAddress - 0xFF000000u;
   EXPECT_TRUE(std::equal(volume.begin(), volume.end(), image.begin() + at));
   EXPECT_EQ(std::string(image.begin() + at + 0x28, image.begin() + at + 0x2C), "_FVH");
-  EXPECT_TRUE(std::all_of(image.begin(), image.begin() + at, [](uint8_t b) { return b == 0xFF; }));
   EXPECT_TRUE(std::all_of(image.begin() + at + volume.size(), image.end(), [](uint8_t b) { return b == 0xFF; }));
+  // Below it the microcode volume at 0xFFCD0000, erased flash everywhere else.
+  const size_t microcode = 0xFFCD0000u - 0xFF000000u;
+  EXPECT_EQ(std::string(image.begin() + microcode + 0x28, image.begin() + microcode + 0x2C), "_FVH");
+  EXPECT_TRUE(std::all_of(image.begin(), image.begin() + microcode, [](uint8_t b) { return b == 0xFF; }));
+  const size_t microcodeEnd = microcode + platform::MicrocodeVolumeSize;
+  EXPECT_TRUE(std::all_of(image.begin() + microcodeEnd, image.begin() + at, [](uint8_t b) { return b == 0xFF; }));
 }
 
 TEST(FlashCommand, AnExistingFileIsReplacedWhole) {

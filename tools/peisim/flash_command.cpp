@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/board/microcode_volume.h"
 #include "platform/devices/flash_window.h"
 #include "platform/firmware/flash_volumes.h"
 #include "tools/peisim/board_options.h"
@@ -20,7 +21,7 @@ struct FlashCommandOptions {
 
 void RunFlash(const FlashCommandOptions& options, CommandContext& context) {
   const platform::BoardDescription board = BuildBoard(options.board);
-  const platform::FlashVolumes flash = platform::FlashVolumes::Build(board.volumes);
+  const platform::FlashVolumes flash = platform::FlashVolumes::Build(platform::FlashVolumesOf(board));
   const std::vector<uint8_t> image = platform::FlashWindowImage(flash.Contents());
   WriteOutput(options.output, std::string(image.begin(), image.end()), context.out);
   context.exitStatus = ExitSuccess;

@@ -39,6 +39,13 @@ inline void ExpectSameBoard(const BoardDescription& actual, const BoardDescripti
   }
   EXPECT_EQ(actual.absent, expected.absent);
   EXPECT_EQ(actual.hashedTable, expected.hashedTable);
+  EXPECT_EQ(actual.microcodeVolume, expected.microcodeVolume);
+  EXPECT_EQ(actual.microcodeUpdates, expected.microcodeUpdates);
+  EXPECT_EQ(actual.microcodeProvider.installed, expected.microcodeProvider.installed);
+  EXPECT_EQ(actual.microcodeProvider.status, expected.microcodeProvider.status);
+  EXPECT_EQ(actual.microcodeProvider.patch, expected.microcodeProvider.patch);
+  EXPECT_EQ(actual.microcodeProvider.update, expected.microcodeProvider.update);
+  EXPECT_EQ(actual.policyByteHob, expected.policyByteHob);
   EXPECT_EQ(actual.ecCalls, expected.ecCalls);
   EXPECT_EQ(actual.chipset.ec.commands, expected.chipset.ec.commands);
   EXPECT_EQ(actual.chipset.ec.staleOutput, expected.chipset.ec.staleOutput);
