@@ -2,6 +2,8 @@
 #include "module/board_policy/board_blocks.h"
 #include "module/board_policy/board_policy_steps.h"
 #include "module/board_policy/board_setup_bytes.h"
+#include "module/board_policy/root_port_link.h"
+#include "module/board_policy/subsystem_ids.h"
 #include "module/core/pei_services.h"
 #include "module/pi/guids.h"
 
@@ -23,7 +25,7 @@ bool RootPortExamined(const BoardVariables& copies, UINTN port) {
   return copies.Setup[SetupRootPortExamine + port] == 1 && copies.PchSetup[PchSetupRootPortEnable + port] != 0;
 }
 
-void BoardDeviceUpdate(PolicyTable* table, [[maybe_unused]] const BoardVariables& copies) {
+void BoardDeviceUpdate(PolicyTable* table, const BoardVariables& copies) {
   ConfigureSioDecodes();
 
   // The root ports' link checks are handed the stall service.
@@ -33,10 +35,10 @@ void BoardDeviceUpdate(PolicyTable* table, [[maybe_unused]] const BoardVariables
   uint8_t* const rootPorts = BoardBlock(table, PchRootPortBlockId);
   for (UINTN i = 0; i < RootPortCount; ++i) {
     WriteBlockByte(rootPorts, RootPortBoardByte + RootPortStride * i, static_cast<uint8_t>(i + 4));
-    // The link check of port i joins here, for a port that RootPortExamined names.
+    if (RootPortExamined(copies, i))
+      CheckRootPortLink(GetPeiServices(), static_cast<const EFI_PEI_STALL_PPI*>(stall), i, table, copies.PchSetup);
   }
-  (void)stall;
-  // The subsystem-ID programming joins here.
+  (void)ProgramSubsystemIds(table);
 
   uint8_t* const general = BoardBlock(table, PchGeneralBlockId);
   const uint32_t features = ReadBlockDword(general, GeneralFeatures);

@@ -2,6 +2,8 @@
 #include "module/board_policy/board_policy_steps.h"
 #include "module/board_policy/board_setup_bytes.h"
 #include "module/board_policy/flash_protected_ranges.h"
+#include "module/board_policy/hda_verb_table.h"
+#include "module/board_policy/pci_interrupts.h"
 
 namespace {
 
@@ -32,10 +34,10 @@ void BoardPchPolicyUpdate(PolicyTable* table) {
   BoardVariables copies;
   ReadBoardVariables(copies);
   BoardDeviceUpdate(table, copies);
-  // The board's audio verb table joins here, when BoardVerbTableWanted.
+  if (BoardVerbTableWanted(copies)) InstallHdaVerbTable(table);
   WriteBlockBit(BoardBlock(table, PchPinPortBlockId), PinPortFlags, 0, false);
   ApplyPchSetupSelection(table, copies);
-  // The PCI interrupt assignment joins here.
+  AssignPciInterrupts(table);
   SetFlashProtectedRanges(copies.PchSetup, table);
   ApplyPchSetupToSeriesPortBlock(table, copies);
   BoardLateUpdate(table);

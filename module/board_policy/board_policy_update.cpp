@@ -3,6 +3,8 @@
 #include "module/board_policy/board_blocks.h"
 #include "module/board_policy/board_power_tables.h"
 #include "module/board_policy/board_policy_steps.h"
+#include "module/board_policy/microcode_and_power_hob.h"
+#include "module/core/pei_services.h"
 
 namespace {
 
@@ -12,7 +14,7 @@ constexpr UINTN SaOptionBoardByte = 0x1E;
 }  // namespace
 
 EFI_STATUS BoardPolicyUpdate(PolicyTable* postMem) {
-  // The microcode and processor power HOB update joins here, first.
+  UpdateMicrocodeAndPowerHob(GetPeiServices(), postMem);
   ApplyBoardPowerTable(postMem);
   ApplyBoardPowerTable2(postMem);
   BoardPchPolicyUpdate(postMem);

@@ -4,12 +4,11 @@
 // the slower link or never answered, so that the silicon code treats it accordingly.
 #pragma once
 
+#include "module/board_policy/board_setup_bytes.h"
 #include "module/pi/efi_types.h"
 #include "module/pi/pei_services_table.h"
 #include "module/pi/policy_table.h"
 #include "module/pi/stall_ppi.h"
-
-inline constexpr UINTN RootPortCount = 8;
 
 // One PCI Express controller: four root ports, one PCI device, and the sideband port whose private
 // register 0 holds each of its ports' function numbers (3 bits at 4·(i − first port)).

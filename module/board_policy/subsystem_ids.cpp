@@ -66,6 +66,8 @@ void ProgramTable(PeiServicesPtr services, const EFI_PEI_PCI_CFG2_PPI* pciCfg, c
 }  // namespace
 
 EFI_STATUS ProgramSubsystemIds(PolicyTable* postMemTable) {
+  // Without the post-memory table there is no SiOptionBlock to find, as with a table that lacks it.
+  if (postMemTable == nullptr) return EFI_NOT_FOUND;
   ConfigBlock* option = nullptr;
   const EFI_STATUS found = FindConfigBlock(postMemTable, &SiOptionBlockGuid, &option);
   if (EFI_ERROR(found)) return found;

@@ -40,6 +40,16 @@ inline constexpr VariableDefault VariableDefaults[] = {
     {"Setup", 0x70 + 0x20, 1, 4},
     {"Setup", 0x70 + 0x21, 1, 4},
 
+    // Root ports 0 and 4 (the NVMe drive and the wireless card) and port 1 (an empty M.2 slot)
+    // are enabled and marked for the link check: the empty slot is disabled, retrained and slowed
+    // before the board gives up on it.
+    {"Setup", 0x856 + 0, 1, 1},
+    {"Setup", 0x856 + 1, 1, 1},
+    {"Setup", 0x856 + 4, 1, 1},
+    {"PchSetup", 0xF8 + 0, 1, 1},
+    {"PchSetup", 0xF8 + 1, 1, 1},
+    {"PchSetup", 0xF8 + 4, 1, 1},
+
     // The board carries the ALC256 codec: install the board verb table.
     {"PchSetup", 0x4CC, 1, 1},
     // Flash protection on: the board's request write-protects its BIOS region from 0x191000 on.

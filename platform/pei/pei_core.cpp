@@ -11,6 +11,23 @@
 #include "platform/pei/crc32.h"
 
 namespace platform {
+namespace {
+
+// Until a volume model installs its services, the core knows no volume: every search ends at once,
+// as on a platform whose flash holds none the core can read.
+EFI_STATUS EFIAPI NoVolumeFound(PeiServicesPtr, UINTN, EFI_PEI_FV_HANDLE* volume) {
+  if (volume == nullptr) return EFI_INVALID_PARAMETER;
+  *volume = nullptr;
+  return EFI_NOT_FOUND;
+}
+
+EFI_STATUS EFIAPI NoFileFound(PeiServicesPtr, uint8_t, EFI_PEI_FV_HANDLE, EFI_PEI_FILE_HANDLE* file) {
+  if (file == nullptr) return EFI_INVALID_PARAMETER;
+  *file = nullptr;
+  return EFI_NOT_FOUND;
+}
+
+}  // namespace
 
 PeiCore::PeiCore(Machine& machine, const PeiCoreSettings& settings)
     : machine_(machine),
@@ -38,6 +55,8 @@ PeiCore::PeiCore(Machine& machine, const PeiCoreSettings& settings)
   services_.AllocatePages = AllocatePagesService;
   services_.AllocatePool = AllocatePoolService;
   services_.FreePages = FreePagesService;
+  services_.FfsFindNextVolume = NoVolumeFound;
+  services_.FfsFindNextFile = NoFileFound;
   SealServicesTable();
 
   DescribeMemory();

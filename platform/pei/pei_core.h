@@ -8,8 +8,8 @@
 // use the C++ members below, which are not recorded as the module's doing.
 //
 // Left out: the volume services (slots 14, 15) and the PCI configuration PPI (slot 25) are filled
-// by whoever models volumes and PCI (SetVolumeServices, SetPciCfg); every other slot the module
-// does not use is null. AllocatePages and AllocatePool do not describe their memory with HOBs.
+// by whoever models volumes and PCI (SetVolumeServices, SetPciCfg); until then the volume services
+// know no volume and find nothing. Every other slot the module does not use is null. AllocatePages and AllocatePool do not describe their memory with HOBs.
 #pragma once
 
 #include <cstdint>

@@ -41,10 +41,12 @@ size_t MtrrWrites(const BootReport& report) {
 
 // The PCD writes of the end-of-PEI set-up: every write but the one the board set-up makes at entry
 // (token 129, a Setup byte).
+// The writes of the end of PEI: not the board's early Setup copy (token 129), nor the microcode
+// patch that the board step records through the PI PCD service.
 std::vector<platform::PcdWriteReport> EndOfPeiPcdWrites(const BootReport& report) {
   std::vector<platform::PcdWriteReport> writes;
   for (const auto& write : report.pcdWrites)
-    if (write.token != 129) writes.push_back(write);
+    if (write.token != 129 && !write.tokenSpace) writes.push_back(write);
   return writes;
 }
 

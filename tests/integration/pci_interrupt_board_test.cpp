@@ -81,20 +81,26 @@ TEST(PciInterruptBoard, TheBoardsFileRoutesTheSiliconDefaults) {
 
 }  // namespace
 
-// A whole boot reports the block's entries as the silicon code holds them at the end of PEI, and a
-// comparison names the entry that another boot routes differently.
+// A whole boot runs the step in the board sequence: the report holds the entries as the silicon
+// code receives them at the end of PEI, and a comparison names the entry that another board's
+// data routes differently.
 TEST(PciInterruptBoard, BootReportAndDiffShowTheEntries) {
   const platform::BootReport base = BootWith({});
   ASSERT_TRUE(base.pciInterrupts.blockFound);
   EXPECT_EQ(base.pciInterrupts.count, 20);
   ASSERT_EQ(base.pciInterrupts.entries.size(), 20u);
-  EXPECT_EQ(base.pciInterrupts.entries[17], (platform::PciInterruptEntryReport{0x1C, 2, 3, 0xFF}));
-  EXPECT_NE(platform::ReportToText(base).find("0x1C.2 INTC no line"), std::string::npos);
+  std::vector<uint16_t> routing;
+  for (const platform::PciInterruptEntryReport& entry : base.pciInterrupts.entries)
+    routing.push_back(Routed(entry.pin, entry.line));
+  EXPECT_EQ(routing, DefaultBoardRouting);
+  EXPECT_EQ(base.pciInterrupts.entries[17], (platform::PciInterruptEntryReport{0x1C, 2, 3, 11}));
+  EXPECT_NE(platform::ReportToText(base).find("0x1C.2 INTC line 11"), std::string::npos);
   EXPECT_EQ(platform::ReportToJson(base)["pciInterrupts"]["entries"][17]["pin"], "INTC");
 
-  const platform::BootReport other = BootWith({"policy:PchInterruptBlock[0x67]=11"});
+  // Record 8 is device 0x1C's function 0: its INTC line moves to 7.
+  const platform::BootReport other = BootWith({"pci-data:8=0:0x1C.0:5,10,7,7"});
   const platform::ReportDiff diff = platform::DiffReports(base, other);
   ASSERT_EQ(diff.pciInterrupts.size(), 1u);
-  EXPECT_EQ(diff.pciInterrupts[0].after, (platform::PciInterruptEntryReport{0x1C, 2, 3, 11}));
-  EXPECT_NE(platform::ReportDiffToText(diff).find("0x1C.2 INTC no line -> 0x1C.2 INTC line 11"), std::string::npos);
+  EXPECT_EQ(diff.pciInterrupts[0].after, (platform::PciInterruptEntryReport{0x1C, 2, 3, 7}));
+  EXPECT_NE(platform::ReportDiffToText(diff).find("0x1C.2 INTC line 11 -> 0x1C.2 INTC line 7"), std::string::npos);
 }

@@ -186,7 +186,7 @@ TEST(PolicyRoad, PeisimBootShowsAPchFieldInChanges) {
   const json report = PeisimBootJson({"Pch[0x62B]=0x33"});
   std::vector<json> found;
   for (const json& change : report["changes"])
-    if (change["block"] == "PchInterruptBlock") found.push_back(change);
+    if (change["block"] == "PchInterruptBlock" && change["offset"] == "0x220") found.push_back(change);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0]["table"], "post");
   EXPECT_EQ(found[0]["offset"], "0x220");
@@ -198,7 +198,7 @@ TEST(PolicyRoad, PeisimBootShowsAPchFieldInChanges) {
   const json defaultReport = PeisimBootJson({});
   std::vector<json> defaults;
   for (const json& change : defaultReport["changes"])
-    if (change["block"] == "PchInterruptBlock") defaults.push_back(change);
+    if (change["block"] == "PchInterruptBlock" && change["offset"] == "0x220") defaults.push_back(change);
   ASSERT_EQ(defaults.size(), 1u);
   EXPECT_EQ(std::stoul(defaults[0]["after"].get<std::string>(), nullptr, 16), 0u);
 }

@@ -56,7 +56,8 @@ TEST(StandInBoot, WithoutThePcdModuleTheHookIsUnsupportedAndTheBootGoesOn) {
   EXPECT_EQ(report.hook.value, 0xFFFFFFFFu);
   EXPECT_EQ(CallbackStatus(report, "EndOfPeiCallback"), "Success");
   EXPECT_FALSE(report.cacheMap.empty());
-  EXPECT_TRUE(report.pcdWrites.empty());
+  // Only writes through the other PCD service, by token space, are left: the microcode patch.
+  for (const platform::PcdWriteReport& write : report.pcdWrites) EXPECT_TRUE(write.tokenSpace) << write.token;
 }
 
 bool HasErrorAbout(const BootReport& report, const std::string& what) {

@@ -194,6 +194,8 @@ TEST_P(DispatcherLevels, RunsTheUpdatesOfItsLevel) {
     expected = {"SaOptionBlock", "CpuOptionBlock", "CpuPowerMgmtBlock", "CpuRatioBlock", "CpuDomainBlock", "CpuPowerLimitBlock"};
   if (c.Stage2) expected.insert(expected.end(), {"CpuPerThreadMemoryBlock", "CpuFeatureBlock"});
   if (c.Standard) expected.push_back("MeOptionBlock");
+  // The board step's subsystem-ID programming marks SiOptionBlock.
+  if (c.Standard) expected.push_back("SiOptionBlock");
   EXPECT_EQ(others, expected);
   EXPECT_EQ(Contains(changed, "PchGeneralBlock"), c.Standard);
   EXPECT_EQ(platform.Field(PchGeneralBlockGuid, 0x20, 1) & 0x0F, c.Standard ? 0x0Au : 0x0Cu);

@@ -76,7 +76,7 @@ TEST(PeiCoreServicesTable, HeaderAndSlots) {
   copy.Hdr.CRC32 = 0;
   EXPECT_EQ(Crc32(&copy, sizeof(copy)), table.Hdr.CRC32);
 
-  constexpr unsigned Filled[] = {6, 8, 9, 10, 12, 13, 18, 19, 33};
+  constexpr unsigned Filled[] = {6, 8, 9, 10, 12, 13, 14, 15, 18, 19, 33};  // 14, 15: volume search, no volume yet
   uint32_t slots[sizeof(EFI_PEI_SERVICES) / 4];
   std::memcpy(slots, &table, sizeof(slots));
   for (unsigned slot = 6; slot < sizeof(slots) / 4; ++slot) {

@@ -146,7 +146,12 @@ TEST(RootPortReport, ABootReportsThePortsAndDiffComparesThem) {
   EXPECT_EQ(other.rootPorts[2].function, 3u);
   EXPECT_EQ(ReportToJson(other)["rootPorts"][3]["function"], 2);
   EXPECT_EQ(ReportToJson(base)["rootPorts"][0]["flag"], 0);
-  EXPECT_NE(ReportToText(base).find("  root port 4 (0:28.4, link present): flag 0, not checked\n"), std::string::npos);
+  // The default board examines ports 0, 1 and 4; port 1's slot is empty.
+  EXPECT_NE(ReportToText(base).find("  root port 4 (0:28.4, link present): flag 0; check on bus 1: found at once"),
+            std::string::npos);
+  EXPECT_NE(ReportToText(base).find("  root port 1 (0:28.1, link never): flag 1; check on bus 1: found never, 1201.000 ms"),
+            std::string::npos);
+  EXPECT_NE(ReportToText(base).find("  root port 5 (0:28.5, link never): flag 0, not checked\n"), std::string::npos);
 
   EXPECT_TRUE(DiffReports(base, base).Empty());
   const ReportDiff diff = DiffReports(base, other);
@@ -168,7 +173,7 @@ TEST(RootPortReport, ABootReportsThePortsAndDiffComparesThem) {
   checked.rootPorts[1].checks.push_back({1, RootPortFinding::Never, 1201000, true});
   const ReportDiff checkDiff = DiffReports(base, checked);
   ASSERT_EQ(checkDiff.rootPorts.size(), 1u);
-  EXPECT_EQ(checkDiff.rootPorts[0].after.checks.size(), 1u);
+  EXPECT_EQ(checkDiff.rootPorts[0].after.checks.size(), base.rootPorts[1].checks.size() + 1);
 }
 
 }  // namespace
