@@ -96,17 +96,7 @@ TEST(BoardModuleForms, RefusalsSayWhyAndChangeNothing) {
       {"recovery-range:0=1", "'1' is not WORD0:WORD1"},
       {"recovery-range:0=1:0x100000000", "word 1 0x100000000 is larger than"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.change);
-    BoardDescription board = DefaultBoard();
-    try {
-      ApplySetOption(board, c.change);
-      ADD_FAILURE() << "accepted";
-    } catch (const InputError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
-    }
-    board_test::ExpectSameBoard(board, DefaultBoard());
-  }
+  for (const auto& c : cases) platform::board_test::ExpectRefused(c.change, c.reason);
 }
 
 TEST(BoardModuleForms, AScenarioRefusalNamesTheFileAndLine) {

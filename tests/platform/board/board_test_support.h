@@ -1,12 +1,17 @@
 // Comparing boards in the board tests: every part of a BoardDescription that scenarios and --set
-// change, with a readable failure.
+// change, with a readable failure; and a refused change that must leave the board alone.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "platform/board/board_description.h"
+#include "platform/board/default_board.h"
+#include "platform/board/input_error.h"
+#include "platform/board/set_option.h"
 
 namespace platform::board_test {
 
@@ -108,6 +113,20 @@ inline void ExpectSameBoard(const BoardDescription& actual, const BoardDescripti
                 a.state == e.state)
         << "SMRAM descriptor " << i;
   }
+}
+
+// A --set change that the default board refuses: the message holds `reason`, and the board is
+// left as it was.
+inline void ExpectRefused(std::string_view change, std::string_view reason) {
+  SCOPED_TRACE(std::string(change));
+  BoardDescription board = DefaultBoard();
+  try {
+    ApplySetOption(board, std::string(change));
+    ADD_FAILURE() << "accepted";
+  } catch (const InputError& error) {
+    EXPECT_NE(std::string(error.what()).find(reason), std::string::npos) << error.what();
+  }
+  ExpectSameBoard(board, DefaultBoard());
 }
 
 }  // namespace platform::board_test

@@ -52,17 +52,7 @@ TEST(CrashLogForms, RefusalsSayWhyAndChangeNothing) {
       {"crashlog-region:0=0+1:0x100000000", "fill word 0x100000000 is larger than"},
       {"crashlog-table-count=lots", "table count 'lots'"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.change);
-    BoardDescription board = DefaultBoard();
-    try {
-      ApplySetOption(board, c.change);
-      ADD_FAILURE() << "accepted";
-    } catch (const InputError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
-    }
-    board_test::ExpectSameBoard(board, DefaultBoard());
-  }
+  for (const auto& c : cases) platform::board_test::ExpectRefused(c.change, c.reason);
 }
 
 }  // namespace

@@ -109,17 +109,7 @@ TEST(MicrocodeForms, RefusalsSayWhyAndChangeNothing) {
       {"policy-byte-hob=123", "odd number of hex digits"},
       {"policy-byte-hob=zz", "'zz' is not a pair of hex digits"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.change);
-    BoardDescription board = DefaultBoard();
-    try {
-      ApplySetOption(board, c.change);
-      ADD_FAILURE() << "accepted";
-    } catch (const InputError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
-    }
-    board_test::ExpectSameBoard(board, DefaultBoard());
-  }
+  for (const auto& c : cases) platform::board_test::ExpectRefused(c.change, c.reason);
 }
 
 }  // namespace

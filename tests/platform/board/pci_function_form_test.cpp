@@ -76,17 +76,7 @@ TEST(PciFunctionForm, RefusalsSayWhyAndChangeNothing) {
       {"ssid-table-end:sa=open", "the board hands in no sa table"},
       {"ssid-table-end:pch=closed", "'closed' is not terminated or open"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.change);
-    BoardDescription board = DefaultBoard();
-    try {
-      ApplySetOption(board, c.change);
-      ADD_FAILURE() << "accepted";
-    } catch (const InputError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-    }
-    ExpectSameBoard(board, DefaultBoard());
-  }
+  for (const auto& c : cases) platform::board_test::ExpectRefused(c.change, c.message);
 }
 
 TEST(SsidTableForm, EntriesRepeatsAndTheTwoKindsOfEmpty) {

@@ -65,17 +65,7 @@ TEST(RootPortForms, RefusalsSayWhyAndChangeNothing) {
       {"root-port-functions=0,1,2,3,4,5,6,6", "function 6 is given to two root ports"},
       {"root-port:0", "missing '='"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.change);
-    BoardDescription board = DefaultBoard();
-    try {
-      ApplySetOption(board, c.change);
-      ADD_FAILURE() << "accepted";
-    } catch (const InputError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
-    }
-    board_test::ExpectSameBoard(board, DefaultBoard());
-  }
+  for (const auto& c : cases) platform::board_test::ExpectRefused(c.change, c.reason);
 }
 
 TEST(RootPortForms, ScenarioKeysSayWhatTheSetsSay) {
