@@ -5,26 +5,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/fuzz_platform.h"
 #include "module/content/bmp_to_blt.h"
-#include "platform/machine/machine.h"
-#include "platform/pei/pei_core.h"
 
 namespace {
 
 // Largest caller's buffer the target allocates; the conversion itself takes up to 4 GiB.
 constexpr uint32_t BufferLimit = 16u << 20;
 
-struct Platform {
-  Platform() : core(machine, Settings()), scope(machine) {}
-  static platform::PeiCoreSettings Settings() {
-    platform::PeiCoreSettings settings;
-    settings.memorySize = 0x04000000;
-    return settings;
-  }
-  platform::Machine machine;
-  platform::PeiCore core;
-  platform::ActiveMachineScope scope;
-};
+using Platform = fuzz::FuzzPlatform;
 
 }  // namespace
 

@@ -5,27 +5,16 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/fuzz_platform.h"
 #include "module/content/lzma_extraction.h"
 #include "module/pi/firmware_volume.h"
-#include "platform/machine/machine.h"
-#include "platform/pei/pei_core.h"
 
 namespace {
 
 // Largest output the target allocates; the handlers accept anything up to 4 GiB.
 constexpr uint32_t OutputLimit = 16u << 20;
 
-struct Platform {
-  Platform() : core(machine, Settings()), scope(machine) {}
-  static platform::PeiCoreSettings Settings() {
-    platform::PeiCoreSettings settings;
-    settings.memorySize = 0x04000000;
-    return settings;
-  }
-  platform::Machine machine;
-  platform::PeiCore core;
-  platform::ActiveMachineScope scope;
-};
+using Platform = fuzz::FuzzPlatform;
 
 uint32_t SectionSize(const std::vector<uint8_t>& section) {
   const uint32_t size24 = uint32_t{section[0]} | (uint32_t{section[1]} << 8) | (uint32_t{section[2]} << 16);
