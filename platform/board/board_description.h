@@ -13,7 +13,7 @@
 #include "module/pi/efi_types.h"
 #include "module/pi/firmware_volume.h"
 #include "platform/board/absent_names.h"
-#include "platform/board/pci_interrupt_data.h"
+#include "platform/board/pci_interrupt_routing.h"
 #include "platform/devices/chipset.h"
 #include "platform/pei/pei_core_settings.h"
 

@@ -4,6 +4,7 @@
 
 #include "module/pi/boot_mode.h"
 #include "platform/board/default_ec.h"
+#include "platform/board/default_logo.h"
 #include "platform/board/default_pci_functions.h"
 #include "platform/board/default_microcode.h"
 #include "platform/board/default_processor.h"

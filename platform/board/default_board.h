@@ -10,7 +10,5 @@ namespace platform {
 // default_processor.h; nothing absent, no device register preset, the policy gate succeeding.
 [[nodiscard]] BoardDescription DefaultBoard();
 
-// The name of the board's own graphics data file, which PCD 278 points at.
-inline constexpr EFI_GUID DefaultGraphicsDataFileGuid = MakeGuid("3B1A6F2C-8E5D-4C47-9A0B-6D2E1F7C5A94");
 
 }  // namespace platform

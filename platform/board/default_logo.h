@@ -12,7 +12,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "module/pi/efi_types.h"
+
 namespace platform {
+
+// The name of the board's own graphics data file, which PCD 278 points at.
+inline constexpr EFI_GUID DefaultGraphicsDataFileGuid = MakeGuid("3B1A6F2C-8E5D-4C47-9A0B-6D2E1F7C5A94");
 
 inline constexpr uint32_t DefaultLogoWidth = 96;
 inline constexpr uint32_t DefaultLogoHeight = 64;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "module/pi/guids.h"
-#include "platform/board/default_board.h"
+#include "platform/board/default_logo.h"
 #include "platform/board/default_logo.h"
 #include "platform/board/module_image.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "module/pi/guids.h"
-#include "platform/board/default_board.h"
+#include "platform/board/default_logo.h"
 #include "platform/board/input_error.h"
 
 namespace platform {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/board/input_error.h"
+#include "platform/board/pci_interrupt_data.h"
 #include "platform/text/number_text.h"
 
 namespace platform {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/board/default_logo.h"
 #include "platform/board/default_board.h"
 #include "platform/board/default_variable_values.h"
 #include "platform/board/pcd_tokens.h"
