@@ -5,6 +5,7 @@
 #include "platform/board/input_error.h"
 #include "tools/peisim/boot_command.h"
 #include "tools/peisim/command.h"
+#include "tools/peisim/completion_command.h"
 #include "tools/peisim/diff_command.h"
 #include "tools/peisim/exit_codes.h"
 #include "tools/peisim/flash_command.h"
@@ -24,6 +25,7 @@ int RunApplication(const std::vector<std::string>& arguments, std::ostream& out,
   AddDiffCommand(app, context);
   AddFlashCommand(app, context);
   AddVariablesCommand(app, context);
+  AddCompletionCommand(app, context);
 
   try {
     RefuseNulBytes(arguments);
