@@ -31,7 +31,7 @@ class OpenFile {
 }  // namespace
 
 std::string ReadInputFile(const std::string& path, std::string_view what, size_t limit, std::string_view limitText) {
-  auto refuse = [&](std::string_view cause) { throw InputError(fmt::format("{} '{}': {}", what, path, cause)); };
+  auto refuse = [&](std::string_view cause) { throw InputError(fmt::format("{} '{}': {}", what, VisibleText(path), cause)); };
   if (path.find('\0') != std::string::npos) refuse("a file name cannot hold a NUL byte");
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (descriptor < 0) refuse(std::strerror(errno));
