@@ -21,6 +21,7 @@
 #include "platform/board/lzma_payload.h"
 #include "platform/board/microcode_volume.h"
 #include "platform/devices/flash_window.h"
+#include "platform/firmware/file_sections.h"
 #include "platform/firmware/firmware_volume_image.h"
 #include "platform/firmware/flash_volumes.h"
 #include "platform/pei/ppi_database.h"
@@ -139,12 +140,6 @@ const char* SectionTypeName(uint8_t type) {
   }
 }
 
-uint32_t Le(const uint8_t* p, int width) {
-  uint32_t value = 0;
-  for (int i = 0; i < width; ++i) value |= uint32_t{p[i]} << (8 * i);
-  return value;
-}
-
 std::vector<OwnRow> OwnListing(const std::vector<uint8_t>& image, const platform::FlashVolumes& flash) {
   std::vector<OwnRow> rows;
   std::vector<platform::FlashContent> contents = flash.Contents();
@@ -162,29 +157,17 @@ std::vector<OwnRow> OwnListing(const std::vector<uint8_t>& image, const platform
     for (const platform::VolumeFile& file : reader->Files()) {
       const auto fileOffset = static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(file.header) - image.data());
       rows.push_back({"File", FileTypeName(file.header->Type), fileOffset, file.size, platform::GuidText(file.header->Name)});
-      size_t at = 0;
-      while (at + 4 <= file.data.size()) {
-        const uint8_t* section = file.data.data() + at;
-        const bool large = Le(section, 3) == 0xFFFFFF;
-        const uint32_t size = large ? Le(section + 4, 4) : Le(section, 3);
-        if (size < 4 || size > file.data.size() - at) break;
-        const uint8_t type = section[3];
-        std::string name = std::string(SectionTypeName(type)) + " section";
-        if (type == EFI_SECTION_GUID_DEFINED) {
-          EFI_GUID guid;
-          std::memcpy(&guid, section + (large ? 8 : 4), sizeof(guid));
-          name = platform::GuidText(guid);
-        }
-        rows.push_back({"Section", SectionTypeName(type), fileOffset + file.headerSize + static_cast<uint32_t>(at), size, name});
-        at = (at + size + 3) & ~size_t{3};
+      for (const platform::FileSection& section : platform::SectionsOf(file.data)) {
+        std::string name = std::string(SectionTypeName(section.type)) + " section";
+        if (const auto guided = platform::GuidedSectionOf(section, file.data)) name = platform::GuidText(guided->definition);
+        rows.push_back({"Section", SectionTypeName(section.type), fileOffset + file.headerSize + section.offset,
+                        section.size, name});
       }
     }
   }
   return rows;
 }
 
-// UEFIExtract's volumes, files and the sections it found in flash, in image order; decompressed
-// sections (no flash address), padding and free space are checked apart.
 // The rows the board's description makes in the flash itself: a volume, each file and each of its
 // sections (what lies inside a compressed section is not in the flash).
 size_t BoardRows(const std::vector<platform::BoardVolume>& volumes) {
@@ -196,6 +179,8 @@ size_t BoardRows(const std::vector<platform::BoardVolume>& volumes) {
   return rows;
 }
 
+// UEFIExtract's volumes, files and the sections it found in flash, in image order; decompressed
+// sections (no flash address), padding and free space are checked apart.
 std::vector<OwnRow> ListedInFlash(const std::vector<Row>& rows) {
   std::vector<OwnRow> listed;
   for (const Row& row : rows)
