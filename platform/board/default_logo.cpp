@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/board/little_endian.h"
+
 namespace platform {
 namespace {
 
@@ -22,13 +24,6 @@ Colour LogoPixel(uint32_t x, uint32_t y) {
   return Bands[(y - Border) * 3 / (DefaultLogoHeight - 2 * Border)];
 }
 
-void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 }  // namespace
 
@@ -39,16 +34,16 @@ std::vector<uint8_t> DefaultLogoBmp() {
   std::vector<uint8_t> bmp(FileSize, 0);
   bmp[0] = 'B';
   bmp[1] = 'M';
-  Put32(bmp, 2, FileSize);
-  Put32(bmp, 10, HeadersSize);
-  Put32(bmp, 14, 40);
-  Put32(bmp, 18, DefaultLogoWidth);
-  Put32(bmp, 22, DefaultLogoHeight);
-  Put16(bmp, 26, 1);
-  Put16(bmp, 28, 24);
-  Put32(bmp, 34, RowBytes * DefaultLogoHeight);
-  Put32(bmp, 38, 2835);  // 72 dots per inch, in dots per metre
-  Put32(bmp, 42, 2835);
+  PutLittleEndian(bmp, 2, FileSize, 4);
+  PutLittleEndian(bmp, 10, HeadersSize, 4);
+  PutLittleEndian(bmp, 14, 40, 4);
+  PutLittleEndian(bmp, 18, DefaultLogoWidth, 4);
+  PutLittleEndian(bmp, 22, DefaultLogoHeight, 4);
+  PutLittleEndian(bmp, 26, 1, 2);
+  PutLittleEndian(bmp, 28, 24, 2);
+  PutLittleEndian(bmp, 34, RowBytes * DefaultLogoHeight, 4);
+  PutLittleEndian(bmp, 38, 2835, 4);  // 72 dots per inch, in dots per metre
+  PutLittleEndian(bmp, 42, 2835, 4);
   for (uint32_t stored = 0; stored < DefaultLogoHeight; ++stored) {
     const uint32_t y = DefaultLogoHeight - 1 - stored;
     for (uint32_t x = 0; x < DefaultLogoWidth; ++x) {
@@ -66,11 +61,11 @@ std::vector<uint8_t> DefaultGraphicsData() {
   std::vector<uint8_t> data(32, 0);
   const char tag[] = "GFXDATA";
   for (size_t i = 0; i < sizeof tag; ++i) data[i] = static_cast<uint8_t>(tag[i]);
-  Put16(data, 8, 1);      // version
-  Put16(data, 10, 1);     // display entries
-  Put16(data, 12, 1920);  // panel width
-  Put16(data, 14, 1080);  // panel height
-  Put32(data, 16, 60000);  // refresh rate in millihertz
+  PutLittleEndian(data, 8, 1, 2);      // version
+  PutLittleEndian(data, 10, 1, 2);     // display entries
+  PutLittleEndian(data, 12, 1920, 2);  // panel width
+  PutLittleEndian(data, 14, 1080, 2);  // panel height
+  PutLittleEndian(data, 16, 60000, 4);  // refresh rate in millihertz
   return data;
 }
 

@@ -9,16 +9,13 @@
 #include "module/pi/firmware_volume.h"
 #include "module/pi/guids.h"
 #include "platform/board/input_error.h"
+#include "platform/board/little_endian.h"
 
 namespace platform {
 namespace {
 
 // The xz tools' default effort: the payload only has to decode, not be the smallest possible.
 constexpr uint32_t EncoderPreset = 6;
-
-void PutLittleEndian(std::vector<uint8_t>& bytes, size_t offset, uint64_t value, int width) {
-  for (int i = 0; i < width; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 }  // namespace
 

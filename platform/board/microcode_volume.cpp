@@ -7,13 +7,10 @@
 #include "module/pi/guids.h"
 #include "module/pi/microcode_update.h"
 #include "platform/board/input_error.h"
+#include "platform/board/little_endian.h"
 
 namespace platform {
 namespace {
-
-void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 uint32_t Get32(const std::vector<uint8_t>& bytes, size_t at) {
   uint32_t value = 0;
@@ -40,14 +37,14 @@ std::vector<uint8_t> MicrocodeUpdateBytes(const MicrocodeUpdate& update) {
   if (total > 0x00FFFFFF) throw InputError(fmt::format("microcode update: {:#x} bytes do not fit a firmware file", total));
 
   std::vector<uint8_t> bytes(total, 0);
-  Put32(bytes, MicrocodeHeaderVersionOffset, MicrocodeHeaderVersion);
-  Put32(bytes, MicrocodeRevisionOffset, update.revision);
-  Put32(bytes, MicrocodeDateOffset, update.date);
-  Put32(bytes, MicrocodeSignatureOffset, update.signature);
-  Put32(bytes, MicrocodeLoaderRevisionOffset, 1);
-  Put32(bytes, MicrocodeProcessorFlagsOffset, update.flags);
-  Put32(bytes, MicrocodeDataSizeOffset, update.dataSize);
-  Put32(bytes, MicrocodeTotalSizeOffset, firstFormat ? 0 : static_cast<uint32_t>(total));
+  PutLittleEndian(bytes, MicrocodeHeaderVersionOffset, MicrocodeHeaderVersion, 4);
+  PutLittleEndian(bytes, MicrocodeRevisionOffset, update.revision, 4);
+  PutLittleEndian(bytes, MicrocodeDateOffset, update.date, 4);
+  PutLittleEndian(bytes, MicrocodeSignatureOffset, update.signature, 4);
+  PutLittleEndian(bytes, MicrocodeLoaderRevisionOffset, 1, 4);
+  PutLittleEndian(bytes, MicrocodeProcessorFlagsOffset, update.flags, 4);
+  PutLittleEndian(bytes, MicrocodeDataSizeOffset, update.dataSize, 4);
+  PutLittleEndian(bytes, MicrocodeTotalSizeOffset, firstFormat ? 0 : static_cast<uint32_t>(total), 4);
   // Data that tells updates apart in a dump, and whose first dword is no small count.
   for (size_t i = 0; i < data; ++i)
     bytes[MicrocodeHeaderSize + i] = static_cast<uint8_t>(0xA5 ^ (i * 7) ^ update.revision);
@@ -55,21 +52,21 @@ std::vector<uint8_t> MicrocodeUpdateBytes(const MicrocodeUpdate& update) {
   const uint32_t checksum = 0u - SumOfDwords(bytes, 0, MicrocodeHeaderSize + data);
   if (table) {
     const size_t at = MicrocodeHeaderSize + data;
-    Put32(bytes, at + MicrocodeExtendedCountOffset,
-          update.extendedCount.value_or(static_cast<uint32_t>(update.extended.size())));
+    PutLittleEndian(bytes, at + MicrocodeExtendedCountOffset,
+          update.extendedCount.value_or(static_cast<uint32_t>(update.extended.size())), 4);
     for (size_t i = 0; i < update.extended.size(); ++i) {
       const size_t entry = at + MicrocodeExtendedHeaderSize + i * MicrocodeExtendedEntrySize;
       const MicrocodeSignature& e = update.extended[i];
-      Put32(bytes, entry + MicrocodeExtendedEntrySignatureOffset, e.signature);
-      Put32(bytes, entry + MicrocodeExtendedEntryFlagsOffset, e.flags);
+      PutLittleEndian(bytes, entry + MicrocodeExtendedEntrySignatureOffset, e.signature, 4);
+      PutLittleEndian(bytes, entry + MicrocodeExtendedEntryFlagsOffset, e.flags, 4);
       // The checksum the update would carry had it been built for this processor alone.
-      Put32(bytes, entry + MicrocodeExtendedEntryChecksumOffset,
-            checksum + update.signature + update.flags - e.signature - e.flags);
+      PutLittleEndian(bytes, entry + MicrocodeExtendedEntryChecksumOffset,
+            checksum + update.signature + update.flags - e.signature - e.flags, 4);
     }
-    Put32(bytes, at + MicrocodeExtendedChecksumOffset, 0u - SumOfDwords(bytes, at, total));
+    PutLittleEndian(bytes, at + MicrocodeExtendedChecksumOffset, 0u - SumOfDwords(bytes, at, total), 4);
   }
   // The extended table counts in the update's own sum: the header checksum covers the whole total.
-  Put32(bytes, MicrocodeChecksumOffset, 0u - SumOfDwords(bytes, 0, total) + (update.wrongChecksum ? 1 : 0));
+  PutLittleEndian(bytes, MicrocodeChecksumOffset, 0u - SumOfDwords(bytes, 0, total) + (update.wrongChecksum ? 1 : 0), 4);
   return bytes;
 }
 

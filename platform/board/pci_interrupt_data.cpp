@@ -10,6 +10,7 @@
 #include "module/pi/pci_data_table.h"
 #include "platform/board/board_description.h"
 #include "platform/board/input_error.h"
+#include "platform/board/little_endian.h"
 #include "platform/board/lzma_payload.h"
 
 namespace platform {
@@ -25,10 +26,6 @@ PciInterruptRecord FunctionZero(uint8_t device, std::array<uint16_t, 4> lines) {
   PciInterruptRecord record{0, device, 0, {}, lines};
   for (size_t pin = 0; pin < 4; ++pin) record.inUse[pin] = lines[pin] != 0 ? InUse : 0;
   return record;
-}
-
-void Put(std::vector<uint8_t>& bytes, size_t offset, uint64_t value, int width) {
-  for (int i = 0; i < width; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 // Other build data around the table: varied bytes, none of them '$', so that no "$PCIDATA" can
@@ -97,7 +94,7 @@ std::vector<uint8_t> PciInterruptDataBytes(const PciInterruptData& data) {
   uint8_t* const table = bytes.data() + data.tableOffset;
   if (data.signature) std::memcpy(table, "$PCIDATA", PciDataSignatureSize);
   else std::memcpy(table, "#PCIDATA", PciDataSignatureSize);
-  Put(bytes, data.tableOffset + PciDataRecordCountOffset, data.claimedCount.value_or(data.records.size()), 4);
+  PutLittleEndian(bytes, data.tableOffset + PciDataRecordCountOffset, data.claimedCount.value_or(data.records.size()), 4);
   for (size_t k = 0; k < data.records.size(); ++k) {
     const PciInterruptRecord& record = data.records[k];
     const size_t at = data.tableOffset + PciDataRecordsOffset + k * PciDataRecordSize;
@@ -106,7 +103,7 @@ std::vector<uint8_t> PciInterruptDataBytes(const PciInterruptData& data) {
     bytes[at + PciDataRecordFunction] = record.function;
     for (size_t pin = 0; pin < PciDataRecordPins; ++pin) {
       bytes[at + PciDataRecordPinInUse(pin)] = record.inUse[pin];
-      Put(bytes, at + PciDataRecordPinLine(pin), record.lines[pin], 2);
+      PutLittleEndian(bytes, at + PciDataRecordPinLine(pin), record.lines[pin], 2);
     }
   }
   return bytes;
