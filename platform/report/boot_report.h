@@ -22,6 +22,7 @@
 #include "platform/report/ec_service_report.h"
 #include "platform/report/pci_interrupt_report.h"
 #include "platform/report/policy_report.h"
+#include "platform/report/security_report.h"
 
 namespace platform {
 
@@ -98,6 +99,7 @@ struct BootReport {
   HdaReport hda;                               // the verb tables PchHdaBlock names
   std::vector<SubsystemIdReport> subsystemIds;  // subsystem registers the boot wrote
   MicrocodeReport microcode;                   // the recorded patch and CpuPowerInfoHob
+  SecurityReport security;                     // what holds and what is left open after the boot
   std::optional<std::vector<std::string>> trace;  // the access log, when asked for
 };
 

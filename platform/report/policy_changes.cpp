@@ -20,7 +20,7 @@ void AddBlockChanges(PolicyStage stage, const PolicyBlockReport& block, std::vec
   const PolicyBlockImage defaults = DefaultBlockImage(*info);
   for (const PolicyField& field : ChangedFields(defaults.bytes, block.bytes, BlockFieldLayout(block.guid)))
     changes.push_back({stage, block.name, field.offset, field.width, FieldValue(defaults.bytes, field.offset, field.width),
-                       FieldValue(block.bytes, field.offset, field.width)});
+                       FieldValue(block.bytes, field.offset, field.width), {}});
 }
 
 }  // namespace

@@ -18,6 +18,14 @@ struct PolicyBlockReport {
   std::vector<uint8_t> bytes;  // the whole block at the end of the boot; its size is bytes.size()
 };
 
+// A byte range of a Setup variable that a mapping row reads into a policy field: what the row
+// interpreter knows of why a field has its value.
+struct PolicySourceReport {
+  std::string variable;  // the variable's name, "Setup", "PchSetup", ...
+  uint32_t offset = 0;
+  uint8_t width = 1;     // 1, 2 or 4 bytes
+};
+
 // One field that differs from the silicon default. Values are little-endian, width 1, 2 or 4
 // bytes; offsets count from the block start, as the mapping rows do.
 struct PolicyChangeReport {
@@ -27,6 +35,9 @@ struct PolicyChangeReport {
   uint8_t width = 1;
   uint32_t before = 0;  // the silicon default
   uint32_t after = 0;   // what the boot left there
+  // The Setup bytes whose mapping rows write into this field; empty where no row does (a board
+  // step, a PCD or hardware value set it).
+  std::vector<PolicySourceReport> sources;
 };
 
 struct PolicyReport {

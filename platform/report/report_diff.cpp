@@ -170,7 +170,7 @@ void DiffTable(PolicyStage stage, const std::vector<PolicyBlockReport>& before,
                                      other->bytes.size(), {}};
     for (const PolicyField& field : ChangedFields(block.bytes, other->bytes, BlockFieldLayout(block.guid)))
       difference.fields.push_back({field.offset, field.width, FieldValue(block.bytes, field.offset, field.width),
-                                   FieldValue(other->bytes, field.offset, field.width)});
+                                   FieldValue(other->bytes, field.offset, field.width), {}});
     if (!difference.fields.empty() || difference.sizeBefore != difference.sizeAfter) out.push_back(std::move(difference));
   }
   for (const PolicyBlockReport& block : after)
@@ -240,8 +240,10 @@ ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
   diff.gpioLocks = DiffValues(base.gpio.counts, other.gpio.counts);
   diff.logo = DiffNumbers(base.logo, other.logo);
   for (size_t i = 0; i < std::max(base.rootPorts.size(), other.rootPorts.size()); ++i) {
-    const RootPortReport before = i < base.rootPorts.size() ? base.rootPorts[i] : RootPortReport{static_cast<unsigned>(i)};
-    const RootPortReport after = i < other.rootPorts.size() ? other.rootPorts[i] : RootPortReport{static_cast<unsigned>(i)};
+    RootPortReport missing;
+    missing.port = static_cast<unsigned>(i);
+    const RootPortReport before = i < base.rootPorts.size() ? base.rootPorts[i] : missing;
+    const RootPortReport after = i < other.rootPorts.size() ? other.rootPorts[i] : missing;
     if (before != after) diff.rootPorts.push_back({before, after});
   }
   diff.pciInterrupts = DiffLists(base.pciInterrupts.entries, other.pciInterrupts.entries);

@@ -49,6 +49,7 @@ struct BlockFieldDifference {
   uint8_t width = 1;
   uint32_t before = 0;
   uint32_t after = 0;
+  std::vector<PolicySourceReport> sources;  // as PolicyChangeReport::sources
 };
 
 struct PolicyBlockDifference {

@@ -53,7 +53,9 @@ TEST(LogoBoot, BootsWithoutTheFilesOrTheLogoOption) {
     const platform::BootReport report = BootWith(c.sets);
     EXPECT_EQ(GraphicsField(report, 0x2C) != 0, c.logo);
     EXPECT_EQ(GraphicsField(report, 0x38) == platform::DefaultLogoWidth, c.logo);
-    if (c.ppi) EXPECT_EQ(GraphicsField(report, 0x28) != 0, c.data);
+    if (c.ppi) {
+      EXPECT_EQ(GraphicsField(report, 0x28) != 0, c.data);
+    }
     EXPECT_EQ(GraphicsDataPpi(report) != nullptr, c.ppi);
   }
 }
