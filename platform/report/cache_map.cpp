@@ -30,19 +30,6 @@ constexpr uint32_t WriteBack = 6;
 
 constexpr uint64_t FixedLimit = 0x100000;
 
-struct FixedRow {
-  uint32_t msr;
-  uint32_t first;
-  uint32_t unit;
-};
-
-// The architectural split of the first megabyte; each register holds eight one-byte types.
-constexpr std::array<FixedRow, 11> FixedRows = {{
-    {0x250, 0x00000, 0x10000}, {0x258, 0x80000, 0x4000}, {0x259, 0xA0000, 0x4000}, {0x268, 0xC0000, 0x1000},
-    {0x269, 0xC8000, 0x1000},  {0x26A, 0xD0000, 0x1000}, {0x26B, 0xD8000, 0x1000}, {0x26C, 0xE0000, 0x1000},
-    {0x26D, 0xE8000, 0x1000},  {0x26E, 0xF0000, 0x1000}, {0x26F, 0xF8000, 0x1000},
-}};
-
 struct TypedSpan {
   uint64_t base;
   uint64_t end;
@@ -118,7 +105,7 @@ std::optional<uint32_t> Resolve(const std::vector<std::optional<uint32_t>>& matc
 bool IsMtrrMsr(uint32_t index) {
   if (index == DefaultTypeMsr) return true;
   if (index >= VariableBaseMsr && index < VariableBaseMsr + 2 * MaxVariablePairs) return true;
-  return std::any_of(FixedRows.begin(), FixedRows.end(), [&](const FixedRow& row) { return row.msr == index; });
+  return std::any_of(FixedMtrrRows.begin(), FixedMtrrRows.end(), [&](const FixedMtrrRow& row) { return row.msr == index; });
 }
 
 MtrrRegisterState ReadMtrrRegisters(const Machine& machine) {
@@ -126,7 +113,7 @@ MtrrRegisterState ReadMtrrRegisters(const Machine& machine) {
   state.width = PhysicalWidth(machine);
   state.capability = machine.Msr(CapabilityMsr).value_or(0);
   state.defaultType = machine.Msr(DefaultTypeMsr).value_or(0);
-  for (size_t i = 0; i < FixedRows.size(); ++i) state.fixed[i] = machine.Msr(FixedRows[i].msr).value_or(0);
+  for (size_t i = 0; i < FixedMtrrRows.size(); ++i) state.fixed[i] = machine.Msr(FixedMtrrRows[i].msr).value_or(0);
   const auto reported = static_cast<uint32_t>(state.capability & CapabilityCountMask);
   const uint32_t count = std::min(reported, MaxVariablePairs);
   for (uint32_t i = 0; i < count; ++i)
@@ -147,10 +134,10 @@ std::vector<CacheMapRange> DecodeCacheMap(const MtrrRegisterState& registers) {
   // are cut at its top, and the variable part starts there.
   uint64_t start = 0;
   if ((registers.defaultType & DefaultFixedEnable) != 0 && (registers.capability & CapabilityFixed) != 0) {
-    for (size_t i = 0; i < FixedRows.size(); ++i)
+    for (size_t i = 0; i < FixedMtrrRows.size(); ++i)
       for (unsigned unit = 0; unit < 8; ++unit) {
-        const uint64_t base = FixedRows[i].first + uint64_t{unit} * FixedRows[i].unit;
-        Append(map, std::min(base, top), std::min(base + FixedRows[i].unit, top),
+        const uint64_t base = FixedMtrrRows[i].first + uint64_t{unit} * FixedMtrrRows[i].unit;
+        Append(map, std::min(base, top), std::min(base + FixedMtrrRows[i].unit, top),
                static_cast<uint32_t>((registers.fixed[i] >> (8 * unit)) & 0xFF));
       }
     start = std::min(FixedLimit, top);

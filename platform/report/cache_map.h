@@ -45,6 +45,19 @@ struct MtrrRegisterState {
 
 inline constexpr size_t MaxSpansPerPair = 4096;
 
+// The architectural split of the first megabyte; each fixed-range register holds eight one-byte
+// types, for eight units from its first address on.
+struct FixedMtrrRow {
+  uint32_t msr;
+  uint32_t first;
+  uint32_t unit;
+};
+inline constexpr std::array<FixedMtrrRow, 11> FixedMtrrRows = {{
+    {0x250, 0x00000, 0x10000}, {0x258, 0x80000, 0x4000}, {0x259, 0xA0000, 0x4000}, {0x268, 0xC0000, 0x1000},
+    {0x269, 0xC8000, 0x1000},  {0x26A, 0xD0000, 0x1000}, {0x26B, 0xD8000, 0x1000}, {0x26C, 0xE0000, 0x1000},
+    {0x26D, 0xE8000, 0x1000},  {0x26E, 0xF0000, 0x1000}, {0x26F, 0xF8000, 0x1000},
+}};
+
 // Host-side reads: nothing lands in the access log.
 MtrrRegisterState ReadMtrrRegisters(const Machine& machine);
 

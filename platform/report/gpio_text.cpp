@@ -6,29 +6,25 @@
 
 namespace platform {
 
-namespace {
-
-std::string Mode(uint32_t dw0) {
+std::string GpioPadMode(uint32_t dw0) {
   const uint32_t mode = (dw0 & PadDw0ModeMask) >> PadDw0ModeShift;
   return mode == 0 ? "GPIO" : fmt::format("native {}", mode);
 }
 
-const char* Direction(uint32_t dw0) {
+const char* GpioPadDirection(uint32_t dw0) {
   const bool output = (dw0 & PadDw0TxDisable) == 0;
   const bool input = (dw0 & PadDw0RxDisable) == 0;
   return output && input ? "in/out" : input ? "in" : output ? "out" : "none";
 }
 
-std::string Owner(const GpioPadRegisters& regs) {
+std::string GpioPadOwner(const GpioPadRegisters& regs) {
   if (regs.owner != 0) return fmt::format("owner {}", regs.owner);
   return regs.hostOwn ? "host/driver" : "host/ACPI";
 }
 
-const char* Locks(const GpioPadRegisters& regs) {
+const char* GpioPadLocks(const GpioPadRegisters& regs) {
   return regs.cfgLock && regs.txLock ? "cfg+tx" : regs.cfgLock ? "cfg" : regs.txLock ? "tx" : "-";
 }
-
-}  // namespace
 
 std::string GpioRegisterChanges(const GpioPadRegisters& before, const GpioPadRegisters& after) {
   std::string text;
@@ -55,7 +51,7 @@ std::string GpioPadTableHeading() {
 
 std::string GpioPadRow(const GpioPadReport& pad) {
   return fmt::format("{:>5} {:>3}  0x{:08X}  {:<8}  {:<6}  {:<11}  {:<6}  {}", pad.group, pad.pad, pad.padRef,
-                     Mode(pad.after.dw0), Direction(pad.after.dw0), Owner(pad.after), Locks(pad.after),
+                     GpioPadMode(pad.after.dw0), GpioPadDirection(pad.after.dw0), GpioPadOwner(pad.after), GpioPadLocks(pad.after),
                      GpioRegisterChanges(pad.before, pad.after));
 }
 

@@ -15,6 +15,13 @@ std::string GpioToText(const GpioReport& gpio);
 std::string GpioPadTableHeading();
 std::string GpioPadRow(const GpioPadReport& pad);
 
+// A pad's state in the table's words: "GPIO" or "native N"; "in", "out", "in/out" or "none";
+// "host/ACPI", "host/driver" or "owner N"; "cfg+tx", "cfg", "tx" or "-".
+std::string GpioPadMode(uint32_t dw0);
+const char* GpioPadDirection(uint32_t dw0);
+std::string GpioPadOwner(const GpioPadRegisters& regs);
+const char* GpioPadLocks(const GpioPadRegisters& regs);
+
 // "dw0 0x00000100->0x00000201, cfgLock 0->1": the registers of `to` that differ from `from`.
 std::string GpioRegisterChanges(const GpioPadRegisters& from, const GpioPadRegisters& to);
 

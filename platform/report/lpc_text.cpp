@@ -51,17 +51,22 @@ std::string LpcRegisterText(const LpcRegisterReport& reg, unsigned bytes) {
   return fmt::format("{} (copy {})", Side(reg.pci, bytes), Side(reg.mirror, bytes));
 }
 
+std::string LpcRegisterMeaning(unsigned index, const LpcRegisterReport& reg) {
+  const std::optional<uint32_t> decoding = reg.pci ? reg.pci : reg.mirror;
+  std::string meaning;
+  if (decoding)
+    meaning = index == 0 ? IoDecodeMeaning(*decoding) : index == 1 ? EnablesMeaning(*decoding) : GenericRangeMeaning(*decoding);
+  if (reg.pci && reg.mirror && *reg.pci != *reg.mirror) meaning += " (the copy differs from the bridge)";
+  return meaning;
+}
+
 std::string LpcToText(const LpcDecodeReport& report) {
   std::string out;
   Section(out, "LPC decodes (bridge 0:31:0, copy behind port 0x88)");
   for (unsigned i = 0; i < LpcReportedRegisters; ++i) {
     const LpcRegisterName name = LpcRegisterNameAt(i);
     const LpcRegisterReport& reg = LpcRegisterAt(report, i);
-    const std::optional<uint32_t> decoding = reg.pci ? reg.pci : reg.mirror;
-    std::string meaning;
-    if (decoding) meaning = i == 0 ? IoDecodeMeaning(*decoding) : i == 1 ? EnablesMeaning(*decoding) : GenericRangeMeaning(*decoding);
-    if (reg.pci && reg.mirror && *reg.pci != *reg.mirror) meaning += " (the copy differs from the bridge)";
-    Line(out, "  {:<18} {}  {}", name.label, LpcRegisterText(reg, name.bytes), meaning);
+    Line(out, "  {:<18} {}  {}", name.label, LpcRegisterText(reg, name.bytes), LpcRegisterMeaning(i, reg));
   }
   return out;
 }

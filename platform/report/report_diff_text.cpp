@@ -1,6 +1,7 @@
 #include "platform/report/logo_text.h"
 #include "platform/report/microcode_text.h"
 #include "platform/report/report_diff_text.h"
+#include "platform/report/report_item_text.h"
 
 #include <fmt/format.h>
 
@@ -25,31 +26,9 @@ char Mark(DiffChange change) {
 }
 
 // ---- One item as the boot report's text names it ----
-std::string Describe(const HobReport& hob) {
-  return hob.guid ? fmt::format("type {} length {} {}", hob.type, hob.length, Named(hob.name, *hob.guid))
-                  : fmt::format("type {} length {}", hob.type, hob.length);
-}
-std::string Describe(const PpiReport& ppi) { return Named(ppi.name, ppi.guid); }
-std::string Describe(const NotificationReport& n) {
-  return fmt::format("{} -> {} ({})", Named(n.name, n.guid), n.callback, (n.flags & EFI_PEI_PPI_DESCRIPTOR_NOTIFY_DISPATCH) != 0 ? "dispatch" : "callback");
-}
-std::string Describe(const PcdWriteReport& write) {
-  return write.tokenSpace ? fmt::format("token {} = 0x{:X} (token space {})", write.token, write.value,
-                                        GuidText(*write.tokenSpace))
-                          : fmt::format("token {} = 0x{:X}", write.token, write.value);
-}
-std::string Describe(const MsrWriteReport& write) { return fmt::format("0x{:X} = 0x{:016X}", write.index, write.value); }
-std::string Describe(const CallbackStatusReport& run) { return fmt::format("{} {}", run.callback, StatusName(run.status)); }
-std::string Describe(uint32_t postCode) { return fmt::format("0x{:04X}", postCode); }
-std::string Describe(const std::string& text) { return text; }
-std::string Describe(const GpioPadReport& pad) { return GpioPadRow(pad); }
-std::string Describe(const PciInterruptEntryReport& entry) { return PciInterruptEntryText(entry); }
-std::string Describe(const GpioLockCounts& counts) {
-  return fmt::format("{} configuration-locked, {} not", counts.locked, counts.unlocked);
-}
-std::string Describe(const SubsystemIdReport& entry) { return fmt::format("{} {}", entry.function, SubsystemIdText(entry)); }
-std::string Describe(const HookReport& hook) {
-  return hook.called ? fmt::format("{}, value 0x{:08X}", StatusName(hook.status), hook.value) : "(not called)";
+template <typename Item>
+std::string Describe(const Item& item) {
+  return DescribeItem(item);
 }
 
 // ---- What changed in an item that is in both boots ----

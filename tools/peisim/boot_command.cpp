@@ -7,20 +7,22 @@
 
 #include "platform/board/input_error.h"
 #include "platform/boot/boot_runner.h"
+#include "platform/report/blt_png.h"
+#include "platform/report/report_html.h"
 #include "platform/report/report_json.h"
 #include "platform/report/report_text.h"
 #include "tools/peisim/board_options.h"
 #include "tools/peisim/module_map.h"
 #include "tools/peisim/option_checks.h"
 #include "tools/peisim/output_file.h"
-#include "tools/peisim/png_image.h"
+#include "tools/peisim/output_formats.h"
 
 namespace peisim {
 namespace {
 
 struct BootCommandOptions {
   BoardOptions board;
-  std::string format = "text";
+  std::string format = TextFormat;
   bool trace = false;
   std::string output;
   std::string logo;  // PNG file for the module's BLT buffer
@@ -34,7 +36,16 @@ std::string LogoPng(const platform::BootReport& report, const std::string& path)
     throw platform::InputError(fmt::format(
         "--logo '{}': the boot made no BLT buffer ({})", platform::VisibleText(path),
         logo ? platform::LogoConversionText(logo->conversion) : "no SaGraphicsBlock in the post-memory table"));
-  return EncodeBltAsPng(logo->pixels, logo->width, logo->height, path);
+  std::string failure;
+  std::optional<std::string> png = platform::EncodeBltAsPng(logo->pixels, logo->width, logo->height, &failure);
+  if (!png) throw platform::InputError(fmt::format("--logo '{}': {}", platform::VisibleText(path), failure));
+  return *png;
+}
+
+std::string ReportIn(const std::string& format, const platform::BootReport& report) {
+  if (format == JsonFormat) return platform::ReportToJson(report).dump(2) + "\n";
+  if (format == HtmlFormat) return platform::ReportToHtml(report);
+  return platform::ReportToText(report);
 }
 
 void RunBoot(const BootCommandOptions& options, CommandContext& context) {
@@ -44,8 +55,7 @@ void RunBoot(const BootCommandOptions& options, CommandContext& context) {
   const platform::BootReport report = platform::Boot(board, LinkedModuleImage(), bootOptions);
 
   const std::string png = options.logo.empty() ? std::string() : LogoPng(report, options.logo);
-  const std::string text =
-      options.format == "json" ? platform::ReportToJson(report).dump(2) + "\n" : platform::ReportToText(report);
+  const std::string text = ReportIn(options.format, report);
   if (!options.logo.empty()) WriteOutput(options.logo, png, context.out);
   WriteOutput(options.output, text, context.out);
   context.exitStatus = ExitSuccess;
@@ -57,7 +67,8 @@ void AddBootCommand(CLI::App& app, CommandContext& context) {
   auto options = std::make_shared<BootCommandOptions>();
   CLI::App* command = app.add_subcommand("boot", "boot the default board (changed by a scenario and --set) and report");
   AddBoardOptions(*command, options->board);
-  command->add_option("--format", options->format, "report format")->check(CLI::IsMember({"text", "json"}));
+  command->add_option("--format", options->format, "report format (html: one self-contained page)")
+      ->check(CLI::IsMember(ReportFormats()));
   command->add_flag("--trace", options->trace, "include the hardware access log")
       ->check(FlagValue())
       ->multi_option_policy(CLI::MultiOptionPolicy::Throw);

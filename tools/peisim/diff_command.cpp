@@ -6,12 +6,14 @@
 #include "platform/board/set_option.h"
 #include "platform/boot/boot_runner.h"
 #include "platform/report/report_diff.h"
+#include "platform/report/report_diff_html.h"
 #include "platform/report/report_diff_json.h"
 #include "platform/report/report_diff_text.h"
 #include "tools/peisim/board_options.h"
 #include "tools/peisim/module_map.h"
 #include "tools/peisim/option_checks.h"
 #include "tools/peisim/output_file.h"
+#include "tools/peisim/output_formats.h"
 
 namespace peisim {
 namespace {
@@ -19,7 +21,7 @@ namespace {
 struct DiffCommandOptions {
   std::string base;
   BoardOptions changes;
-  std::string format = "text";
+  std::string format = TextFormat;
   std::string output;
   bool exitCode = false;
 };
@@ -36,8 +38,9 @@ void RunDiff(const DiffCommandOptions& options, CommandContext& context) {
   const platform::BootReport changedReport = platform::Boot(changed, module);
   const platform::ReportDiff diff = platform::DiffReports(baseReport, changedReport);
 
-  const std::string text = options.format == "json" ? platform::ReportDiffToJson(diff).dump(2) + "\n"
-                                                    : platform::ReportDiffToText(diff);
+  const std::string text = options.format == JsonFormat ? platform::ReportDiffToJson(diff).dump(2) + "\n"
+                           : options.format == HtmlFormat ? platform::ReportDiffToHtml(diff)
+                                                          : platform::ReportDiffToText(diff);
   WriteOutput(options.output, text, context.out);
   context.exitStatus = options.exitCode && !diff.Empty() ? ExitFailure : ExitSuccess;
 }
@@ -60,7 +63,8 @@ void AddDiffCommand(CLI::App& app, CommandContext& context) {
   command->add_option("--set", options->changes.sets, "change applied after the scenario (repeatable), e.g. Setup[0x2E]=2")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  command->add_option("--format", options->format, "difference format")->check(CLI::IsMember({"text", "json"}));
+  command->add_option("--format", options->format, "difference format (html: one self-contained page)")
+      ->check(CLI::IsMember(ReportFormats()));
   command->add_option("--output", options->output, "write the difference to this file instead of standard output")
       ->check(FileName());
   command->add_flag("--exit-code", options->exitCode,

@@ -22,6 +22,7 @@
 #include "platform/text/guid_text.h"
 #include "platform/text/memory_type_text.h"
 #include "platform/text/number_text.h"
+#include "tools/peisim/output_formats.h"
 
 namespace peisim {
 namespace {
@@ -35,7 +36,7 @@ struct MtrrCommandOptions {
   std::string defaultType = "WB";
   uint64_t scratch = CacheRequestScratchSize;
   uint64_t capacity = 64;
-  std::string format = "text";
+  std::string format = TextFormat;
   std::vector<std::string> requests;
 };
 
@@ -197,7 +198,7 @@ void RunCalc(const MtrrCommandOptions& options, CommandContext& context) {
                            &scratchSize, room.get(), static_cast<UINTN>(options.capacity), &count);
   const std::vector<CacheRange> mtrrs(room.get(), room.get() + count);
 
-  if (options.format == "json") {
+  if (options.format == JsonFormat) {
     json out;
     out["status"] = platform::StatusName(status);
     out["width"] = width;
@@ -291,7 +292,7 @@ void RunImage(const MtrrCommandOptions& options, CommandContext& context) {
   }
   const EFI_STATUS lastStatus = results.empty() ? EFI_SUCCESS : results.back().status;
 
-  if (options.format == "json") {
+  if (options.format == JsonFormat) {
     json out;
     out["status"] = platform::StatusName(lastStatus);
     out["width"] = width;
@@ -391,7 +392,7 @@ void AddMtrrCommand(CLI::App& app, CommandContext& context) {
           [options](const std::string& v) { options->capacity = ParseBounded(v, "--capacity", 0, 0x100000); },
           "room for this many MTRRs (default 64)")
       ->needs(calc);
-  command->add_option("--format", options->format, "output format")->check(CLI::IsMember({"text", "json"}));
+  command->add_option("--format", options->format, "output format")->check(CLI::IsMember(DataFormats()));
   command->add_option("requests", options->requests, "BASE+LENGTH:TYPE requests (or ranges with --calc)")->required();
   command->callback([options, &context] {
     if (options->calc) {
