@@ -10,6 +10,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   xz-utils
   python3 uefitool-cli imagemagick libpng-dev:i386
+  chromium  # loads the report pages in the browser test
 )
 # --clang: what the clang builds (./dev fuzz, ./dev ubsan clang) need besides the multilib
 # headers and libraries above: the compiler, and the sanitizer and libFuzzer runtimes, whose i386

@@ -128,7 +128,9 @@ std::string CacheMapSvg(const std::vector<CacheMapRange>& map, std::string_view 
                             HtmlEscape(ShortSize(mark))));
   }
 
-  // The ranges, each with the address it starts at; labels take the first row where they fit.
+  // The ranges, each with the address it starts at; labels take the first row where they fit, and
+  // come last so that no leader line of a lower row crosses them.
+  HtmlBuilder labels;
   std::array<double, LabelRows> rowEnd{};
   rowEnd.fill(-1e9);
   size_t rowsUsed = 1;
@@ -149,13 +151,13 @@ std::string CacheMapSvg(const std::vector<CacheMapRange>& map, std::string_view 
     drawing.Raw(fmt::format("<line x1=\"{0:.2f}\" y1=\"{1}\" x2=\"{0:.2f}\" y2=\"{2:.1f}\" stroke=\"#666\" "
                             "stroke-width=\"0.6\"/>",
                             x, BarTop + BarHeight, y - 8));
-    drawing.Raw(fmt::format("<text class=\"address\" x=\"{:.2f}\" y=\"{:.1f}\">{}</text>", x + 1.5, y, base));
+    labels.Raw(fmt::format("<text class=\"address\" x=\"{:.2f}\" y=\"{:.1f}\">{}</text>", x + 1.5, y, base));
   }
 
   const double height = BarTop + BarHeight + LabelRowHeight * static_cast<double>(rowsUsed) + 4;
   const std::string viewBox = fmt::format("0 0 {} {}", BarLeft * 2 + BarWidth + 24, height);
   html.Open("svg", {{"viewBox", viewBox}, {"width", "100%"}, {"role", "img"}, {"aria-label", caption}});
-  html.Element("title", caption).Raw(drawing.Markup()).Close("svg").Close("figure");
+  html.Element("title", caption).Raw(drawing.Markup()).Raw(labels.Markup()).Close("svg").Close("figure");
   return html.Take();
 }
 

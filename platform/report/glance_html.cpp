@@ -52,7 +52,7 @@ HtmlSection GlanceHtml(const BootReport& report) {
   Warnings(html, "Accesses a real device would not accept", report.guestErrors);
 
   html.Element("h3", "Statuses").Open("table");
-  TableHeading(html, {"", "status"});
+  TableHeading(html, {"run", "status"});
   StatusRow(html, "entry", report.entryStatus, report.entryStatus ? "" : "(not run)");
   for (const CallbackStatusReport& run : report.callbacks) StatusRow(html, run.callback, run.status);
   if (report.hook.called)

@@ -42,6 +42,7 @@ details > summary { cursor: pointer; }
 figure.cache-map { margin: .3em 0 .6em; max-width: 60em; }
 figcaption { font-size: .9em; color: #555; }
 svg text { font: 10px ui-monospace, monospace; fill: #333; }
+svg text.address { paint-order: stroke; stroke: #fff; stroke-width: 3px; }
 .gpio-group { display: flex; gap: .6em; align-items: flex-start; }
 .gpio-group h3 { flex: none; width: 5em; margin: .2em 0; }
 .pads { display: flex; flex-wrap: wrap; gap: 3px; margin-bottom: .6em; }

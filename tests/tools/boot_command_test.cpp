@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -222,6 +223,31 @@ TEST(BootCommand, ScenarioFileAndOutputFile) {
   EXPECT_TRUE(run.out.empty());
   std::ifstream written(output);
   EXPECT_EQ(nlohmann::json::parse(written)["hook"]["status"], "Unsupported");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(BootCommand, HtmlPageIsWrittenToTheOutputFileAndAnUnknownFormatIsRefused) {
+  const auto dir = std::filesystem::temp_directory_path() / ("peisim-boot-html-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  for (const char* command : {"boot", "diff"}) {
+    SCOPED_TRACE(command);
+    const auto output = dir / (std::string(command) + ".html");
+    const PeisimRun run = Peisim({command, "--format", "html", "--output", output.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out.empty());
+    std::ifstream written(output);
+    const std::string page{std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"en\">", 0), 0u) << page.substr(0, 80);
+    EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
+
+    for (const char* format : {"htm", "HTML", ""}) {
+      const auto refusedFile = dir / "refused.html";
+      const PeisimRun refused = Peisim({command, "--format", format, "--output", refusedFile.string()});
+      EXPECT_EQ(refused.status, 2) << format;
+      EXPECT_NE(refused.err.find("--format"), std::string::npos) << refused.err;
+      EXPECT_FALSE(std::filesystem::exists(refusedFile));
+    }
+  }
   std::filesystem::remove_all(dir);
 }
 

@@ -38,7 +38,9 @@ TEST(CompletionCommand, BashCompletesCommandsOptionsAndTheirValues) {
 
   EXPECT_EQ(Offered(script, {"bo"}), "boot\n");
   EXPECT_EQ(Offered(script, {"boot", "--for"}), "--format\n");
-  EXPECT_EQ(Offered(script, {"boot", "--format", ""}), "text\njson\n");
+  EXPECT_EQ(Offered(script, {"boot", "--format", ""}), "text\njson\nhtml\n");
+  EXPECT_EQ(Offered(script, {"diff", "--format", "h"}), "html\n");
+  EXPECT_EQ(Offered(script, {"mtrr", "--format", ""}), "text\njson\n") << "a table of numbers has no page";
   EXPECT_EQ(Offered(script, {"diff", "--exit"}), "--exit-code\n");
   EXPECT_EQ(Offered(script, {"variables", ""}), "export\n--help\n");
   EXPECT_EQ(Offered(script, {"variables", "export", "--var"}), "--variables\n");
