@@ -66,6 +66,18 @@ HtmlSection GpioHtml(const GpioReport& gpio) {
     for (; i < gpio.pads.size() && gpio.pads[i].group == group; ++i) PadCell(html, gpio.pads[i]);
     html.Close("div").Close("div");
   }
+  // The grid's cells keep to a few words; the table says all the text report says of each pad.
+  if (!gpio.pads.empty()) {
+    html.Open("details").Element("summary", fmt::format("the {} pads as a table, with the registers that changed",
+                                                        gpio.pads.size()));
+    html.Open("table");
+    TableHeading(html, {"group", "pad", "padRef", "mode", "direction", "owner", "locks", "changed"});
+    for (const GpioPadReport& pad : gpio.pads)
+      TableRow(html, {fmt::format("{}", pad.group), fmt::format("{}", pad.pad), fmt::format("0x{:08X}", pad.padRef),
+                      GpioPadMode(pad.after.dw0), GpioPadDirection(pad.after.dw0), GpioPadOwner(pad.after),
+                      GpioPadLocks(pad.after), GpioRegisterChanges(pad.before, pad.after)});
+    html.Close("table").Close("details");
+  }
   html.Element("h3", "Unlock HOB");
   if (!gpio.unlockHob) {
     html.Raw(Quiet("none"));
