@@ -36,7 +36,8 @@ std::vector<MappingRowTable> CollectTables() {
     for (UINTN s = 0; s < domain->Steps.Count; ++s) {
       const PolicyStep& step = domain->Steps[s];
       if (step.Kind == PolicyStepKind::Code) continue;
-      tables.push_back({{step.Rows, step.RowCount}, step.Kind == PolicyStepKind::EntryRows ? step.Entries : uint16_t{0}});
+      const uint16_t entries = step.Kind == PolicyStepKind::EntryRows ? step.Entries : uint16_t{0};
+      tables.push_back({{step.Rows, step.RowCount}, entries});
     }
   }
   tables.insert(tables.end(), std::begin(CodeStepTables), std::end(CodeStepTables));

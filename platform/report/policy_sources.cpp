@@ -32,7 +32,8 @@ uint8_t ReadWidth(SourceKind kind) { return kind == SourceKind::Word ? 2 : kind 
 
 void AddRead(const RowSource& source, UINTN index, std::vector<RowRead>& reads) {
   if (source.Kind != SourceKind::Byte && source.Kind != SourceKind::Word && source.Kind != SourceKind::Dword) return;
-  reads.push_back({source.Variable, static_cast<uint32_t>(source.Value + source.Stride * index), ReadWidth(source.Kind)});
+  const auto offset = static_cast<uint32_t>(source.Value + source.Stride * index);
+  reads.push_back({source.Variable, offset, ReadWidth(source.Kind)});
 }
 
 void AddTestReads(const RowTest& test, UINTN index, std::vector<RowRead>& reads) {

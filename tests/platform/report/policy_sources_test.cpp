@@ -48,7 +48,7 @@ TEST(PolicySources, NameTheVariableBytesOfEveryRowThatWritesTheField) {
   } cases[] = {
       {"a byte copied from a byte", PolicyStage::PostMem, "PchRootPortBlock", 0x4E0, 1, {{"PchSetup", 0x339, 1}}},
       {"a word converted from a dword", PolicyStage::PostMem, "CpuPowerLimitBlock", 0x20, 2, {{"CpuSetup", 0x32, 4}}},
-      {"bit fields of one byte, by bit order of the rows", PolicyStage::PostMem, "SaGraphicsBlock", 0x1C, 1,
+      {"bit fields of one byte", PolicyStage::PostMem, "SaGraphicsBlock", 0x1C, 1,
        {{"SaSetup", 0x36, 1}, {"SaSetup", 0x41, 1}, {"SaSetup", 0x43, 1}, {"SaSetup", 0x47, 1}}},
       // Bits 13-20 lie in bytes 0x1D and 0x1E, so their byte is a source of both and of neither neighbour.
       {"a bit range counts for each byte it spans", PolicyStage::PostMem, "SaGraphicsBlock", 0x1E, 1,
@@ -67,7 +67,8 @@ TEST(PolicySources, NameTheVariableBytesOfEveryRowThatWritesTheField) {
         {"PchSetup", 0x17, 1}, {"PchSetup", 0x18, 1}, {"PchSetup", 0x19, 1}, {"PchSetup", 0x1A, 1}}},
       {"rows the audio code step runs", PolicyStage::PostMem, "PchHdaBlock", 0x1C, 1,
        {{"PchSetup", 0x4D0, 1}, {"PchSetup", 0x4DE, 1}, {"PchSetup", 0x4E1, 1}}},
-      {"rows the CPU feature-group step runs", PolicyStage::PostMem, "CpuFeatureBlock", 0x20, 2, {{"CpuSetup", 0x51, 2}}},
+      {"rows the CPU feature-group step runs", PolicyStage::PostMem, "CpuFeatureBlock", 0x20, 2,
+       {{"CpuSetup", 0x51, 2}}},
       {"the PCI interrupt entries the board step writes", PolicyStage::PostMem, "PchInterruptBlock", 0x20, 4, {}},
       {"the eMMC tuning the board step writes", PolicyStage::PostMem, "PchEmmcBlock", 0x20, 4, {}},
       {"a block looked up in the other table", PolicyStage::PreMem, "SaOptionBlock", 0x1C, 1, {}},
@@ -149,8 +150,10 @@ TEST(MappingRowSources, ListEveryByteRangeTheRowsReadSortedAndInsideTheVariable)
     EXPECT_NE(std::find(setup.begin(), setup.end(), PolicySourceReport{"Setup", offset, 1}), setup.end()) << offset;
   // A per-port word array, every port of it, and a dword source.
   const std::vector<PolicySourceReport> pch = MappingRowSources("PchSetup");
-  for (uint32_t port = 0; port < 8; ++port)
-    EXPECT_NE(std::find(pch.begin(), pch.end(), PolicySourceReport{"PchSetup", 0x308 + 2 * port, 2}), pch.end()) << port;
+  for (uint32_t port = 0; port < 8; ++port) {
+    const PolicySourceReport word{"PchSetup", 0x308 + 2 * port, 2};
+    EXPECT_NE(std::find(pch.begin(), pch.end(), word), pch.end()) << port;
+  }
   const std::vector<PolicySourceReport> cpu = MappingRowSources("CpuSetup");
   EXPECT_NE(std::find(cpu.begin(), cpu.end(), PolicySourceReport{"CpuSetup", 0x32, 4}), cpu.end());
 
