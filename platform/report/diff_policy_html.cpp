@@ -4,6 +4,7 @@
 
 #include "platform/report/cache_map_html.h"
 #include "platform/report/report_diff_html_sections.h"
+#include "platform/report/policy_text.h"
 #include "platform/report/report_html_sections.h"
 #include "platform/text/memory_type_text.h"
 #include "platform/text/number_text.h"
@@ -43,7 +44,7 @@ void DiffPolicyHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections) 
     html.Open("table", {{"class", "diff policy-block"}});
     TableHeading(html, {"offset", "width", "base boot (before)", "other boot (after)", "set by"});
     for (const BlockFieldDifference& field : block.fields) {
-      const std::string sources = PolicySourcesText(field.sources);
+      const std::string sources = PolicySourceList(field.sources);
       html.Open("tr", {{"class", "changed"}});
       html.Element("td", fmt::format("0x{:02X}", field.offset), {{"class", "num"}}).Element("td", WidthName(field.width));
       html.Open("td", {{"class", "num side-before"}}).Raw(FieldValue(field.before, field.width)).Close("td");

@@ -4,6 +4,7 @@
 
 #include "platform/firmware/policy_defaults.h"
 #include "platform/report/policy_fields.h"
+#include "platform/report/policy_sources.h"
 
 namespace platform {
 namespace {
@@ -20,7 +21,8 @@ void AddBlockChanges(PolicyStage stage, const PolicyBlockReport& block, std::vec
   const PolicyBlockImage defaults = DefaultBlockImage(*info);
   for (const PolicyField& field : ChangedFields(defaults.bytes, block.bytes, BlockFieldLayout(block.guid)))
     changes.push_back({stage, block.name, field.offset, field.width, FieldValue(defaults.bytes, field.offset, field.width),
-                       FieldValue(block.bytes, field.offset, field.width), {}});
+                       FieldValue(block.bytes, field.offset, field.width),
+                       PolicyFieldSources(stage, block.guid, field.offset, field.width)});
 }
 
 }  // namespace

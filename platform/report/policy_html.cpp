@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include "platform/report/policy_text.h"
 #include "platform/report/report_html_sections.h"
 
 namespace platform {
@@ -13,7 +14,7 @@ std::string Value(uint32_t value, uint8_t width) { return fmt::format("0x{:0{}X}
 constexpr size_t RowsPerTable = 24;
 
 void ChangeRow(HtmlBuilder& html, const PolicyChangeReport& change) {
-  const std::string sources = PolicySourcesText(change.sources);
+  const std::string sources = PolicySourceList(change.sources);
   html.Open("tr");
   html.Element("td", fmt::format("0x{:02X}", change.offset), {{"class", "num"}}).Element("td", WidthName(change.width));
   html.Element("td", Value(change.before, change.width), {{"class", "num"}});
@@ -26,17 +27,6 @@ void ChangeRow(HtmlBuilder& html, const PolicyChangeReport& change) {
 }
 
 }  // namespace
-
-std::string PolicySourceText(const PolicySourceReport& source) {
-  const char* accessor = source.width == 1 ? "" : source.width == 2 ? ".w" : ".d";
-  return fmt::format("{}{}[0x{:X}]", source.variable, accessor, source.offset);
-}
-
-std::string PolicySourcesText(const std::vector<PolicySourceReport>& sources) {
-  std::string text;
-  for (const PolicySourceReport& source : sources) text += (text.empty() ? "" : ", ") + PolicySourceText(source);
-  return text;
-}
 
 HtmlSection PolicyHtml(const PolicyReport& policy) {
   HtmlBuilder html;

@@ -17,9 +17,18 @@ nlohmann::ordered_json TableToJson(const std::vector<PolicyBlockReport>& blocks)
 
 }  // namespace
 
+nlohmann::ordered_json PolicySourcesToJson(const std::vector<PolicySourceReport>& sources) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
+  for (const PolicySourceReport& source : sources)
+    out.push_back({{"variable", source.variable}, {"offset", Hex(source.offset)}, {"width", source.width}});
+  return out;
+}
+
 nlohmann::ordered_json PolicyChangeToJson(const PolicyChangeReport& change) {
-  return {{"table", PolicyTableKey(change.table)}, {"block", change.block},     {"offset", Hex(change.offset)},
-          {"width", change.width},                 {"before", Hex(change.before)}, {"after", Hex(change.after)}};
+  return {{"table", PolicyTableKey(change.table)}, {"block", change.block},
+          {"offset", Hex(change.offset)},          {"width", change.width},
+          {"before", Hex(change.before)},          {"after", Hex(change.after)},
+          {"sources", PolicySourcesToJson(change.sources)}};
 }
 
 nlohmann::ordered_json PolicyToJson(const PolicyReport& policy) {

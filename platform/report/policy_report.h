@@ -24,6 +24,8 @@ struct PolicySourceReport {
   std::string variable;  // the variable's name, "Setup", "PchSetup", ...
   uint32_t offset = 0;
   uint8_t width = 1;     // 1, 2 or 4 bytes
+
+  bool operator==(const PolicySourceReport&) const = default;
 };
 
 // One field that differs from the silicon default. Values are little-endian, width 1, 2 or 4

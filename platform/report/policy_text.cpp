@@ -16,6 +16,25 @@ std::string PolicyFieldText(uint32_t offset, uint8_t width, uint32_t before, uin
   return fmt::format("{:<5} 0x{:02X}  0x{:0{}X} -> 0x{:0{}X}", WidthName(width), offset, before, digits, after, digits);
 }
 
+std::string PolicySourceText(const PolicySourceReport& source) {
+  const char* const width = source.width == 2 ? ".w" : source.width == 4 ? ".d" : "";
+  return fmt::format("{}{}[0x{:02X}]", source.variable, width, source.offset);
+}
+
+std::string PolicySourceList(const std::vector<PolicySourceReport>& sources) {
+  std::string out;
+  for (size_t i = 0; i < sources.size(); ++i) {
+    if (i != 0) out += ", ";
+    out += PolicySourceText(sources[i]);
+  }
+  return out;
+}
+
+std::string PolicySourcesText(const std::vector<PolicySourceReport>& sources) {
+  if (sources.empty()) return {};
+  return "  (from " + PolicySourceList(sources) + ")";
+}
+
 std::string PolicyToText(const PolicyReport& policy) {
   std::string out = "\nPolicy changes against the silicon defaults\n";
   fmt::format_to(std::back_inserter(out), "  {} table: {} blocks, {} table: {} blocks, {} fields changed\n",
@@ -27,8 +46,9 @@ std::string PolicyToText(const PolicyReport& policy) {
   for (const PolicyChangeReport& change : policy.changes) {
     if (previous == nullptr || previous->table != change.table || previous->block != change.block)
       fmt::format_to(std::back_inserter(out), "  {} ({})\n", change.block, TableName(change.table));
-    fmt::format_to(std::back_inserter(out), "    {}\n",
-                   PolicyFieldText(change.offset, change.width, change.before, change.after));
+    fmt::format_to(std::back_inserter(out), "    {}{}\n",
+                   PolicyFieldText(change.offset, change.width, change.before, change.after),
+                   PolicySourcesText(change.sources));
     previous = &change;
   }
   return out;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/report/policy_fields.h"
+#include "platform/report/policy_sources.h"
 
 namespace platform {
 namespace {
@@ -170,7 +171,8 @@ void DiffTable(PolicyStage stage, const std::vector<PolicyBlockReport>& before,
                                      other->bytes.size(), {}};
     for (const PolicyField& field : ChangedFields(block.bytes, other->bytes, BlockFieldLayout(block.guid)))
       difference.fields.push_back({field.offset, field.width, FieldValue(block.bytes, field.offset, field.width),
-                                   FieldValue(other->bytes, field.offset, field.width), {}});
+                                   FieldValue(other->bytes, field.offset, field.width),
+                                   PolicyFieldSources(stage, block.guid, field.offset, field.width)});
     if (!difference.fields.empty() || difference.sizeBefore != difference.sizeAfter) out.push_back(std::move(difference));
   }
   for (const PolicyBlockReport& block : after)

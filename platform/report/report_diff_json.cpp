@@ -7,6 +7,7 @@
 #include "platform/report/lpc_json.h"
 #include "platform/report/root_port_json.h"
 #include "platform/report/pci_interrupt_json.h"
+#include "platform/report/policy_json.h"
 #include "platform/report/subsystem_id_report.h"
 #include "platform/report/gpio_json.h"
 #include "platform/report/report_format.h"
@@ -99,7 +100,8 @@ json BlocksToJson(const std::vector<PolicyBlockDifference>& blocks) {
       fields.push_back({{"offset", Hex(field.offset)},
                         {"width", field.width},
                         {"before", Hex(field.before)},
-                        {"after", Hex(field.after)}});
+                        {"after", Hex(field.after)},
+                        {"sources", PolicySourcesToJson(field.sources)}});
     entry["fields"] = fields;
     out.push_back(entry);
   }

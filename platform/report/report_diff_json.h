@@ -2,8 +2,9 @@
 // test for it:
 //   "identical":     true when nothing differs
 //   "policy":        array of {"table", "block", "guid", "change", "fields": [{"offset", "width",
-//                    "before", "after"}]}, plus "size": {"before", "after"} when the block's size
-//                    differs or one boot lacks it (null for that side)
+//                    "before", "after", "sources"}]}, plus "size": {"before", "after"} when the
+//                    block's size differs or one boot lacks it (null for that side); "sources" as
+//                    the boot report's changes give them (policy_json.h)
 //   "status", "hobs", "ppis", "notifications", "pcdWrites", "msrWrites", "postCodes", "debug",
 //   "guestErrors":   arrays of {"change": "removed"|"added"|"changed", "before", "after"}, where
 //                    before and after are written as the boot report writes one entry of that list

@@ -101,9 +101,9 @@ void PolicySection(std::string& out, const std::vector<PolicyBlockDifference>& b
     for (const BlockFieldDifference& field : block.fields) {
       const std::string text = PolicyFieldText(field.offset, field.width, field.before, field.after);
       if (field.width <= 2)
-        Line(out, "    {}  ({} -> {})", text, field.before, field.after);
+        Line(out, "    {}  ({} -> {}){}", text, field.before, field.after, PolicySourcesText(field.sources));
       else
-        Line(out, "    {}", text);
+        Line(out, "    {}{}", text, PolicySourcesText(field.sources));
     }
   }
 }

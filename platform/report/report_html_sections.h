@@ -25,9 +25,4 @@ std::vector<HtmlSection> BoardStepsHtml(const BootReport& report);
 // report carries the access log.
 std::vector<HtmlSection> BootLogHtml(const BootReport& report);
 
-// "Setup[0x2E]", "PchSetup.w[0x120]": the Setup bytes as --set names them.
-std::string PolicySourceText(const PolicySourceReport& source);
-// The sources of a field joined by ", "; empty when none.
-std::string PolicySourcesText(const std::vector<PolicySourceReport>& sources);
-
 }  // namespace platform

@@ -61,7 +61,8 @@ TEST(DiffCommand, PowerLimitReachesCpuPowerLimitBlockWordInJsonAndText) {
   const json fields = BlockFields(diff, "CpuPowerLimitBlock");
   ASSERT_FALSE(fields.empty());
   // 40000 mW in units of 1/8 W; the base boot's CpuSetup leaves the word at 0.
-  EXPECT_EQ(fields[0], json::parse(R"({"offset": "0x20", "width": 2, "before": "0x0", "after": "0x140"})"));
+  EXPECT_EQ(fields[0], json::parse(R"({"offset": "0x20", "width": 2, "before": "0x0", "after": "0x140",
+                                         "sources": [{"variable": "CpuSetup", "offset": "0x32", "width": 4}]})"));
   for (const char* list : {"status", "hobs", "ppis", "notifications", "pcdWrites", "msrWrites", "postCodes", "debug"})
     EXPECT_TRUE(diff[list].empty()) << list;
 
@@ -69,7 +70,9 @@ TEST(DiffCommand, PowerLimitReachesCpuPowerLimitBlockWordInJsonAndText) {
   ASSERT_EQ(text.status, 0) << text.err;
   const size_t block = text.out.find("CpuPowerLimitBlock");
   ASSERT_NE(block, std::string::npos) << text.out;
-  EXPECT_NE(text.out.find("word  0x20  0x0000 -> 0x0140  (0 -> 320)", block), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("word  0x20  0x0000 -> 0x0140  (0 -> 320)  (from CpuSetup.d[0x32])\n", block),
+            std::string::npos)
+      << text.out;
 }
 
 // The board's own power table rewrites CpuPowerMgmtBlock word 0x2C after the Setup-driven update,
@@ -147,7 +150,9 @@ TEST(DiffCommand, BothBootsStartFromTheBaseScenario) {
   // MeOptionBlock byte 0x1C: bits 0-1 and 6 from the default MeSetup, bits 4-5 from Me[0x10].
   const json fromBase = BlockFields(DiffJson({"--base", base, "--set", "Me[0x10]=2"}), "MeOptionBlock");
   ASSERT_EQ(fromBase.size(), 1u);
-  EXPECT_EQ(fromBase[0], json::parse(R"({"offset": "0x1C", "width": 1, "before": "0x5D", "after": "0x6D"})"));
+  EXPECT_EQ(fromBase[0], json::parse(R"({"offset": "0x1C", "width": 1, "before": "0x5D", "after": "0x6D", "sources": [
+      {"variable": "MeSetup", "offset": "0xD", "width": 1}, {"variable": "MeSetup", "offset": "0x10", "width": 1},
+      {"variable": "MeSetup", "offset": "0x12", "width": 1}]})"));
 
   const json fromDefault = BlockFields(DiffJson({"--set", "Me[0x10]=2"}), "MeOptionBlock");
   ASSERT_EQ(fromDefault.size(), 1u);

@@ -2,6 +2,7 @@
 // board chooses (names, debug lines, variables) made hostile, and with small fixtures where the
 // default boot does not show a case (a pad configured but not locked, an open security item, two
 // cache maps).
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -211,8 +212,10 @@ TEST_F(ReportHtml, PolicyChangesShowTheSetupBytesThatCausedThem) {
   EXPECT_NE(page.find(fmt::format("<td class=\"num\">0x{:02X}</td><td>{}</td>", change.offset,
                                   change.width == 1 ? "byte" : change.width == 2 ? "word" : "dword")),
             std::string::npos);
-  EXPECT_NE(page.find("<td class=\"num\">Setup[0x2E], PchSetup.w[0x120], SaSetup.d[0x8]</td>"), std::string::npos);
-  EXPECT_EQ(Count(page, "<td class=\"quiet\">-</td>"), report.policy.changes.size() - 1) << "the rest name no source";
+  EXPECT_NE(page.find("<td class=\"num\">Setup[0x2E], PchSetup.w[0x120], SaSetup.d[0x08]</td>"), std::string::npos);
+  const auto unsourced = std::count_if(report.policy.changes.begin(), report.policy.changes.end(),
+                                       [](const PolicyChangeReport& c) { return c.sources.empty(); });
+  EXPECT_EQ(Count(page, "<td class=\"quiet\">-</td>"), static_cast<size_t>(unsourced)) << "fields no row writes name no source";
 }
 
 TEST_F(ReportHtml, SecurityItemsShowVerdictByWordAndColour) {
