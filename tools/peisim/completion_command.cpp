@@ -91,7 +91,9 @@ void AddCompletionCommand(CLI::App& app, CommandContext& context) {
   CLI::App* command = app.add_subcommand("completion", "print a completion script for the shell (bash)");
   command->add_option("SHELL", *shell, "the shell")->required()->check(CLI::IsMember({"bash"}));
   const CLI::App* root = &app;
-  command->callback([root, &context] {
+  // The callback keeps the option's storage alive: CLI11 writes the shell's name into it while
+  // parsing, long after this function has returned.
+  command->callback([root, shell, &context] {
     context.out << Script(*root);
     context.exitStatus = ExitSuccess;
   });
