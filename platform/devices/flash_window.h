@@ -55,7 +55,7 @@ struct FlashOutsideRead {
 
 class FlashWindow final : public Device, public MmioHandler {
  public:
-  static constexpr size_t KeptOutsideReads = 4;
+  static constexpr size_t KeptOutsideReads = 16;
 
   // Throws std::invalid_argument for a layout that FlashContentProblem refuses.
   FlashWindow(Machine& machine, std::vector<FlashContent> contents);

@@ -3,11 +3,17 @@
 // - allocations: the red zone behind every pool buffer and page run the PEI core handed out is
 //   intact after the boot (a write past an allocation changes it);
 // - flash-reads: no read of the flash window reached a byte outside every volume (a volume,
-//   file, section or microcode walk that steps past the volume's stated length reads there);
+//   file, section or microcode walk that steps past the volume's stated length reads there). The
+//   one read of erased flash that is no overrun is the look for a volume header where the
+//   microcode volume belongs (0xFFCD0000) on a board without one: those reads are counted as
+//   probes. Beyond the reads the window keeps, nothing tells a probe from an overrun, so more
+//   outside reads than it keeps are open;
 // - logo: the BLT buffer the conversion made holds width x height pixels and lies inside one
 //   allocation.
 #include <fmt/format.h>
 
+#include "module/pi/firmware_volume.h"
+#include "module/pi/microcode_update.h"
 #include "platform/report/security_summary.h"
 #include "platform/report/security_values.h"
 
@@ -17,6 +23,11 @@ namespace {
 
 constexpr size_t ListedBreaches = 8;
 constexpr uint64_t BltPixelBytes = 4;
+
+bool IsVolumeProbe(const FlashOutsideRead& read) {
+  return read.address >= MicrocodeVolumeAddress &&
+         uint64_t{read.address} + read.bytes <= uint64_t{MicrocodeVolumeAddress} + sizeof(EFI_FIRMWARE_VOLUME_HEADER);
+}
 
 const char* KindName(MemoryArena::AllocationKind kind) { return kind == MemoryArena::AllocationKind::Pool ? "pool" : "pages"; }
 
@@ -51,12 +62,17 @@ SecurityItemReport EvaluateFlashReads(const SecurityObservations& observations) 
     return item;
   }
   item.deciding.push_back({"reads outside every volume", fmt::format("{}", observations.flashOutsideReads)});
-  for (const FlashOutsideRead& read : observations.firstFlashOutsideReads)
-    item.deciding.push_back({fmt::format("read at 0x{:08X}", read.address), fmt::format("{} byte(s)", read.bytes)});
-  Verdict(item, observations.flashOutsideReads != 0,
-          observations.flashOutsideReads == 0
-              ? std::string("every flash read lay inside a volume")
-              : fmt::format("{} read(s) reached flash outside every volume", observations.flashOutsideReads));
+  uint64_t overruns = observations.flashOutsideReads;
+  for (const FlashOutsideRead& read : observations.firstFlashOutsideReads) {
+    const bool probe = IsVolumeProbe(read);
+    if (probe) --overruns;
+    item.deciding.push_back({fmt::format("read at 0x{:08X}", read.address),
+                             fmt::format("{} byte(s){}", read.bytes, probe ? ", a look for the microcode volume's header" : "")});
+  }
+  Verdict(item, overruns != 0,
+          overruns != 0 ? fmt::format("{} read(s) reached flash outside every volume", overruns)
+          : observations.flashOutsideReads != 0 ? std::string("only the look for a microcode volume that is not there read erased flash")
+                                                : std::string("every flash read lay inside a volume"));
   return item;
 }
 
