@@ -173,10 +173,10 @@ void SecuritySection(std::string& out, const std::vector<SecurityItemDifference>
     };
     for (const SecurityValueReport& value : item.before->deciding) {
       const auto now = valueOf(*item.after, value.name);
-      if (now != value.value) Line(out, "      {}: {} -> {}", value.name, value.value, now.value_or("(not named)"));
+      if (now != value.value) Line(out, "      {}: {} -> {}", value.name, value.value, now.value_or("(no longer named)"));
     }
     for (const SecurityValueReport& value : item.after->deciding)
-      if (!valueOf(*item.before, value.name)) Line(out, "      {}: (not named) -> {}", value.name, value.value);
+      if (!valueOf(*item.before, value.name)) Line(out, "      {}: (not named before) -> {}", value.name, value.value);
   }
 }
 
