@@ -1,5 +1,6 @@
 #include "platform/report/security_capture.h"
 
+#include <bit>
 #include <cstring>
 
 #include "module/pi/guids.h"
@@ -15,6 +16,8 @@ constexpr uint32_t MeOverrideAddress = 0xFE001024;
 constexpr uint32_t BiosRegion = 1;
 constexpr uint32_t SmramDescriptorsOffset = 0x20;
 constexpr uint32_t SmramDescriptorSize = 32;
+// The variables whose bytes the items name; the rest of the store is not copied.
+constexpr const char* DecidingVariables[] = {"PchSetup", "MeSetup", "SiSetup", "SaSetup", "NV_SIO0_LD0", "NV_SIO0_LD1", "NV_SIO0_LD2"};
 
 // The override byte as the board preset it: the PMC window is plain storage there, and the
 // module only reads it.
@@ -46,6 +49,7 @@ std::vector<BoardDescription::SmramDescriptor> SmramOf(const PeiCore& core) {
   return descriptors;
 }
 
+// The lock registers read 32 pads at a time: a boot's every pad, cheaply.
 void ObservePads(const Chipset& chipset, SecurityObservations& out) {
   if (chipset.gpioCommunities.empty()) return;
   out.gpioPresent = true;
@@ -56,11 +60,18 @@ void ObservePads(const Chipset& chipset, SecurityObservations& out) {
     for (const GpioCommunity* community : chipset.gpioCommunities) {
       if (community->Port() != groups[g].port) continue;
       const auto group = static_cast<uint8_t>(g);
-      for (uint16_t pad = 0; pad < groups[g].padCount; ++pad) {
-        const GpioPadRegisters registers = community->Pad(group, pad);
-        if (registers.cfgLock && registers.txLock) continue;
-        out.unlockedPads.push_back(
-            {group, pad, chipsetCode << 24 | uint32_t{group} << 16 | pad, !registers.cfgLock, !registers.txLock});
+      for (unsigned index = 0; index * 32 < groups[g].padCount; ++index) {
+        const uint32_t pads = GpioExistingPadMask(groups[g].padCount, index);
+        const uint32_t configLocked = community->Peek(static_cast<uint16_t>(GpioLockRegisterOffset(groups[g].cfgLockOffset, index)));
+        const uint32_t outputLocked = community->Peek(static_cast<uint16_t>(GpioLockRegisterOffset(groups[g].txLockOffset, index)));
+        uint32_t unlocked = ~(configLocked & outputLocked) & pads;
+        while (unlocked != 0) {
+          const unsigned bit = static_cast<unsigned>(std::countr_zero(unlocked));
+          unlocked &= unlocked - 1;
+          const auto pad = static_cast<uint16_t>(index * 32 + bit);
+          out.unlockedPads.push_back({group, pad, chipsetCode << 24 | uint32_t{group} << 16 | pad,
+                                      (configLocked >> bit & 1) == 0, (outputLocked >> bit & 1) == 0});
+        }
       }
     }
 }
@@ -77,7 +88,8 @@ SecurityObservations ObserveSecurity(const SecuritySources& sources, const std::
   SecurityObservations out;
   const BoardDescription& board = sources.board;
   out.bootMode = board.bootMode;
-  out.variables = board.variables;
+  for (const char* name : DecidingVariables)
+    if (const BoardVariable* variable = board.FindVariable(name)) out.variables.push_back(*variable);
   ObservePads(sources.chipset, out);
 
   if (sources.flashModule)

@@ -41,7 +41,7 @@ struct AllocationObservation {
 
 struct SecurityObservations {
   EFI_BOOT_MODE bootMode = BOOT_WITH_FULL_CONFIGURATION;
-  // The Setup variables as the board stores them (the values every read of the boot saw).
+  // The variables the items name, as the board stores them (the values every read of the boot saw).
   std::vector<BoardVariable> variables;
 
   bool gpioPresent = false;  // a GPIO community the pads could be read from
