@@ -14,7 +14,7 @@ constexpr uint32_t BiosRegion = 1;
 }  // namespace
 
 SecurityItemReport EvaluateFlashProtection(const BootReport& report, const SecurityObservations& observations) {
-  SecurityItemReport item = Item("flash-protection", "BIOS region write-protected by the PCH's flash ranges");
+  SecurityItemReport item = SecurityItem("flash-protection", "BIOS region write-protected by the PCH's flash ranges");
   item.deciding.push_back(VariableValue(observations, "PchSetup", "Pch", 0x657));
   item.deciding.push_back({"boot mode", fmt::format("0x{:02X}", observations.bootMode)});
   if (observations.biosRegion)
@@ -25,7 +25,7 @@ SecurityItemReport EvaluateFlashProtection(const BootReport& report, const Secur
 
   const auto& ranges = report.flashProtection.ranges;
   if (ranges.empty()) {
-    Verdict(item, true, "no PchFlashProtectBlock in the post-memory table: no range is programmed");
+    SetVerdict(item, true, "no PchFlashProtectBlock in the post-memory table: no range is programmed");
     return item;
   }
   uint64_t covered = 0;
@@ -39,11 +39,11 @@ SecurityItemReport EvaluateFlashProtection(const BootReport& report, const Secur
     if (range.WriteProtected() && range.region == BiosRegion) covered += uint64_t{range.LastAddress()} - range.FirstAddress() + 1;
   }
   if (covered == 0) {
-    Verdict(item, true, "no write-protected range lies in the BIOS region");
+    SetVerdict(item, true, "no write-protected range lies in the BIOS region");
     return item;
   }
   const uint64_t regionSize = observations.biosRegion ? observations.biosRegion->size : 0;
-  Verdict(item, false,
+  SetVerdict(item, false,
           regionSize != 0 ? fmt::format("0x{:X} of the BIOS region's 0x{:X} bytes are write-protected", covered, regionSize)
                           : fmt::format("0x{:X} bytes of the BIOS region are write-protected", covered));
   return item;

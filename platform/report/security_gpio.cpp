@@ -31,9 +31,9 @@ std::string WhyUnlocked(const UnlockedPadObservation& pad, const GpioReport& gpi
 }  // namespace
 
 SecurityItemReport EvaluateGpioLocks(const BootReport& report, const SecurityObservations& observations) {
-  SecurityItemReport item = Item("gpio-locks", "GPIO pads locked after the boot");
+  SecurityItemReport item = SecurityItem("gpio-locks", "GPIO pads locked after the boot");
   if (!observations.gpioPresent) {
-    Verdict(item, false, "no GPIO community on the board (no P2SB): no pad to lock");
+    SetVerdict(item, false, "no GPIO community on the board (no P2SB): no pad to lock");
     return item;
   }
   const auto& pads = observations.unlockedPads;
@@ -49,7 +49,7 @@ SecurityItemReport EvaluateGpioLocks(const BootReport& report, const SecurityObs
     item.deciding.push_back({"further unlocked pads", fmt::format("{}", pads.size() - ListedPads)});
   item.deciding.push_back({"unlock HOB", report.gpio.unlockHob ? fmt::format("{} entries", report.gpio.unlockHob->size())
                                                                : std::string("(none made)")});
-  Verdict(item, !pads.empty(),
+  SetVerdict(item, !pads.empty(),
           pads.empty() ? fmt::format("all {} pads are config- and output-locked", report.gpio.counts.locked)
                        : fmt::format("{} pad(s) left unlocked", pads.size()));
   return item;

@@ -34,7 +34,7 @@ std::pair<uint32_t, uint32_t> GenericRangeSpan(uint32_t value) {
 }  // namespace
 
 SecurityItemReport EvaluateLpcDecodes(const BootReport& report, const SecurityObservations& observations) {
-  SecurityItemReport item = Item("lpc-decodes", "LPC decodes opened only for devices the board has");
+  SecurityItemReport item = SecurityItem("lpc-decodes", "LPC decodes opened only for devices the board has");
   const bool serial = DeviceEnabled(observations, "NV_SIO0_LD0") || DeviceEnabled(observations, "NV_SIO0_LD1");
   const bool parallel = DeviceEnabled(observations, "NV_SIO0_LD2");
   for (const char* name : {"NV_SIO0_LD0", "NV_SIO0_LD1", "NV_SIO0_LD2"}) {
@@ -44,7 +44,7 @@ SecurityItemReport EvaluateLpcDecodes(const BootReport& report, const SecurityOb
                              enabled ? fmt::format("enabled {}, resource {}", *enabled, choice.value_or(0)) : std::string("(not stored)")});
   }
   if (!report.lpc.decodeEnables.pci) {
-    Verdict(item, false, "no LPC bridge on the board: nothing is decoded to the LPC bus");
+    SetVerdict(item, false, "no LPC bridge on the board: nothing is decoded to the LPC bus");
     return item;
   }
   std::vector<std::string> unbacked;
@@ -72,7 +72,7 @@ SecurityItemReport EvaluateLpcDecodes(const BootReport& report, const SecurityOb
                                fmt::format("{} (the bridge holds {})", LpcRegisterHex(*reg.mirror, LpcRegisterNameAt(i).bytes),
                                            LpcRegisterHex(*reg.pci, LpcRegisterNameAt(i).bytes))});
   }
-  Verdict(item, !unbacked.empty(),
+  SetVerdict(item, !unbacked.empty(),
           unbacked.empty() ? std::string("every open decode has a Super I/O device of the board behind it")
                            : fmt::format("open with no device behind it: {}", unbacked.front()));
   return item;

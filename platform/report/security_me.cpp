@@ -22,7 +22,7 @@ constexpr uint32_t MeOverriddenOption = 2;
 }  // namespace
 
 SecurityItemReport EvaluateMeLock(const BootReport& report, const SecurityObservations& observations) {
-  SecurityItemReport item = Item("me-lock", "ME option held as the platform register asks");
+  SecurityItemReport item = SecurityItem("me-lock", "ME option held as the platform register asks");
   const bool forced = (observations.meOverrideRegister & MeOverrideBit) != 0;
   item.deciding.push_back({"0xFE001024", fmt::format("0x{:02X} (bit 2 {})", observations.meOverrideRegister,
                                                      forced ? "set: the option is held at 2" : "clear: the menu decides")});
@@ -33,7 +33,7 @@ SecurityItemReport EvaluateMeLock(const BootReport& report, const SecurityObserv
 
   const PolicyBlockReport* block = report.policy.FindBlock(PolicyStage::PostMem, "MeOptionBlock");
   if (block == nullptr || block->bytes.size() < MeOptionSettings + 4) {
-    Verdict(item, forced, forced ? "no MeOptionBlock: the platform's hold of the ME option reaches no one"
+    SetVerdict(item, forced, forced ? "no MeOptionBlock: the platform's hold of the ME option reaches no one"
                                  : "no MeOptionBlock in the post-memory table; the platform asks for no hold");
     return item;
   }
@@ -42,10 +42,10 @@ SecurityItemReport EvaluateMeLock(const BootReport& report, const SecurityObserv
   const uint32_t option = (settings >> 4) & 3;
   item.deciding.push_back({"MeOptionBlock 0x1C", fmt::format("0x{:08X} (option bits 4-5 = {})", settings, option)});
   if (!forced) {
-    Verdict(item, false, fmt::format("the platform asks for no hold; the menu's option {} stands", option));
+    SetVerdict(item, false, fmt::format("the platform asks for no hold; the menu's option {} stands", option));
     return item;
   }
-  Verdict(item, option != MeOverriddenOption,
+  SetVerdict(item, option != MeOverriddenOption,
           option == MeOverriddenOption ? std::string("the ME option is held at 2 as the platform register asks")
                                        : fmt::format("the platform register asks for option 2, the block carries {}", option));
   return item;

@@ -34,7 +34,7 @@ const char* KindName(MemoryArena::AllocationKind kind) { return kind == MemoryAr
 }  // namespace
 
 SecurityItemReport EvaluateAllocationGuards(const SecurityObservations& observations) {
-  SecurityItemReport item = Item("parser-bounds:allocations", "no write past a pool or page allocation");
+  SecurityItemReport item = SecurityItem("parser-bounds:allocations", "no write past a pool or page allocation");
   item.deciding.push_back({"allocations guarded", observations.guarded ? fmt::format("{}", observations.allocations.size())
                                                                        : std::string("(red zones off)")});
   const auto& breaches = observations.guardBreaches;
@@ -46,19 +46,19 @@ SecurityItemReport EvaluateAllocationGuards(const SecurityObservations& observat
   if (breaches.size() > ListedBreaches)
     item.deciding.push_back({"further overrun allocations", fmt::format("{}", breaches.size() - ListedBreaches)});
   if (!observations.guarded) {
-    Verdict(item, false, "the boot ran without red zones: nothing to check");
+    SetVerdict(item, false, "the boot ran without red zones: nothing to check");
     return item;
   }
-  Verdict(item, !breaches.empty(),
+  SetVerdict(item, !breaches.empty(),
           breaches.empty() ? std::string("every red zone is intact")
                            : fmt::format("{} allocation(s) written past their end", breaches.size()));
   return item;
 }
 
 SecurityItemReport EvaluateFlashReads(const SecurityObservations& observations) {
-  SecurityItemReport item = Item("parser-bounds:flash-reads", "flash reads within the volumes");
+  SecurityItemReport item = SecurityItem("parser-bounds:flash-reads", "flash reads within the volumes");
   if (!observations.flashObserved) {
-    Verdict(item, false, "no flash window was observed");
+    SetVerdict(item, false, "no flash window was observed");
     return item;
   }
   item.deciding.push_back({"reads outside every volume", fmt::format("{}", observations.flashOutsideReads)});
@@ -69,7 +69,7 @@ SecurityItemReport EvaluateFlashReads(const SecurityObservations& observations) 
     item.deciding.push_back({fmt::format("read at 0x{:08X}", read.address),
                              fmt::format("{} byte(s){}", read.bytes, probe ? ", a look for the microcode volume's header" : "")});
   }
-  Verdict(item, overruns != 0,
+  SetVerdict(item, overruns != 0,
           overruns != 0 ? fmt::format("{} read(s) reached flash outside every volume", overruns)
           : observations.flashOutsideReads != 0 ? std::string("only the look for a microcode volume that is not there read erased flash")
                                                 : std::string("every flash read lay inside a volume"));
@@ -77,9 +77,9 @@ SecurityItemReport EvaluateFlashReads(const SecurityObservations& observations) 
 }
 
 SecurityItemReport EvaluateLogoBounds(const BootReport& report, const SecurityObservations& observations) {
-  SecurityItemReport item = Item("parser-bounds:logo", "BLT buffer of the logo conversion within its allocation");
+  SecurityItemReport item = SecurityItem("parser-bounds:logo", "BLT buffer of the logo conversion within its allocation");
   if (!report.logo || report.logo->conversion != LogoConversion::Converted) {
-    Verdict(item, false, report.logo ? fmt::format("no BLT buffer was made ({})", LogoConversionText(report.logo->conversion))
+    SetVerdict(item, false, report.logo ? fmt::format("no BLT buffer was made ({})", LogoConversionText(report.logo->conversion))
                                      : std::string("no SaGraphicsBlock: no logo was converted"));
     return item;
   }
@@ -93,10 +93,10 @@ SecurityItemReport EvaluateLogoBounds(const BootReport& report, const SecurityOb
   if (holder != nullptr)
     item.deciding.push_back({"allocation", fmt::format("{} 0x{:08X} of 0x{:X} bytes", KindName(holder->kind), holder->address, holder->size)});
   if (needed != logo.bltSize) {
-    Verdict(item, true, fmt::format("the buffer's size 0x{:X} is not width x height pixels (0x{:X})", logo.bltSize, needed));
+    SetVerdict(item, true, fmt::format("the buffer's size 0x{:X} is not width x height pixels (0x{:X})", logo.bltSize, needed));
     return item;
   }
-  Verdict(item, holder == nullptr,
+  SetVerdict(item, holder == nullptr,
           holder == nullptr ? std::string("the BLT buffer lies in no allocation the module was given")
                             : std::string("width x height pixels, inside the allocation that holds them"));
   return item;

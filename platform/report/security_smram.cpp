@@ -39,12 +39,12 @@ std::vector<const CacheMapRange*> RangesOver(const std::vector<CacheMapRange>& m
 }  // namespace
 
 SecurityItemReport EvaluateSmramCache(const SecurityObservations& observations) {
-  SecurityItemReport item = Item("smram-cache", "SMRAM not cacheable by code outside SMM");
+  SecurityItemReport item = SecurityItem("smram-cache", "SMRAM not cacheable by code outside SMM");
   item.deciding.push_back({"MSR 0xFE (MTRRCAP)", fmt::format("0x{:X}{}", observations.mtrrCapability,
                                                             (observations.mtrrCapability & SmrrSupported) != 0 ? " (SMRR supported)" : " (no SMRR)")});
   item.deciding.push_back({"MSR 0x1F2/0x1F3 (SMRR)", fmt::format("0x{:X} / 0x{:X}", observations.smrrBase, observations.smrrMask)});
   if (observations.smram.empty()) {
-    Verdict(item, false, "no SMRAM descriptor HOB: the boot knows no SMRAM");
+    SetVerdict(item, false, "no SMRAM descriptor HOB: the boot knows no SMRAM");
     return item;
   }
   std::vector<std::string> open;
@@ -65,7 +65,7 @@ SecurityItemReport EvaluateSmramCache(const SecurityObservations& observations) 
     if (undefined) open.push_back(fmt::format("SMRAM at 0x{:X} has an undefined memory type", base));
     else if (cacheable && !smrr) open.push_back(fmt::format("SMRAM at 0x{:X} is cacheable and no valid SMRR covers it", base));
   }
-  Verdict(item, !open.empty(),
+  SetVerdict(item, !open.empty(),
           open.empty() ? std::string("every SMRAM range is uncacheable or inside a valid SMRR") : open.front());
   return item;
 }

@@ -20,7 +20,7 @@ constexpr uint32_t BufferBaseOffset = 0x2C;
 }  // namespace
 
 SecurityItemReport EvaluateTraceHubLock(const BootReport& report, const SecurityObservations& observations) {
-  SecurityItemReport item = Item("trace-hub-lock", "tracing locked out or not in use");
+  SecurityItemReport item = SecurityItem("trace-hub-lock", "tracing locked out or not in use");
   const bool locked = observations.mePresent && (observations.meStatus6C & TraceLocked) != 0;
   item.deciding.push_back({"0:22:0 reg 0x6C", observations.mePresent
                                                   ? fmt::format("0x{:08X} (bit 1 {})", observations.meStatus6C, locked ? "set: locked by the ME" : "clear")
@@ -43,11 +43,11 @@ SecurityItemReport EvaluateTraceHubLock(const BootReport& report, const Security
   item.deciding.push_back(VariableValue(observations, "PchSetup", "Pch", 0x630));
 
   if (locked) {
-    Verdict(item, false, "the ME has locked tracing out");
+    SetVerdict(item, false, "the ME has locked tracing out");
     return item;
   }
   const bool open = inUse || buffer != 0;
-  Verdict(item, open,
+  SetVerdict(item, open,
           open ? fmt::format("tracing is not locked and is in use ({})", inUse ? "a trace hub is in use" : "a trace buffer is reserved")
                : std::string("tracing is not locked, but no trace hub is in use and no buffer is reserved"));
   return item;

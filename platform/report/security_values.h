@@ -17,14 +17,14 @@ inline SecurityValueReport VariableValue(const SecurityObservations& observation
   return {fmt::format("{}[0x{:02X}]", shortName, offset), byte ? fmt::format("0x{:02X}", *byte) : std::string("(not stored)")};
 }
 
-inline SecurityItemReport Item(std::string key, std::string title) {
+inline SecurityItemReport SecurityItem(std::string key, std::string title) {
   SecurityItemReport item;
   item.key = std::move(key);
   item.title = std::move(title);
   return item;
 }
 
-inline void Verdict(SecurityItemReport& item, bool open, std::string reason) {
+inline void SetVerdict(SecurityItemReport& item, bool open, std::string reason) {
   item.verdict = open ? SecurityVerdict::Open : SecurityVerdict::Holds;
   item.reason = std::move(reason);
 }
