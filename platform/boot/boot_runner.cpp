@@ -146,6 +146,8 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   PeiCoreSettings coreSettings;
   coreSettings.bootMode = board.bootMode;
   coreSettings.memorySize = board.memorySize;
+  // Red zones behind every allocation, for the security summary's parser bounds.
+  coreSettings.allocationGuards = true;
   coreSettings.volumeRecordCount =
       std::max<uint32_t>(coreSettings.volumeRecordCount, static_cast<uint32_t>(coreVolumes.size()));
   const std::unique_ptr<PeiCore> corePointer = StartPeiCore(machine, coreSettings);
@@ -205,7 +207,7 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   }
 
   BootCapture capture{machine, chipset,      core,   pcds,       traceHandle, hookHost,
-                      silicon, flashRegions, module, bootErrors, &flashWindow};
+                      silicon, flashRegions, module, bootErrors, &flashWindow, &board};
   return CaptureReport(capture, options);
 }
 

@@ -24,6 +24,8 @@
 #include "platform/report/crash_log_capture.h"
 #include "platform/report/gpio_capture.h"
 #include "platform/report/policy_capture.h"
+#include "platform/report/security_capture.h"
+#include "platform/report/security_summary.h"
 #include "platform/text/guid_text.h"
 
 namespace platform {
@@ -132,6 +134,10 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
     if (flash == nullptr || address < FlashWindowBase || address - FlashWindowBase >= FlashWindowSize) return std::nullopt;
     return flash->ByteAt(static_cast<uint32_t>(address - FlashWindowBase));
   });
+  if (capture.board != nullptr) {
+    const SecuritySources sources{*capture.board, capture.machine, capture.chipset, capture.core, capture.flash, flashModule};
+    report.security = SummarizeSecurity(report, ObserveSecurity(sources, report.cacheMap));
+  }
   if (options.trace) report.trace = AccessLogText(capture.machine.Log());
   return report;
 }

@@ -27,6 +27,7 @@ struct BootCapture {
   const ModuleImage& module;
   const std::vector<std::string>& bootErrors;
   const FlashWindow* flash = nullptr;  // the flash the microcode patch is read from
+  const BoardDescription* board = nullptr;  // the board booted: the values the security summary names
 };
 
 BootReport CaptureReport(const BootCapture& capture, const BootOptions& options);

@@ -59,20 +59,35 @@ FlashWindow::FlashWindow(Machine& machine, std::vector<FlashContent> contents)
 
 FlashWindow::~FlashWindow() { machine_.Memory().Unmap(region_); }
 
-uint8_t FlashWindow::ByteAt(uint32_t offset) const {
-  const uint64_t address = uint64_t{FlashWindowBase} + offset;
+const FlashContent* FlashWindow::PieceAt(uint64_t address) const {
   // The last piece that starts at or below the address is the only one that can hold it.
   auto after = std::upper_bound(contents_.begin(), contents_.end(), address,
                                 [](uint64_t a, const FlashContent& content) { return a < content.address; });
-  if (after == contents_.begin()) return FlashErasedByte;
+  if (after == contents_.begin()) return nullptr;
   const FlashContent& content = *std::prev(after);
-  return address < EndOf(content) ? content.bytes[address - content.address] : FlashErasedByte;
+  return address < EndOf(content) ? &content : nullptr;
+}
+
+uint8_t FlashWindow::ByteAt(uint32_t offset) const {
+  const uint64_t address = uint64_t{FlashWindowBase} + offset;
+  const FlashContent* piece = PieceAt(address);
+  return piece != nullptr ? piece->bytes[address - piece->address] : FlashErasedByte;
 }
 
 uint32_t FlashWindow::MmioRead(uint32_t offset, AccessWidth width) {
   uint32_t value = 0;
-  for (unsigned i = 0; i < Bytes(width) && uint64_t{offset} + i < FlashWindowSize; ++i)
-    value |= uint32_t{ByteAt(offset + i)} << (8 * i);
+  bool outside = false;
+  for (unsigned i = 0; i < Bytes(width) && uint64_t{offset} + i < FlashWindowSize; ++i) {
+    const uint64_t address = uint64_t{FlashWindowBase} + offset + i;
+    const FlashContent* piece = PieceAt(address);
+    if (piece == nullptr) outside = true;
+    const uint8_t byte = piece != nullptr ? piece->bytes[address - piece->address] : FlashErasedByte;
+    value |= uint32_t{byte} << (8 * i);
+  }
+  if (outside) {
+    ++outsideReadCount_;
+    if (firstOutsideReads_.size() < KeptOutsideReads) firstOutsideReads_.push_back({FlashWindowBase + offset, Bytes(width)});
+  }
   return value;
 }
 

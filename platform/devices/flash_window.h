@@ -5,6 +5,8 @@
 // at its address, erased flash (0xFF) everywhere else.
 // Leaves out: flash cycles through the SPI controller (program, erase, status), the descriptor's
 // regions and their protections, and windows smaller than 16 MiB.
+// Reads of bytes that no piece holds (erased flash between and behind the volumes) are counted,
+// the first few kept with their address, so that a parser that walks past a volume's end shows.
 // Chosen: a write through the window is a guest error and changes nothing: the part is only ever
 // changed by SPI cycles, never by memory writes. Content must lie inside the window on 4 KiB
 // boundaries (the flash's erase blocks) and pieces must not overlap; FlashContentProblem names the
@@ -44,8 +46,17 @@ std::optional<std::string> FlashContentProblem(std::span<const FlashContent> con
 // std::invalid_argument for a layout that FlashContentProblem refuses.
 std::vector<uint8_t> FlashWindowImage(std::span<const FlashContent> contents);
 
+// A read of the window that reached a byte outside every piece.
+struct FlashOutsideRead {
+  uint32_t address = 0;
+  unsigned bytes = 0;
+  bool operator==(const FlashOutsideRead&) const = default;
+};
+
 class FlashWindow final : public Device, public MmioHandler {
  public:
+  static constexpr size_t KeptOutsideReads = 16;
+
   // Throws std::invalid_argument for a layout that FlashContentProblem refuses.
   FlashWindow(Machine& machine, std::vector<FlashContent> contents);
   ~FlashWindow() override;
@@ -57,10 +68,18 @@ class FlashWindow final : public Device, public MmioHandler {
   // The byte at an offset of the window.
   uint8_t ByteAt(uint32_t offset) const;
 
+  uint64_t OutsideReadCount() const { return outsideReadCount_; }
+  const std::vector<FlashOutsideRead>& FirstOutsideReads() const { return firstOutsideReads_; }
+
  private:
+  // The piece that holds the address, or null.
+  const FlashContent* PieceAt(uint64_t address) const;
+
   Machine& machine_;
   std::vector<FlashContent> contents_;  // by address
   RegionId region_;
+  uint64_t outsideReadCount_ = 0;
+  std::vector<FlashOutsideRead> firstOutsideReads_;
 };
 
 }  // namespace platform

@@ -35,8 +35,8 @@ bool IsPageMemoryType(uint32_t memoryType) {
   return std::find(PageMemoryTypes.begin(), PageMemoryTypes.end(), memoryType) != PageMemoryTypes.end();
 }
 
-MemoryArena::MemoryArena(uint32_t size, uint32_t reservedBottom, uint32_t poolLimit)
-    : size_(RoundUpToPage(size)), poolLimit_(poolLimit) {
+MemoryArena::MemoryArena(uint32_t size, uint32_t reservedBottom, uint32_t poolLimit, bool guards)
+    : size_(RoundUpToPage(size)), poolLimit_(poolLimit), guards_(guards) {
   poolOffset_ = std::min(RoundUpToPage(reservedBottom), size_);
   pageOffset_ = size_;
   pages_.assign(size_ / PageSize, PageState::Unused);
@@ -49,10 +49,16 @@ MemoryArena::~MemoryArena() { munmap(base_, size_); }
 EFI_STATUS MemoryArena::AllocatePages(uint32_t memoryType, uint32_t pages, EFI_PHYSICAL_ADDRESS* address) {
   if (address == nullptr || pages == 0 || !IsPageMemoryType(memoryType)) return EFI_INVALID_PARAMETER;
   const uint64_t bytes = uint64_t{pages} * PageSize;
-  if (bytes > pageOffset_ - poolOffset_) return EFI_OUT_OF_RESOURCES;
+  const uint32_t guard = guards_ ? PageSize : 0;
+  if (bytes + guard > pageOffset_ - poolOffset_) return EFI_OUT_OF_RESOURCES;
 
+  if (guard != 0) {
+    pageOffset_ -= guard;
+    std::memset(base_ + pageOffset_, GuardFill, guard);
+  }
   pageOffset_ -= static_cast<uint32_t>(bytes);
   std::memset(base_ + pageOffset_, NewMemoryFill, bytes);
+  if (guard != 0) guardList_.push_back({AllocationKind::Pages, pageOffset_, static_cast<uint32_t>(bytes), guard});
   std::fill_n(pages_.begin() + pageOffset_ / PageSize, pages, PageState::Allocated);
   *address = Bottom() + pageOffset_;
   return EFI_SUCCESS;
@@ -62,10 +68,16 @@ EFI_STATUS MemoryArena::AllocatePool(uint32_t size, void** buffer) {
   if (buffer == nullptr) return EFI_INVALID_PARAMETER;
   if (size > poolLimit_) return EFI_OUT_OF_RESOURCES;
   // A zero-byte request still advances, so that no two requests share an address.
-  const uint32_t taken = std::max<uint32_t>(PoolAlignment, (size + PoolAlignment - 1) & ~(PoolAlignment - 1));
+  // The red zone starts at the first byte past the request, so even the alignment slack is guarded.
+  const uint32_t guarded = guards_ ? size + GuardBytes : size;
+  const uint32_t taken = std::max<uint32_t>(PoolAlignment, (guarded + PoolAlignment - 1) & ~(PoolAlignment - 1));
   if (taken > pageOffset_ - poolOffset_) return EFI_OUT_OF_RESOURCES;
 
   std::memset(base_ + poolOffset_, NewMemoryFill, taken);
+  if (guards_) {
+    std::memset(base_ + poolOffset_ + size, GuardFill, taken - size);
+    guardList_.push_back({AllocationKind::Pool, poolOffset_, size, taken - size});
+  }
   *buffer = base_ + poolOffset_;
   poolOffset_ += taken;
   return EFI_SUCCESS;
@@ -86,6 +98,20 @@ EFI_STATUS MemoryArena::FreePages(EFI_PHYSICAL_ADDRESS address, uint32_t pages) 
 MemoryArena::PageState MemoryArena::StateOf(uintptr_t address) const {
   if (address < Bottom() || address >= Top()) return PageState::Unused;
   return pages_[(address - Bottom()) / PageSize];
+}
+
+std::vector<MemoryArena::GuardBreach> MemoryArena::GuardBreaches() const {
+  std::vector<GuardBreach> breaches;
+  for (const Guard& guard : guardList_) {
+    const uint8_t* zone = base_ + guard.offset + guard.size;
+    const uint8_t* const end = zone + guard.guardLength;
+    const uint8_t* first = std::find_if(zone, end, [](uint8_t b) { return b != GuardFill; });
+    if (first == end) continue;
+    const auto changed = static_cast<uint32_t>(std::count_if(first, end, [](uint8_t b) { return b != GuardFill; }));
+    breaches.push_back({guard.kind, Bottom() + guard.offset, guard.size,
+                        static_cast<uint32_t>(first - (base_ + guard.offset)), changed});
+  }
+  return breaches;
 }
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 // Permanent memory as the PEI core hands it out: the HOB list region at the bottom, pool growing
 // up from it, pages growing down from the top. Nothing is handed out twice: freed pages stay
 // unused and are overwritten with a poison byte, so a module that keeps using them is caught.
+// With guards on, every allocation is followed by a red zone of a known pattern (GuardBytes after
+// a pool buffer's last byte, a whole page after a run of pages, which keeps later runs page
+// aligned); a write past the end of an allocation changes it, and GuardBreaches names it.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +21,12 @@ class MemoryArena {
   // zeros shows up.
   static constexpr uint8_t NewMemoryFill = 0xAF;
   static constexpr uint8_t FreedPageFill = 0xDF;
+  static constexpr uint8_t GuardFill = 0xFD;
+  static constexpr uint32_t GuardBytes = 16;
 
   // size and reservedBottom are rounded up to whole pages; throws std::bad_alloc when the host
   // has no memory.
-  MemoryArena(uint32_t size, uint32_t reservedBottom, uint32_t poolLimit);
+  MemoryArena(uint32_t size, uint32_t reservedBottom, uint32_t poolLimit, bool guards = false);
   ~MemoryArena();
   MemoryArena(const MemoryArena&) = delete;
   MemoryArena& operator=(const MemoryArena&) = delete;
@@ -39,6 +44,19 @@ class MemoryArena {
   enum class PageState : uint8_t { Unused, Allocated, Freed };
   PageState StateOf(uintptr_t address) const;
 
+  // A red zone behind an allocation, and the first of its bytes that no longer holds GuardFill.
+  enum class AllocationKind : uint8_t { Pool, Pages };
+  struct GuardBreach {
+    AllocationKind kind = AllocationKind::Pool;
+    uintptr_t address = 0;   // of the allocation
+    uint32_t size = 0;       // bytes asked for
+    uint32_t firstOffset = 0;  // from the allocation's start: the first changed guard byte
+    uint32_t changedBytes = 0;
+  };
+  bool Guarded() const { return guards_; }
+  // Every red zone checked as it is now; empty without guards.
+  std::vector<GuardBreach> GuardBreaches() const;
+
   uint8_t* Base() const { return base_; }
   uint32_t Size() const { return size_; }
   uintptr_t Bottom() const { return reinterpret_cast<uintptr_t>(base_); }
@@ -53,6 +71,14 @@ class MemoryArena {
   uint32_t poolOffset_ = 0;  // first free byte above the pool
   uint32_t pageOffset_ = 0;  // lowest page handed out
   std::vector<PageState> pages_;
+  struct Guard {
+    AllocationKind kind;
+    uint32_t offset;  // of the allocation in the arena
+    uint32_t size;
+    uint32_t guardLength;
+  };
+  bool guards_ = false;
+  std::vector<Guard> guardList_;
 };
 
 // Memory types that AllocatePages accepts (the PI list: loader, runtime and boot-services code

@@ -34,7 +34,7 @@ PeiCore::PeiCore(Machine& machine, const PeiCoreSettings& settings)
       bootMode_(settings.bootMode),
       ram_(settings.stackSize, settings.volumeRecordCount),
       stack_(ram_.StackBottom(), ram_.StackSize()),
-      memory_(settings.memorySize, settings.hobListSize, settings.poolLimit),
+      memory_(settings.memorySize, settings.hobListSize, settings.poolLimit, settings.allocationGuards),
       hobs_(memory_.Base(), std::min(settings.hobListSize, memory_.Size()), settings.bootMode),
       ppis_(settings.maxPpis, settings.maxNotifications,
             [this](const NotifyEntry& notification, const PpiEntry& ppi) { RunNotification(notification, ppi); }) {

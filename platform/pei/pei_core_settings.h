@@ -32,6 +32,8 @@ struct PeiCoreSettings {
   uint32_t hobListSize = DefaultHobListSize;
   // Largest pool request: pool is described by a HOB, whose 16-bit length bounds it.
   uint32_t poolLimit = 0xFFF8;
+  // Red zones behind every pool buffer and page run (memory_arena.h), checked after the boot.
+  bool allocationGuards = false;
 
   // Capacities of the PPI database; an install or registration beyond them fails with
   // EFI_OUT_OF_RESOURCES, as a core with fixed-size tables does.

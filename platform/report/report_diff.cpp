@@ -203,12 +203,43 @@ const char* DiffChangeName(DiffChange change) {
   return "?";
 }
 
+namespace {
+
+bool SameItem(const SecurityItemReport& a, const SecurityItemReport& b) {
+  if (a.verdict != b.verdict || a.reason != b.reason || a.deciding.size() != b.deciding.size()) return false;
+  for (size_t i = 0; i < a.deciding.size(); ++i)
+    if (a.deciding[i].name != b.deciding[i].name || a.deciding[i].value != b.deciding[i].value) return false;
+  return true;
+}
+
+const SecurityItemReport* ItemOf(const SecurityReport& report, const std::string& key) {
+  for (const SecurityItemReport& item : report.items)
+    if (item.key == key) return &item;
+  return nullptr;
+}
+
+std::vector<SecurityItemDifference> DiffSecurity(const SecurityReport& base, const SecurityReport& other) {
+  std::vector<SecurityItemDifference> differences;
+  const auto compare = [&](const std::string& key) {
+    const SecurityItemReport* before = ItemOf(base, key);
+    const SecurityItemReport* after = ItemOf(other, key);
+    if (before != nullptr && after != nullptr && SameItem(*before, *after)) return;
+    differences.push_back({key, before ? std::optional(*before) : std::nullopt, after ? std::optional(*after) : std::nullopt});
+  };
+  for (const SecurityItemReport& item : base.items) compare(item.key);
+  for (const SecurityItemReport& item : other.items)
+    if (ItemOf(base, item.key) == nullptr) compare(item.key);
+  return differences;
+}
+
+}  // namespace
+
 bool ReportDiff::Empty() const {
   return bootErrors.empty() && blocks.empty() && statuses.empty() && hobs.empty() && ppis.empty() && notifications.empty() &&
          pcdWrites.empty() && msrWrites.empty() && !hook && postCodes.empty() && debugLines.empty() &&
          guestErrors.empty() && !timeUs && !stackBytes && !cacheMap && lpc.empty() && flashRanges.empty() && gpioPads.empty() &&
          !gpioLocks && !logo && rootPorts.empty() && pciInterrupts.empty() && hda.empty() && subsystemIds.empty() &&
-         !microcodePatch && !cpuPowerInfo;
+         !microcodePatch && !cpuPowerInfo && security.empty();
 }
 
 ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
@@ -253,6 +284,7 @@ ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
   diff.subsystemIds = DiffLists(base.subsystemIds, other.subsystemIds);
   diff.microcodePatch = DiffNumbers(base.microcode.patch, other.microcode.patch);
   diff.cpuPowerInfo = DiffNumbers(base.microcode.powerInfoHob, other.microcode.powerInfoHob);
+  diff.security = DiffSecurity(base.security, other.security);
   return diff;
 }
 

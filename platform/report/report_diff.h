@@ -78,6 +78,14 @@ struct FlashRangeDifference {
   std::optional<FlashRangeReport> after;
 };
 
+// A security item whose verdict, reason or deciding values differ, by key; none for a boot whose
+// summary lacks the key.
+struct SecurityItemDifference {
+  std::string key;
+  std::optional<SecurityItemReport> before;
+  std::optional<SecurityItemReport> after;
+};
+
 struct ReportDiff {
   std::vector<ListDifference<std::string>> bootErrors;
   std::vector<PolicyBlockDifference> blocks;  // pre-memory table first, each in the base's table order
@@ -114,6 +122,8 @@ struct ReportDiff {
   // The recorded microcode patch and CpuPowerInfoHob, each when it differs.
   std::optional<ValueDifference<std::optional<MicrocodePatchReport>>> microcodePatch;
   std::optional<ValueDifference<std::optional<CpuPowerInfoReport>>> cpuPowerInfo;
+  // In the base's order of keys, then keys only the other boot has.
+  std::vector<SecurityItemDifference> security;
 
   bool Empty() const;
 };

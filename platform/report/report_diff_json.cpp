@@ -11,6 +11,7 @@
 #include "platform/report/subsystem_id_report.h"
 #include "platform/report/gpio_json.h"
 #include "platform/report/report_format.h"
+#include "platform/report/security_json.h"
 
 #include <fmt/format.h>
 
@@ -116,6 +117,12 @@ nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
   out["bootErrors"] = ListToJson(diff.bootErrors);
   out["policy"] = BlocksToJson(diff.blocks);
   out["status"] = ListToJson(diff.statuses);
+  json security = json::array();
+  for (const SecurityItemDifference& item : diff.security)
+    security.push_back({{"key", item.key},
+                        {"before", item.before ? SecurityItemToJson(*item.before) : json(nullptr)},
+                        {"after", item.after ? SecurityItemToJson(*item.after) : json(nullptr)}});
+  out["security"] = security;
   out["hook"] = ValueToJson(diff.hook);
   out["hobs"] = ListToJson(diff.hobs);
   out["ppis"] = ListToJson(diff.ppis);

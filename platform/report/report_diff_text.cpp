@@ -16,6 +16,7 @@
 #include "platform/report/gpio_text.h"
 #include "platform/report/policy_text.h"
 #include "platform/report/report_format.h"
+#include "platform/report/security_text.h"
 #include "platform/text/memory_type_text.h"
 
 namespace platform {
@@ -127,12 +128,46 @@ void CacheMapSection(std::string& out, const std::vector<CacheMapRange>& before,
 
 }  // namespace
 
+namespace {
+
+// Each changed item as both boots judge it, with the deciding values that differ.
+void SecuritySection(std::string& out, const std::vector<SecurityItemDifference>& items) {
+  if (items.empty()) return;
+  Section(out, "Security");
+  for (const SecurityItemDifference& item : items) {
+    if (!item.before) {
+      Line(out, "  + {}", SecurityItemLine(*item.after));
+      continue;
+    }
+    if (!item.after) {
+      Line(out, "  - {}", SecurityItemLine(*item.before));
+      continue;
+    }
+    Line(out, "  ~ {}", SecurityItemLine(*item.before));
+    Line(out, "    -> {}", SecurityItemLine(*item.after));
+    const auto valueOf = [](const SecurityItemReport& report, const std::string& name) -> std::optional<std::string> {
+      for (const SecurityValueReport& value : report.deciding)
+        if (value.name == name) return value.value;
+      return std::nullopt;
+    };
+    for (const SecurityValueReport& value : item.before->deciding) {
+      const auto now = valueOf(*item.after, value.name);
+      if (now != value.value) Line(out, "      {}: {} -> {}", value.name, value.value, now.value_or("(no longer named)"));
+    }
+    for (const SecurityValueReport& value : item.after->deciding)
+      if (!valueOf(*item.before, value.name)) Line(out, "      {}: (not named before) -> {}", value.name, value.value);
+  }
+}
+
+}  // namespace
+
 std::string ReportDiffToText(const ReportDiff& diff) {
   if (diff.Empty()) return "No differences: both boots left the same report.\n";
   std::string out = "\n- only in the base boot, + only in the other boot, ~ in both but changed\n";
   ListSection(out, "Boot errors (stand-ins that could not do their part)", diff.bootErrors);
   PolicySection(out, diff.blocks);
   ListSection(out, "Statuses", diff.statuses);
+  SecuritySection(out, diff.security);
   if (diff.hook) {
     Section(out, "PlatformHook");
     Line(out, "  ~ {} -> {}", Describe(diff.hook->before), Describe(diff.hook->after));

@@ -17,6 +17,7 @@
 #include "platform/report/gpio_json.h"
 #include "platform/report/policy_json.h"
 #include "platform/report/report_format.h"
+#include "platform/report/security_json.h"
 
 namespace platform {
 nlohmann::ordered_json ReportToJson(const BootReport& report) {
@@ -30,6 +31,7 @@ nlohmann::ordered_json ReportToJson(const BootReport& report) {
   if (report.entryStatus) status["entry"] = StatusName(*report.entryStatus);
   for (const auto& run : report.callbacks) status[run.callback] = StatusName(run.status);
   out["status"] = status;
+  out["security"] = SecurityToJson(report.security);
 
   json hobs = json::array();
   for (const auto& hob : report.hobs) {

@@ -16,6 +16,7 @@
 #include "platform/report/gpio_text.h"
 #include "platform/report/policy_text.h"
 #include "platform/report/report_format.h"
+#include "platform/report/security_text.h"
 
 namespace platform {
 
@@ -34,6 +35,9 @@ std::string ReportToText(const BootReport& report) {
   Line(out, "  {:<24} {}", "PlatformHook",
        report.hook.called ? fmt::format("{}, value 0x{:08X}", StatusName(report.hook.status), report.hook.value)
                           : std::string("(not called)"));
+
+  // Right after the statuses: what the boot left open matters before the detail below.
+  out += SecurityToText(report.security);
 
   Section(out, "POST codes (port 0x80)");
   if (report.postCodes.empty()) Line(out, "  (none)");

@@ -26,6 +26,7 @@ struct BootCommandOptions {
   bool trace = false;
   std::string output;
   std::string logo;  // PNG file for the module's BLT buffer
+  bool checkSecurity = false;
 };
 
 // The boot's BLT buffer as PNG bytes; a boot without a converted logo is refused before anything is
@@ -58,7 +59,8 @@ void RunBoot(const BootCommandOptions& options, CommandContext& context) {
   const std::string text = ReportIn(options.format, report);
   if (!options.logo.empty()) WriteOutput(options.logo, png, context.out);
   WriteOutput(options.output, text, context.out);
-  context.exitStatus = ExitSuccess;
+  // The report is printed either way; the status is for scripts that gate on an open item.
+  context.exitStatus = options.checkSecurity && report.security.AnyOpen() ? ExitFailure : ExitSuccess;
 }
 
 }  // namespace
@@ -76,6 +78,10 @@ void AddBootCommand(CLI::App& app, CommandContext& context) {
       ->check(FileName());
   command->add_option("--logo", options->logo, "write the BLT buffer the module made from the logo as a PNG file")
       ->check(FileName());
+  command->add_flag("--check-security", options->checkSecurity,
+                    "after the report, exit with status 1 when an item of the security section is open")
+      ->check(FlagValue())
+      ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   command->callback([options, &context] { RunBoot(*options, context); });
 }
 

@@ -36,6 +36,27 @@ TEST(FlashWindowTest, ReadsShowEachPieceAtItsAddressAndErasedFlashAround) {
   EXPECT_TRUE(machine.GuestErrors().Empty());
 }
 
+TEST(FlashWindowTest, ReadsThatReachPastEveryPieceAreCountedWithTheirAddress) {
+  const std::vector<uint8_t> piece = Counting(0x1000, 0);
+  Machine machine;
+  const FlashWindow& window = machine.Emplace<FlashWindow>(machine, std::vector<FlashContent>{{"volume", 0xFFFE0000, piece}});
+  (void)machine.MemRead(0xFFFE0000, AccessWidth::Dword);
+  (void)machine.MemRead(0xFFFE0FFC, AccessWidth::Dword);  // the piece's last dword
+  EXPECT_EQ(window.OutsideReadCount(), 0u);
+
+  (void)machine.MemRead(0xFFFE0FFE, AccessWidth::Dword);  // runs two bytes past the end
+  (void)machine.MemRead(0xFFFE1000, AccessWidth::Byte);   // the first byte behind it
+  (void)machine.MemRead(0xFF000000, AccessWidth::Word);   // erased flash far from any piece
+  EXPECT_EQ(window.OutsideReadCount(), 3u);
+  EXPECT_EQ(window.FirstOutsideReads(),
+            (std::vector<FlashOutsideRead>{{0xFFFE0FFE, 4}, {0xFFFE1000, 1}, {0xFF000000, 2}}));
+
+  // Past the kept reads only the count grows.
+  for (size_t i = 0; i < FlashWindow::KeptOutsideReads; ++i) (void)machine.MemRead(0xFF000010, AccessWidth::Byte);
+  EXPECT_EQ(window.OutsideReadCount(), 3u + FlashWindow::KeptOutsideReads);
+  EXPECT_EQ(window.FirstOutsideReads().size(), FlashWindow::KeptOutsideReads);
+}
+
 TEST(FlashWindowTest, WritesAreGuestErrorsAndChangeNothing) {
   const std::vector<uint8_t> piece = Counting(0x1000, 0);
   Machine machine;

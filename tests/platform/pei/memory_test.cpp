@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/machine/machine.h"
@@ -141,6 +142,53 @@ TEST_F(PeiMemoryTest, PoolAndPagesMeetInTheMiddle) {
   EXPECT_EQ(made, 16);  // one page left between them
   EFI_PHYSICAL_ADDRESS address = 0;
   EXPECT_EQ((*s)->AllocatePages(s, EfiBootServicesData, 1, &address), EFI_OUT_OF_RESOURCES);
+}
+
+// Red zones: a write one byte past a pool buffer or a page run shows, naming the allocation; a
+// buffer used up to its last byte does not.
+TEST(PeiMemoryGuards, AWritePastAnAllocationChangesItsRedZone) {
+  MemoryArena arena(64 * Page, 4 * Page, 0x1000, true);
+  void* used = nullptr;
+  void* overrun = nullptr;
+  ASSERT_EQ(arena.AllocatePool(13, &used), EFI_SUCCESS);
+  ASSERT_EQ(arena.AllocatePool(13, &overrun), EFI_SUCCESS);
+  EFI_PHYSICAL_ADDRESS pages = 0;
+  ASSERT_EQ(arena.AllocatePages(EfiBootServicesData, 2, &pages), EFI_SUCCESS);
+  EFI_PHYSICAL_ADDRESS above = 0;
+  ASSERT_EQ(arena.AllocatePages(EfiBootServicesData, 1, &above), EFI_SUCCESS);
+  // Guards keep pages aligned and pool buffers apart.
+  EXPECT_EQ(above % Page, 0u);
+  EXPECT_GE(reinterpret_cast<uintptr_t>(overrun), reinterpret_cast<uintptr_t>(used) + 13 + MemoryArena::GuardBytes);
+
+  std::memset(used, 0, 13);
+  std::memset(reinterpret_cast<void*>(static_cast<uintptr_t>(pages)), 0, 2 * Page);
+  EXPECT_TRUE(arena.GuardBreaches().empty());
+
+  static_cast<uint8_t*>(overrun)[13] = 0;
+  static_cast<uint8_t*>(overrun)[15] = 0;
+  reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(pages))[2 * Page + 7] = 0;
+  const auto breaches = arena.GuardBreaches();
+  ASSERT_EQ(breaches.size(), 2u);
+  EXPECT_EQ(breaches[0].kind, MemoryArena::AllocationKind::Pool);
+  EXPECT_EQ(breaches[0].address, reinterpret_cast<uintptr_t>(overrun));
+  EXPECT_EQ(breaches[0].size, 13u);
+  EXPECT_EQ(breaches[0].firstOffset, 13u);
+  EXPECT_EQ(breaches[0].changedBytes, 2u);
+  EXPECT_EQ(breaches[1].kind, MemoryArena::AllocationKind::Pages);
+  EXPECT_EQ(breaches[1].address, pages);
+  EXPECT_EQ(breaches[1].firstOffset, 2 * Page + 7);
+}
+
+TEST(PeiMemoryGuards, WithoutGuardsAllocationsStayPackedAndNothingIsChecked) {
+  MemoryArena arena(64 * Page, 4 * Page, 0x1000, false);
+  void* first = nullptr;
+  void* second = nullptr;
+  ASSERT_EQ(arena.AllocatePool(13, &first), EFI_SUCCESS);
+  ASSERT_EQ(arena.AllocatePool(8, &second), EFI_SUCCESS);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(second) - reinterpret_cast<uintptr_t>(first), 16u);
+  static_cast<uint8_t*>(first)[13] = 0;
+  EXPECT_TRUE(arena.GuardBreaches().empty());
+  EXPECT_FALSE(arena.Guarded());
 }
 
 }  // namespace
