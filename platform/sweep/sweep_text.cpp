@@ -9,7 +9,7 @@ namespace platform {
 namespace {
 
 // Where the changes start on a row, so that the further changes of a boot line up under the first.
-constexpr const char* ChangeIndent = "                                    ";
+constexpr size_t ChangeColumn = 30;
 
 std::string Offsets(const std::vector<uint32_t>& offsets) {
   std::string text;
@@ -55,7 +55,7 @@ std::string SweepToText(const SweepOutcome& outcome) {
       if (i == 0)
         Line(out, "{}{:<7}  {}", head, result.changes.size(), what);
       else
-        Line(out, "{}{}", ChangeIndent, what);
+        Line(out, "{}{}", std::string(ChangeColumn, ' '), what);
     }
   }
 
