@@ -3,16 +3,23 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/board/board_description.h"
-#include "platform/report/boot_report.h"
 
 namespace platform {
 
-// SHA-256, as hex, over the board's variables, PCDs, MSRs, CPUID leaves, register presets, left-out
-// stand-ins and boot mode, and over the unchanged boot's whole report. The report stands for the
-// rest of the board (devices, volumes, policy presets) as far as the module sees it, and for the
-// module itself: a rebuilt module that boots differently makes results of the old one stale.
-std::string SweepBoardDigest(const BoardDescription& board, const BootReport& base);
+// SHA-256, as hex, over the board's variables, PCDs, MSRs, CPUID leaves, register presets,
+// left-out stand-ins, boot mode and memory, the other modules' answers and policy presets, and
+// the flash as the board fills it (its volumes, with the module's own image and every file a
+// scenario put there, the microcode updates and the PCI interrupt data), and over madeFrom: what
+// the caller made the board from beyond that data (the device settings come from the scenario
+// and the program's defaults, so a caller names them by the scenario's text, its changes and the
+// program's build).
+//
+// The unchanged boot's report would stand for all of it at once, but it is not the same from one
+// process to the next: it holds the module's code addresses, which move with the program's load
+// address.
+std::string SweepBoardDigest(const BoardDescription& board, std::string_view madeFrom);
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/sweep/sweep_plan.h"
 
-#include <algorithm>
+#include <array>
 
 #include "platform/text/number_text.h"
 
@@ -18,13 +18,14 @@ std::vector<SweepVariation> PlanVariations(const SweepPlan& plan, std::span<cons
       case SweepValues::Kind::All:
         for (unsigned value = 0; value <= 0xFF; ++value) add(value);
         break;
-      case SweepValues::Kind::List:
-        for (size_t i = 0; i < plan.values.list.size(); ++i) {
-          const auto begin = plan.values.list.begin();
-          if (std::find(begin, begin + static_cast<ptrdiff_t>(i), plan.values.list[i]) == begin + static_cast<ptrdiff_t>(i))
-            add(plan.values.list[i]);
+      case SweepValues::Kind::List: {
+        std::array<bool, 0x100> listed{};
+        for (const uint8_t value : plan.values.list) {
+          if (!listed[value]) add(value);
+          listed[value] = true;
         }
         break;
+      }
     }
   }
   return variations;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <csignal>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "tools/peisim/option_checks.h"
 #include "tools/peisim/output_file.h"
 #include "tools/peisim/sweep_arguments.h"
+#include "tools/peisim/sweep_board_origin.h"
 #include "tools/peisim/sweep_progress.h"
 #include "tools/peisim/sweep_resume_file.h"
 #include "tools/peisim/sweep_stop_signals.h"
@@ -95,7 +97,8 @@ void RunSweep(const SweepCommandOptions& options, CommandContext& context) {
   std::map<platform::SweepVariation, platform::SweepResult> results;
   std::optional<SweepResumeFile> resume;
   if (!options.resume.empty()) {
-    resume.emplace(options.resume, platform::SweepResumeHeader(plan, platform::SweepBoardDigest(board, base)), variations);
+    const std::string digest = platform::SweepBoardDigest(board, SweepBoardOrigin(options.board));
+    resume.emplace(options.resume, platform::SweepResumeHeader(plan, digest), variations);
     for (const platform::SweepResult& result : resume->Results()) results.emplace(result.variation, result);
   }
   std::vector<platform::SweepVariation> pending;
@@ -104,20 +107,25 @@ void RunSweep(const SweepCommandOptions& options, CommandContext& context) {
 
   platform::SweepBooter booter(board, variable.name, module, base);
   SweepProgress progress(variations.size(), results.size());
-  StopSignals stop;
-  const bool finished = RunSweepBoots(booter, pending, jobs, stop, [&](const platform::SweepResult& result) {
-    if (resume) resume->Append(result);
-    results.emplace(result.variation, result);
-    progress.Advance();
-  });
+  int stoppedBy = 0;
+  {
+    // Only while the boots run: a signal after them ends the program as it would any other.
+    StopSignals stop;
+    const bool finished = RunSweepBoots(booter, pending, jobs, stop, [&](const platform::SweepResult& result) {
+      if (resume) resume->Append(result);
+      results.emplace(result.variation, result);
+      progress.Advance();
+    });
+    if (!finished) stoppedBy = stop.Signal();
+  }
   progress.Finish();
   if (resume) resume->Sync();
-  if (!finished) {
+  if (stoppedBy != 0) {
     std::cerr << fmt::format("peisim sweep: stopped by {} after {} of {} boots; {}\n",
-                             stop.Signal() == SIGINT ? "SIGINT" : "SIGTERM", results.size(), variations.size(),
+                             stoppedBy == SIGINT ? "SIGINT" : "SIGTERM", results.size(), variations.size(),
                              resume ? fmt::format("--resume '{}' goes on from there", options.resume)
                                     : std::string("give --resume FILE to keep the boots of a sweep that is stopped"));
-    context.exitStatus = SignalExitBase + stop.Signal();
+    context.exitStatus = SignalExitBase + stoppedBy;
     return;
   }
 
