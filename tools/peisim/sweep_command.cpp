@@ -84,7 +84,7 @@ std::string Formatted(const platform::SweepOutcome& outcome, const std::string& 
 }
 
 void RunSweep(const SweepCommandOptions& options, CommandContext& context) {
-  // Everything that can be refused is refused before the first boot.
+  // The options are checked against the board before anything boots.
   const platform::BoardDescription board = BuildBoard(options.board);
   const platform::BoardVariable& variable = SweptVariable(board, options.variable);
   const platform::SweepPlan plan = MakePlan(options, variable);

@@ -1,7 +1,8 @@
 // The boots of a sweep, run in this process or shared among worker processes. A worker is forked
 // once the board, the module image and the unchanged boot are made, so it starts with all of them;
 // it boots its share of the variations one after the other and sends each result back as one line
-// through its pipe. Never a process per boot: a fork costs as much as several boots.
+// through its pipe. Never a process per boot: the fork, and the copies of the pages the first boot
+// of a process writes, are paid once per worker.
 #pragma once
 
 #include <functional>
