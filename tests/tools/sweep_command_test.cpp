@@ -1,9 +1,13 @@
 // peisim sweep: its option checks, its three forms, the same answer from one process or several,
-// and the resume file: resumed from a file cut short, refused for another sweep, left whole by a
-// stop signal.
+// the resume file (resumed from a file cut short, refused for another sweep, left whole by a stop
+// signal), and a worker that dies.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
+#include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -14,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/sweep/sweep_record.h"
+#include "platform/text/number_text.h"
 #include "tools/peisim_run.h"
 
 namespace {
@@ -210,6 +215,45 @@ TEST(SweepCommand, AStopSignalLeavesTheResumeFileWhole) {
   const std::vector<std::string> lines = LinesOf(text);
   EXPECT_GE(lines.size(), 4u);
   for (size_t i = 1; i < lines.size(); ++i) EXPECT_TRUE(platform::ParseSweepResultLine(lines[i])) << lines[i];
+}
+
+// The first child process of this test program, found through /proc with plain system calls only,
+// so that the thread watching for it takes no lock that a fork beside it could copy held.
+pid_t FirstChild() {
+  char path[64];
+  const int length = std::snprintf(path, sizeof path, "/proc/%d/task/%d/children", ::getpid(), ::getpid());
+  if (length <= 0) return -1;
+  const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (file < 0) return -1;
+  char text[64] = {};
+  const ssize_t got = ::read(file, text, sizeof text - 1);
+  ::close(file);
+  return got > 0 ? static_cast<pid_t>(std::strtol(text, nullptr, 10)) : -1;
+}
+
+// A worker that dies in the middle of its share (as one that a boot crashed would): the boot it
+// was on is a failed boot saying how the worker ended, and a new worker boots the rest.
+TEST(SweepCommand, AWorkerThatDiesCostsOnlyTheBootItWasOn) {
+  std::atomic<bool> killed{false};
+  std::thread killer([&killed] {
+    for (int i = 0; i < 20000 && !killed; ++i) {
+      if (const pid_t worker = FirstChild(); worker > 0 && ::kill(worker, SIGKILL) == 0) killed = true;
+      ::usleep(500);
+    }
+  });
+  const PeisimRun run = Sweep({"--offsets", "0x8A", "--values", "all", "--jobs", "2", "--format", "csv"});
+  killer.join();
+  ASSERT_TRUE(killed);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> rows = LinesOf(run.out);
+  ASSERT_EQ(rows.size(), 1u + 255) << run.out;
+  size_t failed = 0;
+  for (const std::string& row : rows) {
+    if (row.find("boot failed") == std::string::npos) continue;
+    ++failed;
+    EXPECT_NE(row.find("the worker process booting it ended: killed by signal 9"), std::string::npos) << row;
+  }
+  EXPECT_EQ(failed, 1u) << run.out;
 }
 
 }  // namespace
