@@ -134,6 +134,9 @@ void AddGap(const std::vector<Item>& before, size_t beforeBegin, size_t beforeEn
 template <typename Item>
 std::vector<ListDifference<Item>> DiffLists(const std::vector<Item>& before, const std::vector<Item>& after) {
   std::vector<ListDifference<Item>> out;
+  if (before.size() == after.size() && std::equal(before.begin(), before.end(), after.begin(),
+                                                  [](const Item& a, const Item& b) { return Same(a, b); }))
+    return out;
   size_t i = 0, j = 0;
   for (const auto& [sharedBefore, sharedAfter] : SharedItems(before, after)) {
     AddGap(before, i, sharedBefore, after, j, sharedAfter, out);
@@ -153,7 +156,12 @@ std::vector<CallbackStatusReport> Statuses(const BootReport& report) {
 }
 
 // ---- Policy blocks ----
-const PolicyBlockReport* FindByName(const std::vector<PolicyBlockReport>& blocks, const PolicyBlockReport& wanted) {
+// hint: where the block is when both tables list their blocks in the same order, as they do when
+// the same silicon code made both.
+const PolicyBlockReport* FindByName(const std::vector<PolicyBlockReport>& blocks, const PolicyBlockReport& wanted,
+                                    size_t hint) {
+  if (hint < blocks.size() && blocks[hint].name == wanted.name && SameGuid(blocks[hint].guid, wanted.guid))
+    return &blocks[hint];
   for (const PolicyBlockReport& block : blocks)
     if (block.name == wanted.name && SameGuid(block.guid, wanted.guid)) return &block;
   return nullptr;
@@ -161,12 +169,16 @@ const PolicyBlockReport* FindByName(const std::vector<PolicyBlockReport>& blocks
 
 void DiffTable(PolicyStage stage, const std::vector<PolicyBlockReport>& before,
                const std::vector<PolicyBlockReport>& after, std::vector<PolicyBlockDifference>& out) {
-  for (const PolicyBlockReport& block : before) {
-    const PolicyBlockReport* const other = FindByName(after, block);
+  for (size_t i = 0; i < before.size(); ++i) {
+    const PolicyBlockReport& block = before[i];
+    const PolicyBlockReport* const other = FindByName(after, block, i);
     if (other == nullptr) {
       out.push_back({stage, block.name, block.guid, DiffChange::Removed, block.bytes.size(), 0, {}});
       continue;
     }
+    // Most blocks come out of two boots alike; a sweep compares thousands of boots, so the byte
+    // comparison settles those before the field rule's work.
+    if (block.bytes == other->bytes) continue;
     PolicyBlockDifference difference{stage, block.name, block.guid, DiffChange::Changed, block.bytes.size(),
                                      other->bytes.size(), {}};
     for (const PolicyField& field : ChangedFields(block.bytes, other->bytes, BlockFieldLayout(block.guid)))
@@ -175,8 +187,8 @@ void DiffTable(PolicyStage stage, const std::vector<PolicyBlockReport>& before,
                                    PolicyFieldSources(stage, block.guid, field.offset, field.width)});
     if (!difference.fields.empty() || difference.sizeBefore != difference.sizeAfter) out.push_back(std::move(difference));
   }
-  for (const PolicyBlockReport& block : after)
-    if (FindByName(before, block) == nullptr)
+  for (size_t i = 0; i < after.size(); ++i)
+    if (const PolicyBlockReport& block = after[i]; FindByName(before, block, i) == nullptr)
       out.push_back({stage, block.name, block.guid, DiffChange::Added, 0, block.bytes.size(), {}});
 }
 
@@ -280,7 +292,7 @@ ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
     if (before != after) diff.rootPorts.push_back({before, after});
   }
   diff.pciInterrupts = DiffLists(base.pciInterrupts.entries, other.pciInterrupts.entries);
-  diff.hda = DiffLists(HdaComparisonLines(base.hda), HdaComparisonLines(other.hda));
+  if (!(base.hda == other.hda)) diff.hda = DiffLists(HdaComparisonLines(base.hda), HdaComparisonLines(other.hda));
   diff.subsystemIds = DiffLists(base.subsystemIds, other.subsystemIds);
   diff.microcodePatch = DiffNumbers(base.microcode.patch, other.microcode.patch);
   diff.cpuPowerInfo = DiffNumbers(base.microcode.powerInfoHob, other.microcode.powerInfoHob);

@@ -10,6 +10,7 @@
 #include "tools/peisim/exit_codes.h"
 #include "tools/peisim/flash_command.h"
 #include "tools/peisim/mtrr_command.h"
+#include "tools/peisim/sweep_command.h"
 #include "tools/peisim/variables_command.h"
 #include "tools/peisim/option_checks.h"
 
@@ -25,6 +26,7 @@ int RunApplication(const std::vector<std::string>& arguments, std::ostream& out,
   AddDiffCommand(app, context);
   AddFlashCommand(app, context);
   AddVariablesCommand(app, context);
+  AddSweepCommand(app, context);
   AddCompletionCommand(app, context);
 
   try {

@@ -1,0 +1,80 @@
+#include "platform/sweep/sweep_text.h"
+
+#include <fmt/format.h>
+
+#include "platform/report/report_format.h"
+#include "platform/sweep/sweep_summary.h"
+
+namespace platform {
+namespace {
+
+// Where the changes start on a row, so that the further changes of a boot line up under the first.
+constexpr size_t ChangeColumn = 30;
+
+std::string Offsets(const std::vector<uint32_t>& offsets) {
+  std::string text;
+  for (const uint32_t offset : offsets) text += (text.empty() ? "" : ", ") + Hex(offset);
+  return text;
+}
+
+std::string Ranges(const std::vector<OffsetRange>& ranges) {
+  std::string text;
+  for (const OffsetRange& range : ranges) text += (text.empty() ? "" : ", ") + OffsetRangeText(range);
+  return text;
+}
+
+size_t Bytes(const std::vector<OffsetRange>& ranges) {
+  size_t bytes = 0;
+  for (const OffsetRange& range : ranges) bytes += range.last - range.first + 1;
+  return bytes;
+}
+
+}  // namespace
+
+std::string SweepToText(const SweepOutcome& outcome) {
+  const SweepPlan& plan = outcome.plan;
+  std::string out;
+  Line(out, "Sweep of {}, offsets {}-{}, values {}: {} boots", plan.variable, Hex(plan.first), Hex(plan.last),
+       SweepValuesText(plan.values), outcome.results.size());
+  Section(out, "offset  own   value  changes  what changed");
+  for (const SweepResult& result : outcome.results) {
+    const uint32_t offset = result.variation.offset;
+    const std::string head = fmt::format("0x{:04X}  0x{:02X}  0x{:02X}   ", offset, outcome.current.at(offset),
+                                         result.variation.value);
+    if (result.error) {
+      Line(out, "{}failed   {}", head, *result.error);
+      continue;
+    }
+    if (result.changes.empty()) {
+      Line(out, "{}0", head);
+      continue;
+    }
+    for (size_t i = 0; i < result.changes.size(); ++i) {
+      const ChangedThing& change = result.changes[i];
+      const std::string what = fmt::format("{}: {} -> {}", change.thing, change.before, change.after);
+      if (i == 0)
+        Line(out, "{}{:<7}  {}", head, result.changes.size(), what);
+      else
+        Line(out, "{}{}", std::string(ChangeColumn, ' '), what);
+    }
+  }
+
+  const SweepSummary summary = SummarizeSweep(outcome);
+  Section(out, "Summary");
+  Line(out, "  bytes that matter ({}): {}", summary.matter.size(), summary.matter.empty() ? "none" : Offsets(summary.matter));
+  Line(out, "  dead bytes ({}): {}", Bytes(summary.dead), summary.dead.empty() ? "none" : Ranges(summary.dead));
+  if (!summary.notVaried.empty())
+    Line(out, "  not varied, every value asked for is the byte's own ({}): {}", Bytes(summary.notVaried),
+         Ranges(summary.notVaried));
+  if (!summary.failed.empty()) {
+    std::string failed;
+    for (const SweepVariation& v : summary.failed) failed += (failed.empty() ? "" : ", ") + Hex(v.offset) + "=" + Hex(v.value);
+    Line(out, "  failed boots ({}): {}", summary.failed.size(), failed);
+  }
+  Line(out, "  collisions ({}){}", summary.collisions.size(), summary.collisions.empty() ? ": none" : ":");
+  for (const SweepCollision& collision : summary.collisions)
+    Line(out, "    {}: {}", collision.thing, Offsets(collision.offsets));
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,163 @@
+#include "tools/peisim/sweep_command.h"
+
+#include <fmt/format.h>
+
+#include <csignal>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "platform/board/variable_names.h"
+#include "platform/boot/boot_runner.h"
+#include "platform/sweep/sweep_board_digest.h"
+#include "platform/sweep/sweep_booter.h"
+#include "platform/sweep/sweep_csv.h"
+#include "platform/sweep/sweep_json.h"
+#include "platform/sweep/sweep_outcome.h"
+#include "platform/sweep/sweep_resume_log.h"
+#include "platform/sweep/sweep_text.h"
+#include "platform/text/number_text.h"
+#include "tools/peisim/board_options.h"
+#include "tools/peisim/module_map.h"
+#include "tools/peisim/option_checks.h"
+#include "tools/peisim/output_file.h"
+#include "tools/peisim/sweep_arguments.h"
+#include "tools/peisim/sweep_board_origin.h"
+#include "tools/peisim/sweep_progress.h"
+#include "tools/peisim/sweep_resume_file.h"
+#include "tools/peisim/sweep_stop_signals.h"
+#include "tools/peisim/sweep_workers.h"
+
+namespace peisim {
+namespace {
+
+// Exit status of a sweep a signal stopped, as a shell reports a command that signal ended.
+constexpr int SignalExitBase = 128;
+
+struct SweepCommandOptions {
+  BoardOptions board;
+  std::string variable = "Setup";
+  std::string offsets;  // empty: the whole variable
+  std::string values;   // empty: one changed value per byte
+  unsigned jobs = 0;    // 0: one per core
+  std::string format = "text";
+  std::string output;
+  std::string resume;
+};
+
+// The board's variable by its stored name, or by the short name the mapping tables use.
+const platform::BoardVariable& SweptVariable(const platform::BoardDescription& board, const std::string& name) {
+  if (const platform::BoardVariable* variable = board.FindVariable(name)) return *variable;
+  if (const platform::CatalogueVariable* entry = platform::ResolveVariableName(name))
+    if (const platform::BoardVariable* variable = board.FindVariable(std::string(entry->name))) return *variable;
+  std::string names;
+  for (const platform::BoardVariable& variable : board.variables) names += (names.empty() ? "" : ", ") + variable.name;
+  throw platform::InputError(fmt::format("--variable '{}': the board has no such variable (it has {})", name,
+                                         names.empty() ? "none" : names));
+}
+
+platform::SweepPlan MakePlan(const SweepCommandOptions& options, const platform::BoardVariable& variable) {
+  platform::SweepPlan plan;
+  plan.variable = variable.name;
+  const size_t size = variable.bytes.size();
+  if (size == 0) throw platform::InputError(fmt::format("--variable '{}': the variable has no bytes to sweep", options.variable));
+  plan.first = 0;
+  plan.last = static_cast<uint32_t>(size - 1);
+  if (!options.offsets.empty()) {
+    const OffsetArgument offsets = ParseOffsetsArgument(options.offsets);
+    if (offsets.last >= size)
+      throw platform::InputError(fmt::format("--offsets '{}': past the end of {}, which has {} bytes (offsets 0x0-{})",
+                                             options.offsets, variable.name, platform::Hex(size), platform::Hex(size - 1)));
+    plan.first = offsets.first;
+    plan.last = offsets.last;
+  }
+  if (!options.values.empty()) plan.values = ParseValuesArgument(options.values);
+  return plan;
+}
+
+std::string Formatted(const platform::SweepOutcome& outcome, const std::string& format) {
+  if (format == "json") return platform::SweepToJson(outcome).dump(2) + "\n";
+  if (format == "csv") return platform::SweepToCsv(outcome);
+  return platform::SweepToText(outcome);
+}
+
+void RunSweep(const SweepCommandOptions& options, CommandContext& context) {
+  // The options are checked against the board before anything boots.
+  const platform::BoardDescription board = BuildBoard(options.board);
+  const platform::BoardVariable& variable = SweptVariable(board, options.variable);
+  const platform::SweepPlan plan = MakePlan(options, variable);
+  const unsigned jobs = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+
+  const platform::ModuleImage module = LinkedModuleImage();
+  const platform::BootReport base = platform::Boot(board, module);
+  const std::vector<platform::SweepVariation> variations = platform::PlanVariations(plan, variable.bytes);
+
+  std::map<platform::SweepVariation, platform::SweepResult> results;
+  std::optional<SweepResumeFile> resume;
+  if (!options.resume.empty()) {
+    const std::string digest = platform::SweepBoardDigest(board, SweepBoardOrigin(options.board));
+    resume.emplace(options.resume, platform::SweepResumeHeader(plan, digest), variations);
+    for (const platform::SweepResult& result : resume->Results()) results.emplace(result.variation, result);
+  }
+  std::vector<platform::SweepVariation> pending;
+  for (const platform::SweepVariation& variation : variations)
+    if (results.count(variation) == 0) pending.push_back(variation);
+
+  platform::SweepBooter booter(board, variable.name, module, base);
+  SweepProgress progress(variations.size(), results.size());
+  int stoppedBy = 0;
+  {
+    // Only while the boots run: a signal after them ends the program as it would any other.
+    StopSignals stop;
+    const bool finished = RunSweepBoots(booter, pending, jobs, stop, [&](const platform::SweepResult& result) {
+      if (resume) resume->Append(result);
+      results.emplace(result.variation, result);
+      progress.Advance();
+    });
+    if (!finished) stoppedBy = stop.Signal();
+  }
+  progress.Finish();
+  if (resume) resume->Sync();
+  if (stoppedBy != 0) {
+    std::cerr << fmt::format("peisim sweep: stopped by {} after {} of {} boots; {}\n",
+                             stoppedBy == SIGINT ? "SIGINT" : "SIGTERM", results.size(), variations.size(),
+                             resume ? fmt::format("--resume '{}' goes on from there", options.resume)
+                                    : std::string("give --resume FILE to keep the boots of a sweep that is stopped"));
+    context.exitStatus = SignalExitBase + stoppedBy;
+    return;
+  }
+
+  platform::SweepOutcome outcome{plan, variable.bytes, {}};
+  outcome.results.reserve(variations.size());
+  for (const platform::SweepVariation& variation : variations) outcome.results.push_back(results.at(variation));
+  WriteOutput(options.output, Formatted(outcome, options.format), context.out);
+  context.exitStatus = ExitSuccess;
+}
+
+}  // namespace
+
+void AddSweepCommand(CLI::App& app, CommandContext& context) {
+  auto options = std::make_shared<SweepCommandOptions>();
+  CLI::App* command = app.add_subcommand(
+      "sweep",
+      "boot the board once per changed value of each byte of a variable and report what each byte changes: "
+      "the bytes that matter, the dead ones, and the collisions");
+  AddBoardOptions(*command, options->board);
+  command->add_option("--variable", options->variable, "the variable whose bytes are changed, by name (default Setup)");
+  command->add_option("--offsets", options->offsets, "the bytes changed, A-B inclusive, decimal or 0x-hex (default: all)");
+  command->add_option("--values", options->values,
+                      "the values each byte is set to: a comma list (0,1,0x80) or all (default: 1 for a byte that is 0, else 0)");
+  command->add_option("--jobs", options->jobs, "worker processes (default: one per core; 1 boots in this process)")
+      ->check(CLI::Range(1u, 1024u));
+  command->add_option("--format", options->format, "output format")->check(CLI::IsMember({"text", "json", "csv"}));
+  command->add_option("--output", options->output, "write the result to this file instead of standard output")
+      ->check(FileName());
+  command->add_option("--resume", options->resume,
+                      "keep each boot's result in this file as it arrives, and boot only what it does not hold yet")
+      ->check(FileName());
+  command->callback([options, &context] { RunSweep(*options, context); });
+}
+
+}  // namespace peisim

@@ -1,0 +1,36 @@
+// The file behind peisim sweep --resume: read when it exists, cut back to its whole lines, and
+// appended to as results arrive, one write per line, so that at any moment it holds whole lines
+// and at most one line cut short. Locked while the sweep runs, so that two sweeps never append
+// to one file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/sweep/sweep_booter.h"
+
+namespace peisim {
+
+class SweepResumeFile {
+ public:
+  // Opens or creates path; header is the sweep's header line (platform::SweepResumeHeader).
+  // A file of another sweep, or one that cannot be read or written, is refused naming --resume.
+  SweepResumeFile(const std::string& path, const std::string& header,
+                  const std::vector<platform::SweepVariation>& planned);
+  SweepResumeFile(const SweepResumeFile&) = delete;
+  SweepResumeFile& operator=(const SweepResumeFile&) = delete;
+  ~SweepResumeFile();
+
+  // The boots the file already holds.
+  const std::vector<platform::SweepResult>& Results() const { return results_; }
+  void Append(const platform::SweepResult& result);
+  // Puts what was written on disk, for a sweep that ends or is stopped.
+  void Sync();
+
+ private:
+  std::string path_;
+  int descriptor_ = -1;
+  std::vector<platform::SweepResult> results_;
+};
+
+}  // namespace peisim
