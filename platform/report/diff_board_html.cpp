@@ -8,6 +8,7 @@
 #include "platform/report/report_diff_html_sections.h"
 #include "platform/report/report_item_text.h"
 #include "platform/report/root_port_text.h"
+#include "platform/report/security_text.h"
 #include "platform/text/base64_text.h"
 
 namespace platform {
@@ -127,9 +128,22 @@ void MicrocodeAndBoot(const ReportDiff& diff, std::vector<HtmlSection>& sections
   }
 }
 
+void Security(const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+  if (diff.security.empty()) return;
+  HtmlBuilder html;
+  DiffTableStart(html, "item");
+  const auto side = [](const std::optional<SecurityItemReport>& item) {
+    return item ? SecurityItemLine(*item) : std::string("(not in this boot's summary)");
+  };
+  for (const SecurityItemDifference& item : diff.security) ChangedRow(html, item.key, side(item.before), side(item.after));
+  html.Close("table");
+  sections.push_back({"security", "Security summary", html.Take()});
+}
+
 }  // namespace
 
 void DiffBoardHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+  Security(diff, sections);
   LpcAndFlash(diff, sections);
   Gpio(diff, sections);
   LogoAndPorts(diff, sections);

@@ -176,6 +176,14 @@ std::vector<ChangedThing> ChangedThings(const ReportDiff& diff) {
     const MsrWriteReport& write = entry.before ? *entry.before : *entry.after;
     AddEntry(things, "MSR " + Hex(write.index), entry, [](const MsrWriteReport& w) { return Hex(w.value); });
   }
+  // A security item is one thing by its verdict: what decides it shows as the things above.
+  for (const SecurityItemDifference& item : diff.security) {
+    const auto verdict = [](const std::optional<SecurityItemReport>& side) {
+      return side ? std::string(SecurityVerdictName(side->verdict)) : std::string(Absent);
+    };
+    if (verdict(item.before) != verdict(item.after))
+      things.Add("security " + item.key, verdict(item.before), verdict(item.after));
+  }
   AddPostCodes(things, diff.postCodes);
   AddCounted(things, "debug lines", diff.debugLines);
   AddCounted(things, "guest errors", diff.guestErrors);

@@ -289,5 +289,16 @@ TEST_F(ReportHtml, DiffPageDrawsBothCacheMapsWhenTheyDiffer) {
   EXPECT_NE(ReportDiffToHtml(ReportDiff{}).find("Both boots left the same report."), std::string::npos);
 }
 
+TEST_F(ReportHtml, DiffPageShowsASecurityItemThatOpened) {
+  const BootReport base = BootWith({"mmio8:0xFE001024=4"});
+  const BootReport open = BootWith({"mmio8:0xFE001024=4", "Setup[0x2E]=0"});
+  const std::string section =
+      ElementFrom(ReportDiffToHtml(DiffReports(base, open)), "<section id=\"security\">", "section");
+  ASSERT_FALSE(section.empty());
+  EXPECT_NE(section.find("<td>me-lock</td>"), std::string::npos) << section;
+  EXPECT_NE(section.find("holds"), std::string::npos);
+  EXPECT_NE(section.find("open"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace platform

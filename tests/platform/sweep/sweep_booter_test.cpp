@@ -7,6 +7,7 @@
 
 #include "platform/board/default_board.h"
 #include "platform/board/input_error.h"
+#include "platform/board/set_option.h"
 #include "platform/boot/boot_runner.h"
 #include "platform/report/report_json.h"
 #include "platform/sweep/sweep_booter.h"
@@ -90,6 +91,23 @@ TEST_F(SweepBooterTest, AnOffsetPastTheVariableIsAFailedBootNotACrash) {
   const SweepResult result = booter_.Run({0xE10, 1});
   ASSERT_TRUE(result.error);
   EXPECT_NE(result.error->find("past the end of Setup"), std::string::npos) << *result.error;
+}
+
+// A byte that opens a security item shows as the item's verdict: with the register asking the ME
+// option to be held, Setup[0x2E]=0 keeps every domain from running, so the hold never reaches the
+// block.
+TEST(SweepBooter, AByteThatOpensASecurityItemShowsItsVerdict) {
+  const platform::ModuleImage module = peisim::LinkedModuleImage();
+  platform::BoardDescription board = platform::DefaultBoard();
+  platform::ApplySetOption(board, "mmio8:0xFE001024=4");
+  const platform::BootReport base = platform::Boot(board, module);
+  platform::SweepBooter booter(board, "Setup", module, base);
+  const SweepResult result = booter.Run({0x2E, 0});
+  const auto item = std::find_if(result.changes.begin(), result.changes.end(),
+                                 [](const ChangedThing& change) { return change.thing == "security me-lock"; });
+  ASSERT_NE(item, result.changes.end());
+  EXPECT_EQ(item->before, "holds");
+  EXPECT_EQ(item->after, "open");
 }
 
 TEST(SweepBooter, AVariableTheBoardLacksIsRefusedNamingTheOption) {
