@@ -53,6 +53,8 @@ json SweepToJson(const SweepOutcome& outcome) {
                 {"matter", Offsets(summary.matter)},
                 {"dead", Ranges(summary.dead)},
                 {"notVaried", Ranges(summary.notVaried)},
+                {"readByMappingRows", Offsets(summary.rowRead)},
+                {"readByMappingRowsUnchanged", Offsets(summary.rowReadUnchanged)},
                 {"failed", std::move(failed)},
                 {"collisions", std::move(collisions)}}}};
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+
+#include "platform/report/policy_sources.h"
 
 #include "platform/text/number_text.h"
 
@@ -44,6 +47,15 @@ SweepSummary SummarizeSweep(const SweepOutcome& outcome) {
       summary.matter.push_back(found->first);
     else
       Extend(summary.dead, found->first);
+  }
+  std::set<uint32_t> rowRead;
+  for (const PolicySourceReport& source : MappingRowSources(outcome.plan.variable))
+    for (uint32_t k = 0; k < source.width; ++k)
+      if (source.offset + k >= outcome.plan.first && source.offset + k <= outcome.plan.last) rowRead.insert(source.offset + k);
+  for (const uint32_t offset : rowRead) {
+    summary.rowRead.push_back(offset);
+    const auto found = mattering.find(offset);
+    if (found != mattering.end() && !found->second) summary.rowReadUnchanged.push_back(offset);
   }
   for (const std::string& thing : order) {
     std::vector<uint32_t> offsets = reached[thing];

@@ -29,6 +29,11 @@ struct SweepSummary {
   std::vector<OffsetRange> dead;       // every value booted as the unchanged board did
   std::vector<OffsetRange> notVaried;  // no value to boot: each value asked for was the byte's own
   std::vector<SweepVariation> failed;
+  // The swept bytes that the module's mapping rows read (for a value, a condition or a count), and
+  // those of them that changed nothing on their own: a board step that overwrites what the row
+  // wrote, or a condition that holds only together with other bytes, leaves them so.
+  std::vector<uint32_t> rowRead;
+  std::vector<uint32_t> rowReadUnchanged;
   // Each thing that more than one byte changes, in the order the sweep first meets it; summed
   // things (IsSummedThing) are left out.
   std::vector<SweepCollision> collisions;

@@ -63,6 +63,10 @@ std::string SweepToText(const SweepOutcome& outcome) {
   Section(out, "Summary");
   Line(out, "  bytes that matter ({}): {}", summary.matter.size(), summary.matter.empty() ? "none" : Offsets(summary.matter));
   Line(out, "  dead bytes ({}): {}", Bytes(summary.dead), summary.dead.empty() ? "none" : Ranges(summary.dead));
+  Line(out, "  read by the mapping rows ({}): {}", summary.rowRead.size(), summary.rowRead.empty() ? "none" : Offsets(summary.rowRead));
+  if (!summary.rowReadUnchanged.empty())
+    Line(out, "    of those, changed nothing on their own ({}): {}", summary.rowReadUnchanged.size(),
+         Offsets(summary.rowReadUnchanged));
   if (!summary.notVaried.empty())
     Line(out, "  not varied, every value asked for is the byte's own ({}): {}", Bytes(summary.notVaried),
          Ranges(summary.notVaried));

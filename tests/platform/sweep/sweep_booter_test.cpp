@@ -10,7 +10,11 @@
 #include "platform/board/set_option.h"
 #include "platform/boot/boot_runner.h"
 #include "platform/report/report_json.h"
+#include "platform/report/policy_sources.h"
 #include "platform/sweep/sweep_booter.h"
+#include "platform/sweep/sweep_outcome.h"
+#include "platform/sweep/sweep_summary.h"
+#include "platform/sweep/sweep_text.h"
 #include "platform/text/number_text.h"
 #include "tools/peisim/module_map.h"
 
@@ -91,6 +95,27 @@ TEST_F(SweepBooterTest, AnOffsetPastTheVariableIsAFailedBootNotACrash) {
   const SweepResult result = booter_.Run({0xE10, 1});
   ASSERT_TRUE(result.error);
   EXPECT_NE(result.error->find("past the end of Setup"), std::string::npos) << *result.error;
+}
+
+// Every Setup byte a mapping row reads is named by the sweep: the bytes whose change alone shows
+// (Setup[0x6C] picks a pad pair) and those that show nothing alone: Setup[0x3A]'s bits are cleared
+// again by the board step, and Setup[0x609] and Setup[0x60B] decide only together.
+TEST_F(SweepBooterTest, TheSummaryNamesEveryByteTheMappingRowsRead) {
+  platform::SweepOutcome outcome;
+  outcome.plan = {"Setup", 0, 0xE0F, {}};
+  const platform::BoardDescription board = platform::DefaultBoard();
+  outcome.current = board.FindVariable("Setup")->bytes;
+  std::vector<uint32_t> read;
+  for (const platform::PolicySourceReport& source : platform::MappingRowSources("Setup"))
+    for (uint32_t k = 0; k < source.width; ++k) read.push_back(source.offset + k);
+  ASSERT_FALSE(read.empty());
+  for (const uint32_t offset : read) outcome.results.push_back(booter_.Run({offset, offset == 0x6C ? uint8_t{0} : uint8_t{1}}));
+  const platform::SweepSummary summary = platform::SummarizeSweep(outcome);
+  EXPECT_EQ(summary.rowRead, read);
+  EXPECT_EQ(summary.rowReadUnchanged, (std::vector<uint32_t>{0x3A, 0x609, 0x60B}));
+  const std::string text = platform::SweepToText(outcome);
+  EXPECT_NE(text.find("read by the mapping rows (4): 0x3A, 0x6C, 0x609, 0x60B"), std::string::npos) << text;
+  EXPECT_NE(text.find("of those, changed nothing on their own (3): 0x3A, 0x609, 0x60B"), std::string::npos) << text;
 }
 
 // A byte that opens a security item shows as the item's verdict: with the register asking the ME
