@@ -83,9 +83,9 @@ EFI_PEI_FILE_HANDLE ModuleFileHandle(std::span<const FirmwareVolumeImage> volume
   if (moduleVolume >= volumes.size()) return nullptr;
   const auto reader = FirmwareVolumeReader::Open(volumes[moduleVolume].Bytes());
   if (!reader) return nullptr;
-  for (const VolumeFile& file : reader->Files())
-    if (file.header->Type == EFI_FV_FILETYPE_PEIM) return const_cast<EFI_FFS_FILE_HEADER*>(file.header);
-  return nullptr;
+  const auto file =
+      reader->FindFile(nullptr, [](const EFI_FFS_FILE_HEADER& header) { return header.Type == EFI_FV_FILETYPE_PEIM; });
+  return file ? const_cast<EFI_FFS_FILE_HEADER*>(file->header) : nullptr;
 }
 
 // A stand-in that could not do its part: the boot goes on without it, as a real PEI phase would,
