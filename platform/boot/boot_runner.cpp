@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 
 #include "module/pi/guids.h"
@@ -116,6 +117,13 @@ std::unique_ptr<PeiCore> StartPeiCore(Machine& machine, const PeiCoreSettings& s
   }
 }
 
+FlashVolumes FlashOf(const BoardDescription& board, const BootPreparation* preparation) {
+  if (preparation == nullptr) return FlashVolumes::Build(FlashVolumesOf(board));
+  if (!preparation->Fits(board))
+    throw std::invalid_argument("boot: the preparation was made from a board with other volumes or microcode");
+  return preparation->Flash();
+}
+
 }  // namespace
 
 BootReport Boot(const BoardDescription& board, const ModuleImage& module, const BootOptions& options) {
@@ -132,7 +140,7 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   // The flash part is there from power-on, every volume at its flash address, before any register
   // preset: a preset aimed at flash meets the read-only window instead of storage that would hide
   // it. The volumes are built once: the PEI core's records below name the same images.
-  const FlashVolumes flash = FlashVolumes::Build(FlashVolumesOf(board));
+  const FlashVolumes flash = FlashOf(board, options.preparation);
   const FlashWindow& flashWindow = machine.Emplace<FlashWindow>(machine, flash.Contents());
   PresetRegisters(machine, board);
   // Presets of community registers are part of what the module finds: the report's pad changes

@@ -54,6 +54,7 @@ class FirmwareVolumeImage {
   EFI_PEI_FV_HANDLE Handle() const { return const_cast<uint8_t*>(bytes_.get()); }
 
  private:
+  friend class KeptVolumeImage;
   struct Free {
     uint32_t size = 0;
     void operator()(uint8_t* p) const;

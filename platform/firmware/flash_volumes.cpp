@@ -24,6 +24,30 @@ FlashVolumes FlashVolumes::Build(const std::vector<BoardVolume>& volumes) {
   return flash;
 }
 
+KeptFlashVolumes KeptFlashVolumes::Build(const std::vector<BoardVolume>& volumes) {
+  const FlashVolumes built = FlashVolumes::Build(volumes);
+  KeptFlashVolumes kept;
+  // Each copy prefers the address a build prefers (BuildVolumeImages places them one after the
+  // other), so that it holds the addresses a build holds.
+  uintptr_t preferred = PreferredVolumeBase;
+  for (const FirmwareVolumeImage& image : built.images_) {
+    kept.images_.emplace_back(image, preferred);
+    preferred += image.Size();
+  }
+  kept.flashAddresses_ = built.flashAddresses_;
+  kept.knownToCore_ = built.knownToCore_;
+  return kept;
+}
+
+FlashVolumes KeptFlashVolumes::Copy() const {
+  FlashVolumes flash;
+  flash.images_.reserve(images_.size());
+  for (const KeptVolumeImage& image : images_) flash.images_.push_back(image.View());
+  flash.flashAddresses_ = flashAddresses_;
+  flash.knownToCore_ = knownToCore_;
+  return flash;
+}
+
 std::vector<const FirmwareVolumeImage*> FlashVolumes::CoreVolumes() const {
   std::vector<const FirmwareVolumeImage*> known;
   for (size_t i = 0; i < images_.size(); ++i)

@@ -11,6 +11,7 @@
 #include "platform/board/board_description.h"
 #include "platform/devices/flash_window.h"
 #include "platform/firmware/firmware_volume_image.h"
+#include "platform/firmware/kept_volume_image.h"
 
 namespace platform {
 
@@ -31,8 +32,25 @@ class FlashVolumes {
   std::vector<FlashContent> Contents() const;
 
  private:
+  friend class KeptFlashVolumes;
   FlashVolumes() = default;
   std::vector<FirmwareVolumeImage> images_;
+  std::vector<uint32_t> flashAddresses_;
+  std::vector<bool> knownToCore_;
+};
+
+// The board's volumes built once for many boots of it (a sweep over variables changes none of
+// them): each boot takes a copy of its own, the same bytes at the same addresses as a build.
+class KeptFlashVolumes {
+ public:
+  // Throws InputError as FlashVolumes::Build does.
+  static KeptFlashVolumes Build(const std::vector<BoardVolume>& volumes);
+
+  FlashVolumes Copy() const;
+
+ private:
+  KeptFlashVolumes() = default;
+  std::vector<KeptVolumeImage> images_;
   std::vector<uint32_t> flashAddresses_;
   std::vector<bool> knownToCore_;
 };
