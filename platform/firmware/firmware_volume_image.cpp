@@ -38,10 +38,19 @@ constexpr uint8_t ErasedByte = 0xFF;
 // Header constructed, header valid, data valid: a file the build finished writing.
 constexpr uint8_t WrittenState = EFI_FILE_HEADER_CONSTRUCTION | EFI_FILE_HEADER_VALID | EFI_FILE_DATA_VALID;
 
+// A search sums the whole of the file it finds, up to hundreds of KiB, so the bytes go four at a
+// time: the low byte of a word plus its three shifts is the sum of its bytes modulo 256, and
+// carries out of the low byte never reach back into it.
 uint8_t Sum8(std::span<const uint8_t> bytes) {
-  uint8_t sum = 0;
-  for (uint8_t b : bytes) sum = static_cast<uint8_t>(sum + b);
-  return sum;
+  uint32_t sum = 0;
+  size_t at = 0;
+  for (; at + 4 <= bytes.size(); at += 4) {
+    uint32_t word;
+    std::memcpy(&word, bytes.data() + at, sizeof(word));
+    sum += word + (word >> 8) + (word >> 16) + (word >> 24);
+  }
+  for (; at < bytes.size(); ++at) sum += bytes[at];
+  return static_cast<uint8_t>(sum);
 }
 
 uint16_t Sum16(const uint8_t* bytes, size_t length) {
