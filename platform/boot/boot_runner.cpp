@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <memory>
 #include <new>
-#include <span>
 #include <stdexcept>
 #include <string_view>
 
@@ -76,17 +75,6 @@ void LoadPcds(PcdDatabase& pcds, const BoardDescription& board) {
   for (const auto& [token, value] : board.pcds) pcds.Set(token, value);
   for (const auto& [token, bytes] : board.pcdBuffers) pcds.SetBuffer(token, bytes);
   for (const auto& row : SpacedPcdTokens) pcds.SetInTokenSpace(*row.tokenSpace, row.token, row.defaultValue);
-}
-
-// The file the core dispatches the module from: the first PEIM of the module's volume, or none
-// when the board has no such volume.
-EFI_PEI_FILE_HANDLE ModuleFileHandle(std::span<const FirmwareVolumeImage> volumes, uint32_t moduleVolume) {
-  if (moduleVolume >= volumes.size()) return nullptr;
-  const auto reader = FirmwareVolumeReader::Open(volumes[moduleVolume].Bytes());
-  if (!reader) return nullptr;
-  const auto file =
-      reader->FindFile(nullptr, [](const EFI_FFS_FILE_HEADER& header) { return header.Type == EFI_FV_FILETYPE_PEIM; });
-  return file ? const_cast<EFI_FFS_FILE_HEADER*>(file->header) : nullptr;
 }
 
 // A stand-in that could not do its part: the boot goes on without it, as a real PEI phase would,
@@ -189,7 +177,7 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
     switch (step) {
       case BootStep::BoardData:
         // The module, dispatched after the modules it relies on.
-        (void)core.CallEntryPoint(module.entryPoint, ModuleFileHandle(flash.Images(), board.moduleVolume));
+        (void)core.CallEntryPoint(module.entryPoint, flash.FirstPeim(board.moduleVolume));
         core.Dispatch();
         break;
       case BootStep::SiliconPolicy:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -30,6 +31,9 @@ class FlashVolumes {
   uint32_t CoreRecordOf(uint32_t index) const;
   // What the flash window maps; the bytes are the images'.
   std::vector<FlashContent> Contents() const;
+  // The first PEIM of the board's volume `index` as it was built: the file the core dispatches the
+  // module from. Null when the volume holds none or there is no such volume.
+  EFI_PEI_FILE_HANDLE FirstPeim(uint32_t index) const;
 
  private:
   friend class KeptFlashVolumes;
@@ -37,6 +41,7 @@ class FlashVolumes {
   std::vector<FirmwareVolumeImage> images_;
   std::vector<uint32_t> flashAddresses_;
   std::vector<bool> knownToCore_;
+  std::vector<std::optional<uint32_t>> firstPeims_;  // offsets in the images
 };
 
 // The board's volumes built once for many boots of it (a sweep over variables changes none of
@@ -53,6 +58,7 @@ class KeptFlashVolumes {
   std::vector<KeptVolumeImage> images_;
   std::vector<uint32_t> flashAddresses_;
   std::vector<bool> knownToCore_;
+  std::vector<std::optional<uint32_t>> firstPeims_;
 };
 
 }  // namespace platform

@@ -125,6 +125,8 @@ TEST(FlashVolumesTest, KeptVolumesGiveEachBootAPrivateCopyOfTheBuild) {
     ASSERT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().end(), built.begin(), built.end()));
     EXPECT_EQ(first.CoreRecordOf(0), 0u);
     EXPECT_EQ(first.Contents().size(), 1u);
+    EXPECT_EQ(first.FirstPeim(0), image.Data() + 0x48) << "the module's file, first after the volume header";
+    EXPECT_EQ(first.FirstPeim(1), nullptr);
     auto* bytes = const_cast<uint8_t*>(image.Data());
     bytes[0x48] ^= 0xFF;
     bytes[image.Size() - 1] = 0;
