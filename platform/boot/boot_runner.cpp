@@ -119,6 +119,7 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   Machine machine;
   ActiveMachineScope active(machine);
   machine.Log().SetCapacity(options.traceCapacity);
+  if (!options.trace) machine.Log().KeepOnly(CaptureReadsFromLog);
   machine.Log().ReserveCapacity();
   PowerOn(machine, board);
   if (auto problem = PadSettingsProblem(board.chipset)) throw InputError(*problem);
