@@ -15,4 +15,15 @@ void WholeBootOfTheDefaultBoard(benchmark::State& state) {
 }
 BENCHMARK(WholeBootOfTheDefaultBoard)->Unit(benchmark::kMicrosecond);
 
+// One boot of a sweep: the board prepared once, as `peisim sweep` boots it for every Setup change.
+void WholeBootOfThePreparedDefaultBoard(benchmark::State& state) {
+  const platform::BoardDescription board = platform::DefaultBoard();
+  const platform::ModuleImage module = peisim::LinkedModuleImage();
+  const platform::BootPreparation preparation(board);
+  platform::BootOptions options;
+  options.preparation = &preparation;
+  for (auto _ : state) benchmark::DoNotOptimize(platform::Boot(board, module, options));
+}
+BENCHMARK(WholeBootOfThePreparedDefaultBoard)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -56,6 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The file is where the walk says it is and as long as it says.
     if (header + file.headerSize != file.data.data() || file.headerSize + file.data.size() != file.size) __builtin_trap();
     if (!reader->FileAt(file.header)) __builtin_trap();
+    // A search by name, which sums only the file it accepts, finds a file of that name no later than this one.
+    const auto named = reader->FindFile(nullptr, [&file](const EFI_FFS_FILE_HEADER& header) {
+      return std::memcmp(&header.Name, &file.header->Name, sizeof(EFI_GUID)) == 0;
+    });
+    if (!named || reinterpret_cast<const uint8_t*>(named->header) > header) __builtin_trap();
     for (const platform::FileSection& section : platform::SectionsOf(file.data)) {
       for (const uint8_t byte : section.data) sink = sink ^ byte;
       if (section.offset + section.size > file.data.size()) __builtin_trap();

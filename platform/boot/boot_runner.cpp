@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
-#include <span>
+#include <stdexcept>
 #include <string_view>
 
 #include "module/pi/guids.h"
@@ -77,17 +77,6 @@ void LoadPcds(PcdDatabase& pcds, const BoardDescription& board) {
   for (const auto& row : SpacedPcdTokens) pcds.SetInTokenSpace(*row.tokenSpace, row.token, row.defaultValue);
 }
 
-// The file the core dispatches the module from: the first PEIM of the module's volume, or none
-// when the board has no such volume.
-EFI_PEI_FILE_HANDLE ModuleFileHandle(std::span<const FirmwareVolumeImage> volumes, uint32_t moduleVolume) {
-  if (moduleVolume >= volumes.size()) return nullptr;
-  const auto reader = FirmwareVolumeReader::Open(volumes[moduleVolume].Bytes());
-  if (!reader) return nullptr;
-  for (const VolumeFile& file : reader->Files())
-    if (file.header->Type == EFI_FV_FILETYPE_PEIM) return const_cast<EFI_FFS_FILE_HEADER*>(file.header);
-  return nullptr;
-}
-
 // A stand-in that could not do its part: the boot goes on without it, as a real PEI phase would,
 // and the report says so.
 std::string BootError(std::string_view what, EFI_STATUS status, std::string_view consequence) {
@@ -116,6 +105,13 @@ std::unique_ptr<PeiCore> StartPeiCore(Machine& machine, const PeiCoreSettings& s
   }
 }
 
+FlashVolumes FlashOf(const BoardDescription& board, const BootPreparation* preparation) {
+  if (preparation == nullptr) return FlashVolumes::Build(FlashVolumesOf(board));
+  if (!preparation->Fits(board))
+    throw std::invalid_argument("boot: the preparation was made from a board with other volumes or microcode");
+  return preparation->Flash();
+}
+
 }  // namespace
 
 BootReport Boot(const BoardDescription& board, const ModuleImage& module, const BootOptions& options) {
@@ -123,6 +119,7 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   Machine machine;
   ActiveMachineScope active(machine);
   machine.Log().SetCapacity(options.traceCapacity);
+  if (!options.trace) machine.Log().KeepOnly(CaptureReadsFromLog);
   machine.Log().ReserveCapacity();
   PowerOn(machine, board);
   if (auto problem = PadSettingsProblem(board.chipset)) throw InputError(*problem);
@@ -132,7 +129,7 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   // The flash part is there from power-on, every volume at its flash address, before any register
   // preset: a preset aimed at flash meets the read-only window instead of storage that would hide
   // it. The volumes are built once: the PEI core's records below name the same images.
-  const FlashVolumes flash = FlashVolumes::Build(FlashVolumesOf(board));
+  const FlashVolumes flash = FlashOf(board, options.preparation);
   const FlashWindow& flashWindow = machine.Emplace<FlashWindow>(machine, flash.Contents());
   PresetRegisters(machine, board);
   // Presets of community registers are part of what the module finds: the report's pad changes
@@ -183,7 +180,7 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
     switch (step) {
       case BootStep::BoardData:
         // The module, dispatched after the modules it relies on.
-        (void)core.CallEntryPoint(module.entryPoint, ModuleFileHandle(flash.Images(), board.moduleVolume));
+        (void)core.CallEntryPoint(module.entryPoint, flash.FirstPeim(board.moduleVolume));
         core.Dispatch();
         break;
       case BootStep::SiliconPolicy:

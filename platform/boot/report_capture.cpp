@@ -10,6 +10,7 @@
 #include "platform/firmware/silicon_code.h"
 #include "platform/firmware/trace_handle.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/pci_ecam_window.h"
 #include "platform/pei/pei_core.h"
 #include "platform/text/access_text.h"
 #include "platform/report/logo_capture.h"
@@ -63,6 +64,13 @@ std::vector<std::string> SplitDebugLines(const std::string& text) {
     start = end + 1;
   }
   return lines;
+}
+
+bool CaptureReadsFromLog(const AccessRecord& record) {
+  if (record.direction != AccessDirection::Write) return false;
+  if (record.kind == AccessKind::Msr) return true;
+  return record.kind == AccessKind::Memory && record.width == AccessWidth::Dword && record.address >= PciEcamWindow::Base &&
+         record.address - PciEcamWindow::Base < PciEcamWindow::Size;
 }
 
 BootReport CaptureReport(const BootCapture& capture, const BootOptions& options) {

@@ -38,10 +38,19 @@ constexpr uint8_t ErasedByte = 0xFF;
 // Header constructed, header valid, data valid: a file the build finished writing.
 constexpr uint8_t WrittenState = EFI_FILE_HEADER_CONSTRUCTION | EFI_FILE_HEADER_VALID | EFI_FILE_DATA_VALID;
 
+// A search sums the whole of the file it finds, up to hundreds of KiB, so the bytes go four at a
+// time: the low byte of a word plus its three shifts is the sum of its bytes modulo 256, and
+// carries out of the low byte never reach back into it.
 uint8_t Sum8(std::span<const uint8_t> bytes) {
-  uint8_t sum = 0;
-  for (uint8_t b : bytes) sum = static_cast<uint8_t>(sum + b);
-  return sum;
+  uint32_t sum = 0;
+  size_t at = 0;
+  for (; at + 4 <= bytes.size(); at += 4) {
+    uint32_t word;
+    std::memcpy(&word, bytes.data() + at, sizeof(word));
+    sum += word + (word >> 8) + (word >> 16) + (word >> 24);
+  }
+  for (; at < bytes.size(); ++at) sum += bytes[at];
+  return static_cast<uint8_t>(sum);
 }
 
 uint16_t Sum16(const uint8_t* bytes, size_t length) {
@@ -286,7 +295,7 @@ uint32_t FirmwareVolumeReader::FirstFileOffset() const {
   return static_cast<uint32_t>(std::min<uint64_t>(AlignUp64(offset, FfsFileAlignment), bytes_.size()));
 }
 
-std::optional<VolumeFile> FirmwareVolumeReader::FileFrom(uint64_t offset) const {
+std::optional<FirmwareVolumeReader::Slot> FirmwareVolumeReader::SlotFrom(uint64_t offset) const {
   const uint8_t erased = ErasePolarity() ? 0xFF : 0x00;
   const bool largeFilesAllowed = SameGuid(Header()->FileSystemGuid, EFI_FIRMWARE_FILE_SYSTEM3_GUID);
   // Each step moves at least one 8-byte slot on, which bounds the walk by the volume's length.
@@ -315,32 +324,53 @@ std::optional<VolumeFile> FirmwareVolumeReader::FileFrom(uint64_t offset) const 
     if (large) std::memcpy(&size, at + sizeof(EFI_FFS_FILE_HEADER), sizeof(size));
     if (size < headerSize || size > bytes_.size() - offset) return std::nullopt;
 
-    std::vector<uint8_t> checked(at, at + headerSize);
-    checked[offsetof(EFI_FFS_FILE_HEADER, State)] = 0;
-    checked[offsetof(EFI_FFS_FILE_HEADER, IntegrityCheck) + 1] = 0;
-    if (Sum8(checked) != 0) return std::nullopt;
+    // The header sums to zero with State and the file checksum left out.
+    const uint8_t headerSum = static_cast<uint8_t>(Sum8({at, headerSize}) - header.State - header.IntegrityCheck.Checksum.File);
+    if (headerSum != 0) return std::nullopt;
 
     const std::span<const uint8_t> data(at + headerSize, static_cast<size_t>(size - headerSize));
-    const uint8_t fileChecksum = header.IntegrityCheck.Checksum.File;
-    const bool dataIntact = (header.Attributes & FFS_ATTRIB_CHECKSUM) != 0
-                                ? static_cast<uint8_t>(Sum8(data) + fileChecksum) == 0
-                                : fileChecksum == FFS_FIXED_CHECKSUM;
-    const bool valid = step == EFI_FILE_DATA_VALID || step == EFI_FILE_MARKED_FOR_UPDATE;
-    if (valid && dataIntact)
-      return VolumeFile{reinterpret_cast<const EFI_FFS_FILE_HEADER*>(at), headerSize, static_cast<uint32_t>(size), data};
-    offset = AlignUp64(offset + size, FfsFileAlignment);
+    const VolumeFile file{reinterpret_cast<const EFI_FFS_FILE_HEADER*>(at), headerSize, static_cast<uint32_t>(size), data};
+    return Slot{file, step == EFI_FILE_DATA_VALID || step == EFI_FILE_MARKED_FOR_UPDATE};
   }
   return std::nullopt;
 }
 
+bool FirmwareVolumeReader::Valid(const Slot& slot) {
+  if (!slot.dataValid) return false;
+  const EFI_FFS_FILE_HEADER& header = *slot.file.header;
+  const uint8_t fileChecksum = header.IntegrityCheck.Checksum.File;
+  return (header.Attributes & FFS_ATTRIB_CHECKSUM) != 0 ? static_cast<uint8_t>(Sum8(slot.file.data) + fileChecksum) == 0
+                                                        : fileChecksum == FFS_FIXED_CHECKSUM;
+}
+
+uint64_t FirmwareVolumeReader::OffsetAfter(const VolumeFile& file) const {
+  const uint64_t offset = reinterpret_cast<const uint8_t*>(file.header) - bytes_.data();
+  return AlignUp64(offset + file.size, FfsFileAlignment);
+}
+
+std::optional<VolumeFile> FirmwareVolumeReader::FileFrom(uint64_t offset) const {
+  for (auto slot = SlotFrom(offset); slot; slot = SlotFrom(OffsetAfter(slot->file)))
+    if (Valid(*slot)) return slot->file;
+  return std::nullopt;
+}
+
 std::optional<VolumeFile> FirmwareVolumeReader::NextFile(const VolumeFile& after) const {
-  const uint64_t offset = reinterpret_cast<const uint8_t*>(after.header) - bytes_.data();
-  return FileFrom(AlignUp64(offset + after.size, FfsFileAlignment));
+  return FileFrom(OffsetAfter(after));
+}
+
+std::optional<VolumeFile> FirmwareVolumeReader::FindFile(
+    const VolumeFile* after, const std::function<bool(const EFI_FFS_FILE_HEADER&)>& wanted) const {
+  for (auto slot = SlotFrom(after != nullptr ? OffsetAfter(*after) : FirstFileOffset()); slot;
+       slot = SlotFrom(OffsetAfter(slot->file)))
+    if (wanted(*slot->file.header) && Valid(*slot)) return slot->file;
+  return std::nullopt;
 }
 
 std::optional<VolumeFile> FirmwareVolumeReader::FileAt(const void* header) const {
-  for (auto file = FirstFile(); file; file = NextFile(*file))
-    if (file->header == header) return file;
+  // A file that is not valid is stepped over by its size all the same, so reaching the header
+  // needs no file's data but its own.
+  for (auto slot = SlotFrom(FirstFileOffset()); slot; slot = SlotFrom(OffsetAfter(slot->file)))
+    if (slot->file.header == header) return Valid(*slot) ? std::optional(slot->file) : std::nullopt;
   return std::nullopt;
 }
 

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -53,6 +54,7 @@ class FirmwareVolumeImage {
   EFI_PEI_FV_HANDLE Handle() const { return const_cast<uint8_t*>(bytes_.get()); }
 
  private:
+  friend class KeptVolumeImage;
   struct Free {
     uint32_t size = 0;
     void operator()(uint8_t* p) const;
@@ -90,13 +92,28 @@ class FirmwareVolumeReader {
   // The first valid file, or the first valid one after `after` (a file this walk returned).
   std::optional<VolumeFile> FirstFile() const { return FileFrom(FirstFileOffset()); }
   std::optional<VolumeFile> NextFile(const VolumeFile& after) const;
+  // The first valid file whose header `wanted` accepts, from the first file or after `after`. The
+  // same as stepping with NextFile until one is accepted, but only an accepted file has its data
+  // summed: a search by name or type costs a walk over headers, not over the volume's bytes.
+  std::optional<VolumeFile> FindFile(const VolumeFile* after,
+                                     const std::function<bool(const EFI_FFS_FILE_HEADER&)>& wanted) const;
   // The file whose header is at that address, if the walk reaches it.
   std::optional<VolumeFile> FileAt(const void* header) const;
   std::vector<VolumeFile> Files() const;
 
  private:
+  // A file whose header the walk trusts, before its data is checked: the walk steps over it by its
+  // size whether or not it turns out valid.
+  struct Slot {
+    VolumeFile file;
+    bool dataValid = false;  // the state says the data was written
+  };
+
   explicit FirmwareVolumeReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
   uint32_t FirstFileOffset() const;
+  uint64_t OffsetAfter(const VolumeFile& file) const;
+  std::optional<Slot> SlotFrom(uint64_t offset) const;
+  static bool Valid(const Slot& slot);
   std::optional<VolumeFile> FileFrom(uint64_t offset) const;
 
   std::span<const uint8_t> bytes_;

@@ -127,23 +127,23 @@ EFI_STATUS EFIAPI FirmwareVolumePpi::FindFileByType(const EFI_PEI_FIRMWARE_VOLUM
     call.status = EFI_INVALID_PARAMETER;
     return self->Record(call);
   }
-  std::optional<VolumeFile> candidate;
-  if (*file == nullptr) {
-    candidate = reader->FirstFile();
-  } else if (const auto current = reader->FileAt(*file)) {
-    candidate = reader->NextFile(*current);
-  } else {
-    self->Refuse(fmt::format("FindFileByType from {:#010x}, which is no file of volume {:#010x}", AddressOf(*file),
-                             AddressOf(volume)));
-    call.status = EFI_INVALID_PARAMETER;
-    return self->Record(call);
-  }
-  for (; candidate; candidate = reader->NextFile(*candidate)) {
-    if (FileTypeMatches(searchType, candidate->header->Type)) {
-      *file = const_cast<EFI_FFS_FILE_HEADER*>(candidate->header);
-      call.file = AddressOf(*file);
+  std::optional<VolumeFile> current;
+  if (*file != nullptr) {
+    current = reader->FileAt(*file);
+    if (!current) {
+      self->Refuse(fmt::format("FindFileByType from {:#010x}, which is no file of volume {:#010x}", AddressOf(*file),
+                               AddressOf(volume)));
+      call.status = EFI_INVALID_PARAMETER;
       return self->Record(call);
     }
+  }
+  const auto found = reader->FindFile(current ? &*current : nullptr, [searchType](const EFI_FFS_FILE_HEADER& header) {
+    return FileTypeMatches(searchType, header.Type);
+  });
+  if (found) {
+    *file = const_cast<EFI_FFS_FILE_HEADER*>(found->header);
+    call.file = AddressOf(*file);
+    return self->Record(call);
   }
   *file = nullptr;
   call.status = EFI_NOT_FOUND;
@@ -175,13 +175,13 @@ EFI_STATUS EFIAPI FirmwareVolumePpi::FindFileByName(const EFI_PEI_FIRMWARE_VOLUM
   for (EFI_PEI_FV_HANDLE handle : searched) {
     const auto reader = self->ReaderOf(handle);
     if (!reader) continue;
-    for (auto candidate = reader->FirstFile(); candidate; candidate = reader->NextFile(*candidate)) {
-      if (!SameGuid(candidate->header->Name, *fileName)) continue;
-      *file = const_cast<EFI_FFS_FILE_HEADER*>(candidate->header);
-      *volume = handle;
-      call.file = AddressOf(*file);
-      return self->Record(call);
-    }
+    const auto found = reader->FindFile(
+        nullptr, [fileName](const EFI_FFS_FILE_HEADER& header) { return SameGuid(header.Name, *fileName); });
+    if (!found) continue;
+    *file = const_cast<EFI_FFS_FILE_HEADER*>(found->header);
+    *volume = handle;
+    call.file = AddressOf(*file);
+    return self->Record(call);
   }
   *file = nullptr;
   call.status = EFI_NOT_FOUND;

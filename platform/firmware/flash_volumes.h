@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "platform/board/board_description.h"
 #include "platform/devices/flash_window.h"
 #include "platform/firmware/firmware_volume_image.h"
+#include "platform/firmware/kept_volume_image.h"
 
 namespace platform {
 
@@ -29,12 +31,34 @@ class FlashVolumes {
   uint32_t CoreRecordOf(uint32_t index) const;
   // What the flash window maps; the bytes are the images'.
   std::vector<FlashContent> Contents() const;
+  // The first PEIM of the board's volume `index` as it was built: the file the core dispatches the
+  // module from. Null when the volume holds none or there is no such volume.
+  EFI_PEI_FILE_HANDLE FirstPeim(uint32_t index) const;
 
  private:
+  friend class KeptFlashVolumes;
   FlashVolumes() = default;
   std::vector<FirmwareVolumeImage> images_;
   std::vector<uint32_t> flashAddresses_;
   std::vector<bool> knownToCore_;
+  std::vector<std::optional<uint32_t>> firstPeims_;  // offsets in the images
+};
+
+// The board's volumes built once for many boots of it (a sweep over variables changes none of
+// them): each boot takes a copy of its own, the same bytes at the same addresses as a build.
+class KeptFlashVolumes {
+ public:
+  // Throws InputError as FlashVolumes::Build does.
+  static KeptFlashVolumes Build(const std::vector<BoardVolume>& volumes);
+
+  FlashVolumes Copy() const;
+
+ private:
+  KeptFlashVolumes() = default;
+  std::vector<KeptVolumeImage> images_;
+  std::vector<uint32_t> flashAddresses_;
+  std::vector<bool> knownToCore_;
+  std::vector<std::optional<uint32_t>> firstPeims_;
 };
 
 }  // namespace platform

@@ -73,23 +73,21 @@ EFI_STATUS EFIAPI FfsFindNextFileService(PeiServicesPtr services, uint8_t search
     return EFI_NOT_FOUND;
   }
 
-  std::optional<VolumeFile> candidate;
-  if (*file == nullptr) {
-    candidate = reader->FirstFile();
-  } else {
-    const auto current = reader->FileAt(*file);
+  std::optional<VolumeFile> current;
+  if (*file != nullptr) {
+    current = reader->FileAt(*file);
     if (!current) {
       Refuse(*core, fmt::format("FfsFindNextFile from {:#010x}, which is no file of volume {:#010x}",
                                 reinterpret_cast<uintptr_t>(*file), reinterpret_cast<uintptr_t>(volume)));
       return EFI_INVALID_PARAMETER;
     }
-    candidate = reader->NextFile(*current);
   }
-  for (; candidate; candidate = reader->NextFile(*candidate)) {
-    if (FileTypeMatches(searchType, candidate->header->Type)) {
-      *file = const_cast<EFI_FFS_FILE_HEADER*>(candidate->header);
-      return EFI_SUCCESS;
-    }
+  const auto found = reader->FindFile(current ? &*current : nullptr, [searchType](const EFI_FFS_FILE_HEADER& header) {
+    return FileTypeMatches(searchType, header.Type);
+  });
+  if (found) {
+    *file = const_cast<EFI_FFS_FILE_HEADER*>(found->header);
+    return EFI_SUCCESS;
   }
   *file = nullptr;
   return EFI_NOT_FOUND;

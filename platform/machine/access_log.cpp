@@ -11,11 +11,12 @@ bool AccessFilter::Matches(const AccessRecord& record) const {
 
 void AccessLog::Record(const AccessRecord& record) {
   if (!enabled_) return;
-  if (entries_.size() >= capacity_) {
+  if (placed_ >= capacity_) {
     ++dropped_;
     return;
   }
-  entries_.push_back(record);
+  ++placed_;
+  if (keeps_ == nullptr || keeps_(record)) entries_.push_back(record);
 }
 
 std::vector<AccessRecord> AccessLog::Matching(const AccessFilter& filter) const {
@@ -36,10 +37,12 @@ void AccessLog::SetCapacity(size_t capacity) {
     dropped_ += entries_.size() - capacity_;
     entries_.resize(capacity_);
   }
+  placed_ = std::min(placed_, capacity_);
 }
 
 void AccessLog::Clear() {
   entries_.clear();
+  placed_ = 0;
   dropped_ = 0;
 }
 

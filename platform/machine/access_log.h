@@ -71,13 +71,22 @@ class AccessLog {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled) { enabled_ = enabled; }
 
+  // Keeps only the records `keeps` accepts, for a reader that needs no more (a boot whose report
+  // prints no trace). The others still take their place against the capacity, so the log keeps
+  // exactly those of its records that a full log would. Null, the default, keeps every record.
+  // Set before the first record; SetCapacity trims by kept records.
+  using Keeps = bool (*)(const AccessRecord& record);
+  void KeepOnly(Keeps keeps) { keeps_ = keeps; }
+
   void Clear();
 
  private:
   std::vector<AccessRecord> entries_;
   size_t capacity_ = DefaultCapacity;
+  size_t placed_ = 0;  // records that found room, kept or not
   uint64_t dropped_ = 0;
   bool enabled_ = true;
+  Keeps keeps_ = nullptr;
 };
 
 }  // namespace platform

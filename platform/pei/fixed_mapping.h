@@ -19,4 +19,8 @@ inline constexpr uintptr_t PreferredPermanentMemoryBase = 0x42000000;
 // host has no room for them at all.
 void* MapBoardMemory(uintptr_t preferred, uint32_t size);
 
+// The same place rule for a private copy-on-write view of the first size bytes of a file: the
+// pages show the file until written, and what is written stays in this mapping.
+void* MapBoardFileCopy(uintptr_t preferred, uint32_t size, int file);
+
 }  // namespace platform

@@ -106,5 +106,44 @@ TEST(FlashVolumesTest, ARegisterPresetAimedAtFlashMeetsTheReadOnlyWindow) {
   EXPECT_EQ(flashErrors, 1) << "not hidden behind a page of storage";
 }
 
+// A sweep's boots share the kept volumes: each copy must show the built bytes at the built
+// addresses, and what one copy has written no later copy may see.
+TEST(FlashVolumesTest, KeptVolumesGiveEachBootAPrivateCopyOfTheBuild) {
+  const std::vector<BoardVolume> volumes = DefaultBoard().volumes;
+  std::vector<uint8_t> built;
+  uintptr_t builtAt = 0;
+  {
+    const FlashVolumes flash = FlashVolumes::Build(volumes);
+    built.assign(flash.Images()[0].Bytes().begin(), flash.Images()[0].Bytes().end());
+    builtAt = reinterpret_cast<uintptr_t>(flash.Images()[0].Data());
+  }
+  const KeptFlashVolumes kept = KeptFlashVolumes::Build(volumes);
+  {
+    const FlashVolumes first = kept.Copy();
+    const FirmwareVolumeImage& image = first.Images()[0];
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(image.Data()), builtAt) << "where a build puts it";
+    ASSERT_TRUE(std::equal(image.Bytes().begin(), image.Bytes().end(), built.begin(), built.end()));
+    EXPECT_EQ(first.CoreRecordOf(0), 0u);
+    EXPECT_EQ(first.Contents().size(), 1u);
+    EXPECT_EQ(first.FirstPeim(0), image.Data() + 0x48) << "the module's file, first after the volume header";
+    EXPECT_EQ(first.FirstPeim(1), nullptr);
+    auto* bytes = const_cast<uint8_t*>(image.Data());
+    bytes[0x48] ^= 0xFF;
+    bytes[image.Size() - 1] = 0;
+
+    const FlashVolumes beside = kept.Copy();
+    EXPECT_TRUE(std::equal(beside.Images()[0].Bytes().begin(), beside.Images()[0].Bytes().end(), built.begin(), built.end()))
+        << "a copy taken while another is changed";
+  }
+  const FlashVolumes next = kept.Copy();
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(next.Images()[0].Data()), builtAt);
+  EXPECT_TRUE(std::equal(next.Images()[0].Bytes().begin(), next.Images()[0].Bytes().end(), built.begin(), built.end()))
+      << "a copy taken after another was changed";
+}
+
+TEST(FlashVolumesTest, VolumesThatCannotBeBuiltAreNotKept) {
+  EXPECT_THROW((void)KeptFlashVolumes::Build({EmptyVolume(0xFF000000), EmptyVolume(0xFF100200)}), InputError);
+}
+
 }  // namespace
 }  // namespace platform

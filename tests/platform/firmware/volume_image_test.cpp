@@ -4,6 +4,7 @@
 // images this test damages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -344,6 +345,56 @@ TEST(FirmwareVolumeReader, DamagedImagesAreReadAsFlashWouldBe) {
     std::vector<uint8_t> bytes = Copy(image);
     c.damage(bytes);
     EXPECT_EQ(NamesFound(bytes), c.found) << c.what;
+  }
+}
+
+// A search sums only the data of the file it accepts, so it must still skip exactly the files the
+// step-by-step walk skips, and find a file behind one whose data is damaged.
+TEST(FirmwareVolumeReader, SearchesFindWhatTheWalkFinds) {
+  const FirmwareVolumeImage image = FirmwareVolumeImage::Build(ThreeFiles());
+  constexpr uint32_t A = 0x48, B = 0x98;
+  struct Case {
+    const char* what;
+    void (*damage)(std::vector<uint8_t>&);
+  };
+  const Case cases[] = {
+      {"intact", [](std::vector<uint8_t>&) {}},
+      {"A data checksum", [](std::vector<uint8_t>& v) { v[A + 30] ^= 0x40; }},
+      {"B header only", [](std::vector<uint8_t>& v) { v[B + 0x17] = 0xFC; }},
+      {"B header checksum", [](std::vector<uint8_t>& v) { v[B + 0x12] ^= 0x03; }},
+  };
+  const EFI_GUID* const names[] = {&FileA, &FileB, &FileC};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = Copy(image);
+    c.damage(bytes);
+    const auto reader = FirmwareVolumeReader::Open(bytes);
+    ASSERT_TRUE(reader) << c.what;
+    const std::vector<VolumeFile> walked = reader->Files();
+    for (const EFI_GUID* name : names) {
+      const auto named = [name](const EFI_FFS_FILE_HEADER& header) {
+        return SameBytes(reinterpret_cast<const uint8_t*>(&header.Name), *name);
+      };
+      const auto expected = std::find_if(walked.begin(), walked.end(), [&](const VolumeFile& f) { return named(*f.header); });
+      const auto found = reader->FindFile(nullptr, named);
+      ASSERT_EQ(found.has_value(), expected != walked.end()) << c.what;
+      if (found) {
+        EXPECT_EQ(found->header, expected->header) << c.what;
+      }
+      // The header of a file the walk skips is no file, wherever it lies.
+      const void* header = bytes.data() + (name == &FileA ? A : B);
+      if (name != &FileC) {
+        EXPECT_EQ(reader->FileAt(header).has_value(), expected != walked.end()) << c.what;
+      }
+    }
+    // Searching on from each file finds the next one of any kind, as NextFile does.
+    for (const VolumeFile& file : walked) {
+      const auto next = reader->FindFile(&file, [](const EFI_FFS_FILE_HEADER&) { return true; });
+      const auto stepped = reader->NextFile(file);
+      ASSERT_EQ(next.has_value(), stepped.has_value()) << c.what;
+      if (next) {
+        EXPECT_EQ(next->header, stepped->header) << c.what;
+      }
+    }
   }
 }
 

@@ -40,6 +40,28 @@ TEST(MachineAccessLogTest, SwitchedOffRecordsAndCountsNothing) {
   EXPECT_EQ(machine.Log().Dropped(), 0u);
 }
 
+// A reader that keeps some kinds only must see what it would find in a full log, also where the
+// capacity cuts: the records it turns away still take their place.
+TEST(MachineAccessLogTest, KeepingSomeRecordsKeepsThoseAFullLogKeeps) {
+  const auto drive = [](Machine& machine) {
+    for (uint32_t i = 0; i < 6; ++i) {
+      machine.IoWrite(0x80, AccessWidth::Byte, i);
+      machine.WriteMsr(0x200 + i, i);
+    }
+  };
+  for (const size_t capacity : {size_t{3}, size_t{8}, size_t{100}}) {
+    Machine full;
+    full.Log().SetCapacity(capacity);
+    drive(full);
+    Machine keeping;
+    keeping.Log().SetCapacity(capacity);
+    keeping.Log().KeepOnly([](const AccessRecord& record) { return record.kind == AccessKind::Msr; });
+    drive(keeping);
+    EXPECT_EQ(keeping.Log().Entries(), full.Log().Matching({AccessKind::Msr, {}, {}, {}})) << capacity;
+    EXPECT_EQ(keeping.Log().Dropped(), full.Log().Dropped()) << capacity;
+  }
+}
+
 TEST(MachineAccessLogTest, FilterMatchesEveryGivenField) {
   Machine machine;
   machine.IoWrite(0x80, AccessWidth::Word, 0x9600);
