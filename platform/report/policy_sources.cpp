@@ -97,11 +97,41 @@ const WritesByBlock& Writes() {
   return writes;
 }
 
-std::string VariableName(PolicyVariable variable) {
+// For each block, the writes that touch each of its bytes: a report asks for the sources of every
+// changed field of every boot, and a sweep makes thousands of boots.
+using WritesByByte = std::vector<std::vector<const RowWrite*>>;
+
+std::array<WritesByByte, ConfigBlockIdCount> IndexWrites() {
+  std::array<WritesByByte, ConfigBlockIdCount> index;
+  for (size_t block = 0; block < ConfigBlockIdCount; ++block) {
+    for (const RowWrite& write : Writes()[block]) {
+      WritesByByte& bytes = index[block];
+      if (bytes.size() < write.offset + write.width) bytes.resize(write.offset + write.width);
+      for (uint32_t k = 0; k < write.width; ++k) bytes[write.offset + k].push_back(&write);
+    }
+  }
+  return index;
+}
+
+const WritesByByte& WritesOf(ConfigBlockId block) {
+  static const std::array<WritesByByte, ConfigBlockIdCount> index = IndexWrites();
+  return index[block];
+}
+
+std::string StoredName(PolicyVariable variable) {
   std::string name;
   for (const char16_t* c = PolicyVariables[static_cast<UINTN>(variable)].Name; *c != 0; ++c)
     name.push_back(static_cast<char>(*c));
   return name;
+}
+
+const std::string& VariableName(PolicyVariable variable) {
+  static const std::array<std::string, PolicyVariableCount> names = [] {
+    std::array<std::string, PolicyVariableCount> all;
+    for (UINTN v = 0; v < PolicyVariableCount; ++v) all[v] = StoredName(static_cast<PolicyVariable>(v));
+    return all;
+  }();
+  return names[static_cast<UINTN>(variable)];
 }
 
 std::vector<PolicySourceReport> ToReports(std::vector<RowRead> reads) {
@@ -116,10 +146,10 @@ std::vector<PolicySourceReport> ToReports(std::vector<RowRead> reads) {
 std::vector<PolicySourceReport> SourcesOf(PolicyStage table, const ConfigBlockInfo* info, uint32_t offset,
                                           uint8_t width) {
   if (info == nullptr || info->Table != table) return {};
+  const WritesByByte& bytes = WritesOf(info->Id);
   std::vector<RowRead> reads;
-  for (const RowWrite& write : Writes()[info->Id])
-    if (write.offset < offset + width && offset < write.offset + write.width)
-      reads.insert(reads.end(), write.reads.begin(), write.reads.end());
+  for (uint64_t at = offset; at < uint64_t{offset} + width && at < bytes.size(); ++at)
+    for (const RowWrite* write : bytes[at]) reads.insert(reads.end(), write->reads.begin(), write->reads.end());
   return ToReports(std::move(reads));
 }
 

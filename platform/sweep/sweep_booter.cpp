@@ -29,7 +29,11 @@ class ChangedByte {
 
 SweepBooter::SweepBooter(BoardDescription board, const std::string& variable, const ModuleImage& module,
                          const BootReport& base)
-    : board_(std::move(board)), variable_(VariableIndex(board_, variable)), module_(module), base_(base) {}
+    : board_(std::move(board)),
+      variable_(VariableIndex(board_, variable)),
+      module_(module),
+      base_(base),
+      preparation_(board_) {}
 
 SweepResult SweepBooter::Run(SweepVariation variation) {
   SweepResult result{variation, std::nullopt, {}};
@@ -41,7 +45,10 @@ SweepResult SweepBooter::Run(SweepVariation variation) {
   std::optional<BootReport> report;
   try {
     const ChangedByte changed(bytes[variation.offset], variation.value);
-    report = Boot(board_, module_);
+    // Only a variable changes, so every boot shares the flash volumes built once for the board.
+    BootOptions options;
+    options.preparation = &preparation_;
+    report = Boot(board_, module_, options);
   } catch (const InputError& error) {
     result.error = error.what();
     return result;

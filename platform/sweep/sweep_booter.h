@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/board/board_description.h"
+#include "platform/boot/boot_preparation.h"
 #include "platform/boot/module_image.h"
 #include "platform/report/boot_report.h"
 #include "platform/sweep/changed_things.h"
@@ -38,6 +39,7 @@ class SweepBooter {
   size_t variable_;  // index in board_.variables
   const ModuleImage& module_;
   const BootReport& base_;
+  BootPreparation preparation_;
 };
 
 }  // namespace platform
