@@ -1,5 +1,7 @@
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "platform/report/report_html_sections.h"
 #include "platform/text/guid_text.h"
 
@@ -45,6 +47,10 @@ HtmlSection GlanceHtml(const BootReport& report) {
   Tile(html, "deepest stack use", fmt::format("{} bytes", report.stackBytes));
   Tile(html, "POST codes (port 0x80)", postCodes.empty() ? "(none)" : postCodes);
   Tile(html, "warnings", warnings == 0 ? "none" : fmt::format("{}", warnings), warnings == 0 ? "good" : "bad");
+  const auto open = std::count_if(report.security.items.begin(), report.security.items.end(),
+                                  [](const SecurityItemReport& item) { return item.verdict == SecurityVerdict::Open; });
+  if (!report.security.items.empty())
+    Tile(html, "security", open == 0 ? std::string("every item holds") : fmt::format("{} open", open), open == 0 ? "good" : "bad");
   html.Close("div");
 
   // A boot that lacked a stand-in explains every section below, so its errors come first.

@@ -239,6 +239,13 @@ TEST_F(ReportHtml, SecurityItemsShowVerdictByWordAndColour) {
                          "<div><code>pcd:205</code> = <code>0x1</code></div></td>"),
             std::string::npos);
   EXPECT_EQ(section.find("no items"), std::string::npos);
+  // The glance counts the open items, so one open item is seen before the section is reached.
+  const std::string glance = ElementFrom(ReportToHtml(report), "<section id=\"glance\">", "section");
+  EXPECT_NE(glance.find("<b>security</b><span class=\"bad\">1 open</span>"), std::string::npos) << glance;
+  report.security.items.pop_back();
+  EXPECT_NE(ElementFrom(ReportToHtml(report), "<section id=\"glance\">", "section")
+                .find("<b>security</b><span class=\"good\">every item holds</span>"),
+            std::string::npos);
 }
 
 TEST_F(ReportHtml, DiffPageShowsTheChangedFieldsBeforeAndAfterWithTheirSources) {
