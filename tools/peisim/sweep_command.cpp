@@ -23,6 +23,7 @@
 #include "tools/peisim/module_map.h"
 #include "tools/peisim/option_checks.h"
 #include "tools/peisim/output_file.h"
+#include "tools/peisim/output_formats.h"
 #include "tools/peisim/sweep_arguments.h"
 #include "tools/peisim/sweep_board_origin.h"
 #include "tools/peisim/sweep_progress.h"
@@ -42,7 +43,7 @@ struct SweepCommandOptions {
   std::string offsets;  // empty: the whole variable
   std::string values;   // empty: one changed value per byte
   unsigned jobs = 0;    // 0: one per core
-  std::string format = "text";
+  std::string format = TextFormat;
   std::string output;
   std::string resume;
 };
@@ -78,8 +79,8 @@ platform::SweepPlan MakePlan(const SweepCommandOptions& options, const platform:
 }
 
 std::string Formatted(const platform::SweepOutcome& outcome, const std::string& format) {
-  if (format == "json") return platform::SweepToJson(outcome).dump(2) + "\n";
-  if (format == "csv") return platform::SweepToCsv(outcome);
+  if (format == JsonFormat) return platform::SweepToJson(outcome).dump(2) + "\n";
+  if (format == CsvFormat) return platform::SweepToCsv(outcome);
   return platform::SweepToText(outcome);
 }
 
@@ -151,7 +152,7 @@ void AddSweepCommand(CLI::App& app, CommandContext& context) {
                       "the values each byte is set to: a comma list (0,1,0x80) or all (default: 1 for a byte that is 0, else 0)");
   command->add_option("--jobs", options->jobs, "worker processes (default: one per core; 1 boots in this process)")
       ->check(CLI::Range(1u, 1024u));
-  command->add_option("--format", options->format, "output format")->check(CLI::IsMember({"text", "json", "csv"}));
+  command->add_option("--format", options->format, "output format")->check(CLI::IsMember(TableFormats()));
   command->add_option("--output", options->output, "write the result to this file instead of standard output")
       ->check(FileName());
   command->add_option("--resume", options->resume,
