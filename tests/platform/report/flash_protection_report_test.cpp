@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "tests/integration/boot_test_support.h"
 #include "platform/board/default_board.h"
 #include "platform/board/set_option.h"
 #include "platform/boot/boot_runner.h"
@@ -77,11 +78,6 @@ TEST(FlashProtectionReport, NamesTheRegionThatHoldsEachProtectingRange) {
                             "writeProtect": true, "readProtect": false, "region": 1})"));
 }
 
-BootReport BootWith(const std::vector<std::string>& sets) {
-  BoardDescription board = DefaultBoard();
-  for (const auto& change : sets) ApplySetOption(board, change);
-  return Boot(board, peisim::LinkedModuleImage());
-}
 
 TEST(FlashProtectionReport, TheDefaultBootProtectsTheBiosRegionAboveTheVariables) {
   const BootReport report = BootWith({});

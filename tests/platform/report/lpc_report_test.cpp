@@ -2,6 +2,7 @@
 // text, and what peisim diff says when they differ.
 #include <gtest/gtest.h>
 
+#include "tests/integration/boot_test_support.h"
 #include "module/board/lpc_decodes.h"
 #include "platform/board/default_board.h"
 #include "platform/board/set_option.h"
@@ -76,11 +77,6 @@ TEST(LpcReport, ASideTheBoardLacksIsNull) {
   EXPECT_EQ(LpcToJson(report)["genericRanges"][3], Register("0x00000000", nullptr));
 }
 
-BootReport BootWith(std::initializer_list<const char*> changes) {
-  BoardDescription board = DefaultBoard();
-  for (const char* change : changes) ApplySetOption(board, change);
-  return Boot(board, peisim::LinkedModuleImage(), {});
-}
 
 TEST(LpcReport, ABootReportsTheBoardsDecodesAndDiffComparesThem) {
   const BootReport base = BootWith({});

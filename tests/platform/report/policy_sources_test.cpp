@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <tuple>
 
+#include "tests/integration/boot_test_support.h"
 #include "platform/board/default_board.h"
 #include "platform/board/set_option.h"
 #include "platform/boot/boot_runner.h"
@@ -25,11 +26,6 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-BootReport BootWith(std::initializer_list<const char*> changes) {
-  BoardDescription board = DefaultBoard();
-  for (const char* change : changes) ApplySetOption(board, change);
-  return Boot(board, peisim::LinkedModuleImage(), {});
-}
 
 const PolicyChangeReport* FindChange(const PolicyReport& policy, const std::string& block, uint32_t offset) {
   for (const PolicyChangeReport& change : policy.changes)

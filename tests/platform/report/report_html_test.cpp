@@ -12,6 +12,7 @@
 #include <regex>
 #include <string>
 
+#include "tests/integration/boot_test_support.h"
 #include "platform/board/default_board.h"
 #include "platform/board/set_option.h"
 #include "platform/boot/boot_runner.h"
@@ -23,11 +24,6 @@
 namespace platform {
 namespace {
 
-BootReport BootWith(std::initializer_list<const char*> changes) {
-  BoardDescription board = DefaultBoard();
-  for (const char* change : changes) ApplySetOption(board, change);
-  return Boot(board, peisim::LinkedModuleImage(), {});
-}
 
 class ReportHtml : public testing::Test {
  protected:

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "tests/integration/boot_test_support.h"
 #include "module/board_policy/root_port_link.h"
 #include "platform/board/default_board.h"
 #include "platform/board/set_option.h"
@@ -29,11 +30,6 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-BootReport BootWith(std::initializer_list<const char*> changes) {
-  BoardDescription board = DefaultBoard();
-  for (const char* change : changes) ApplySetOption(board, change);
-  return Boot(board, peisim::LinkedModuleImage(), {});
-}
 
 // The default board with every kind of link, the check run on ports 0-7 as the board step runs
 // it (port 5 not asked for by "PchSetup"), and the root ports captured afterwards.
