@@ -5,13 +5,19 @@ namespace platform {
 void PciConfigSpace::Attach(PciLocation location, PciFunction& function) {
   function.SetErrorLog(&errors_);
   functions_.insert_or_assign(location, &function);
+  std::unique_ptr<BusSlots>& bus = buses_[location.bus.value];
+  if (bus == nullptr) bus = std::make_unique<BusSlots>();
+  (*bus)[SlotOf(location)] = &function;
 }
 
-void PciConfigSpace::Detach(PciLocation location) { functions_.erase(location); }
+void PciConfigSpace::Detach(PciLocation location) {
+  functions_.erase(location);
+  if (const std::unique_ptr<BusSlots>& bus = buses_[location.bus.value]) (*bus)[SlotOf(location)] = nullptr;
+}
 
 PciFunction* PciConfigSpace::Find(PciLocation location) const {
-  auto found = functions_.find(location);
-  return found == functions_.end() ? nullptr : found->second;
+  const std::unique_ptr<BusSlots>& bus = buses_[location.bus.value];
+  return bus == nullptr ? nullptr : (*bus)[SlotOf(location)];
 }
 
 PciFunction* PciConfigSpace::Answering(PciLocation location) const {

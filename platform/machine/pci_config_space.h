@@ -4,8 +4,10 @@
 // request; that is how software detects absence, so it is not a guest error.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "platform/machine/access_width.h"
 #include "platform/machine/guest_error_log.h"
@@ -31,8 +33,14 @@ class PciConfigSpace {
  private:
   PciFunction* Answering(PciLocation location) const;
 
+  // Every configuration access looks its function up, so the lookup is an index: one table of
+  // the 256 device:function slots for each bus that has a function at all.
+  using BusSlots = std::array<PciFunction*, 32 * 8>;
+  static size_t SlotOf(PciLocation location) { return size_t{location.device.value} << 3 | location.function.value; }
+
   GuestErrorLog& errors_;
   std::map<PciLocation, PciFunction*> functions_;
+  std::array<std::unique_ptr<BusSlots>, 256> buses_;
 };
 
 }  // namespace platform
