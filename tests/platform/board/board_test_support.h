@@ -115,9 +115,9 @@ inline void ExpectSameBoard(const BoardDescription& actual, const BoardDescripti
   }
 }
 
-// A --set change that the default board refuses: the message holds `reason`, and the board is
-// left as it was.
-inline void ExpectRefused(std::string_view change, std::string_view reason) {
+// A --set change that the default board refuses: the message holds `reason` (and `alsoNamed`,
+// when given), and the board is left as it was.
+inline void ExpectRefused(std::string_view change, std::string_view reason, std::string_view alsoNamed = {}) {
   SCOPED_TRACE(std::string(change));
   BoardDescription board = DefaultBoard();
   try {
@@ -125,6 +125,9 @@ inline void ExpectRefused(std::string_view change, std::string_view reason) {
     ADD_FAILURE() << "accepted";
   } catch (const InputError& error) {
     EXPECT_NE(std::string(error.what()).find(reason), std::string::npos) << error.what();
+    if (!alsoNamed.empty()) {
+      EXPECT_NE(std::string(error.what()).find(alsoNamed), std::string::npos) << error.what();
+    }
   }
   ExpectSameBoard(board, DefaultBoard());
 }

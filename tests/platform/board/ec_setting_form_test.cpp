@@ -72,18 +72,7 @@ TEST(EcSettingForm, RefusedChangesNameTheProblemAndLeaveTheBoard) {
       {"hashed-table:x=00", "offset 'x'"},
       {"hashed-table-size=0x10000", "size 0x10000 is larger than 0xFFE0"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.change);
-    BoardDescription board = DefaultBoard();
-    try {
-      ApplySetOption(board, c.change);
-      ADD_FAILURE() << "accepted";
-    } catch (const platform::InputError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-      EXPECT_NE(std::string(error.what()).find("--set"), std::string::npos) << error.what();
-    }
-    platform::board_test::ExpectSameBoard(board, DefaultBoard());
-  }
+  for (const Case& c : cases) platform::board_test::ExpectRefused(c.change, c.message, "--set");
 }
 
 TEST(EcSettingForm, ScenarioKeysGiveTheSameBoardAsTheSetForms) {
