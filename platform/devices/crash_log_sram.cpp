@@ -1,5 +1,7 @@
 #include "platform/devices/crash_log_sram.h"
 
+#include <fmt/format.h>
+
 #include "platform/machine/machine.h"
 #include "platform/machine/pci_standard_header.h"
 
@@ -42,14 +44,28 @@ CrashLogSram::CrashLogSram(Machine& machine, const CrashLogSramSettings& setting
     }
   }
   if (!settings.present) return;
-  function_.SetWriteHook(
-      [this](uint16_t offset, AccessWidth width, uint32_t, uint32_t) { bar_.OnConfigWrite(offset, width); });
+  function_.SetWriteHook([this](uint16_t offset, AccessWidth width, uint32_t, uint32_t) {
+    bar_.OnConfigWrite(offset, width);
+    CheckDecodeAtZero();
+  });
   machine_.Pci().Attach(Location(), function_);
   bar_.Update();
 }
 
 CrashLogSram::~CrashLogSram() {
   if (machine_.Pci().Find(Location()) == &function_) machine_.Pci().Detach(Location());
+}
+
+void CrashLogSram::CheckDecodeAtZero() {
+  const bool decodes = (function_.Peek(PciCommandOffset, AccessWidth::Word) & PciCommandMemorySpace) != 0;
+  const bool atZero = (function_.Peek(BarLow, AccessWidth::Dword) & BarBaseMask) == 0;
+  const bool decodesAtZero = decodes && atZero;
+  if (decodesAtZero && !decodesAtZero_)
+    machine_.GuestErrors().Report(fmt::format(
+        "{}: memory decode on with BAR0 at 0; the base is to be written before decode is enabled, and cleared "
+        "only after it is disabled",
+        Name()));
+  decodesAtZero_ = decodesAtZero;
 }
 
 uint32_t CrashLogSram::MmioRead(uint32_t offset, AccessWidth width) {

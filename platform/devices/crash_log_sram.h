@@ -9,6 +9,9 @@
 // count, then one descriptor per region), written over the regions.
 // Leaves out: the SRAM's own layout of a real crash record, the PMC rewriting it, and any other
 // function of device 20.
+// Guest errors: memory decode on while the BAR's base is 0, whether decode is turned on before the
+// base is written or the base is cleared before decode is turned off. A real function would claim
+// the bottom of memory then; the model decodes nowhere instead.
 // Chosen: software writes to the SRAM are kept (it is RAM); a region reaching past the window is
 // cut at its end; the board may replace the table's count to describe a table that lies.
 #pragma once
@@ -68,10 +71,14 @@ class CrashLogSram final : public Device, public MmioHandler {
   void SetWord(uint32_t offset, uint32_t value);
 
  private:
+  // Reports the write that leaves memory decode on with the base at 0.
+  void CheckDecodeAtZero();
+
   Machine& machine_;
   PciFunction function_;
   PciMemoryBar bar_;
   std::vector<uint8_t> bytes_;
+  bool decodesAtZero_ = false;
 };
 
 }  // namespace platform

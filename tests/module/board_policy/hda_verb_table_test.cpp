@@ -1,8 +1,11 @@
-// The board's audio verb table: which parts the strap and the two board settings choose, what the
-// HDA block ends up naming, and that every failure leaves the Setup-driven list in place.
+// The board's audio verb table: which parts the strap and the two board settings choose, every
+// verb of each table against the board's listing, what the HDA block ends up naming, and that
+// every failure leaves the Setup-driven list in place.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -43,6 +46,89 @@ BoardPolicyOptions Board(bool strapHigh, std::optional<uint8_t> setting613, std:
   return options;
 }
 
+// ---- The board's listing of the verb parts, written out apart from the module's tables ----
+
+constexpr uint32_t NotConnected = 0x411111F0;
+
+// Verbs in the codec's two encodings: a pin's configuration default as the four byte verbs
+// 0x71C..0x71F, a coefficient as its index (4-bit verb 0x5) and then its value (4-bit verb 0x4).
+struct ListedVerbs {
+  std::vector<uint32_t> verbs;
+  ListedVerbs& Word(uint32_t verb) {
+    verbs.push_back(verb);
+    return *this;
+  }
+  ListedVerbs& Pin(uint32_t node, uint32_t config) {
+    for (uint32_t b = 0; b < 4; ++b) Word((node << 20) | ((0x71C + b) << 8) | ((config >> (8 * b)) & 0xFF));
+    return *this;
+  }
+  ListedVerbs& Coefficient(uint32_t node, uint32_t index, uint32_t value) {
+    return Word((node << 20) | (0x5 << 16) | index).Word((node << 20) | (0x4 << 16) | value);
+  }
+};
+
+struct ListedPin {
+  uint32_t node, config;
+};
+struct ListedCoefficient {
+  uint32_t node, index, value;
+};
+
+constexpr ListedCoefficient MainCoefficientListing[] = {
+    {0x20, 0x40, 0x9800}, {0x20, 0x34, 0x023C}, {0x20, 0x3C, 0x0354}, {0x20, 0x3C, 0x0314}, {0x20, 0x38, 0x3901},
+    {0x20, 0x45, 0xC489}, {0x20, 0x16, 0x0C50}, {0x20, 0x12, 0xEBC2}, {0x20, 0x13, 0x401D}, {0x20, 0x16, 0x4E50},
+    {0x20, 0x37, 0xFE15}, {0x20, 0x10, 0x0020}, {0x20, 0x30, 0x8000}, {0x20, 0x30, 0x8000}, {0x57, 0x03, 0x0DA3},
+    {0x20, 0x46, 0x0004}, {0x20, 0x1B, 0x0A4B}, {0x20, 0x08, 0x6A6C}, {0x20, 0x09, 0xE003}, {0x20, 0x0A, 0x7770},
+    {0x20, 0x0D, 0xA020}, {0x20, 0x05, 0x0700}, {0x20, 0x0C, 0x01EF}, {0x20, 0x0C, 0x01EF}, {0x53, 0x00, 0x201A},
+    {0x53, 0x1D, 0x0800}, {0x53, 0x1E, 0x0800}, {0x53, 0x03, 0x1EF8}, {0x53, 0x04, 0x0000}, {0x54, 0x00, 0x2000},
+    {0x54, 0x1D, 0x0800}, {0x54, 0x1E, 0x0800}, {0x54, 0x03, 0x1EF8}, {0x54, 0x04, 0x0000}, {0x53, 0x00, 0xE01A},
+    {0x53, 0x00, 0xE01A},
+};
+
+// Main part A (strap high) or B (strap low): they differ only in node 0x13.
+std::vector<uint32_t> ListedMainPart(uint32_t node13) {
+  ListedVerbs part;
+  const uint32_t id = (uint32_t{BoardSubsystemVendorId} << 16) | BoardSubsystemId;
+  for (uint32_t b = 0; b < 4; ++b) part.Word((0x01 << 20) | ((0x720 + b) << 8) | ((id >> (8 * b)) & 0xFF));
+  for (int i = 0; i < 4; ++i) part.Word(0x0017FF00);
+  const ListedPin pins[] = {{0x12, 0xB7A60130},   {0x13, node13},       {0x14, 0x90170110}, {0x18, NotConnected},
+                            {0x19, NotConnected}, {0x1A, NotConnected}, {0x1B, 0x40000000}, {0x1D, 0x41600001},
+                            {0x1E, 0x421212F2},   {0x21, 0x02211020}};
+  for (const ListedPin& pin : pins) part.Pin(pin.node, pin.config);
+  for (const ListedCoefficient& c : MainCoefficientListing) part.Coefficient(c.node, c.index, c.value);
+  return part.verbs;
+}
+
+const std::vector<uint32_t> MainA = ListedMainPart(NotConnected);
+const std::vector<uint32_t> MainB = ListedMainPart(0xB8A61140);
+const std::vector<uint32_t> Speaker = ListedVerbs{}
+                                          .Coefficient(0x20, 0x36, 0x7717)
+                                          .Coefficient(0x20, 0x36, 0x7717)
+                                          .Word(0x01470740)
+                                          .Word(0x0143B000)
+                                          .Word(0x01470C02)
+                                          .Word(0x01470C02)
+                                          .verbs;
+const std::vector<uint32_t> NoSpeaker = ListedVerbs{}
+                                            .Pin(0x14, NotConnected)
+                                            .Coefficient(0x20, 0x0C, 0x05EF)
+                                            .Coefficient(0x20, 0x0C, 0x05EF)
+                                            .verbs;
+const std::vector<uint32_t> NoMicrophones = ListedVerbs{}
+                                                .Pin(0x12, NotConnected)
+                                                .Pin(0x13, NotConnected)
+                                                .Coefficient(0x20, 0x0D, 0xA060)
+                                                .Coefficient(0x20, 0x05, 0x3F00)
+                                                .verbs;
+
+std::vector<uint32_t> Listed(std::initializer_list<const std::vector<uint32_t>*> parts) {
+  std::vector<uint32_t> table;
+  for (const auto* part : parts) table.insert(table.end(), part->begin(), part->end());
+  return table;
+}
+
+std::string Hex(uint32_t verb) { return fmt::format("0x{:08X}", verb); }
+
 struct PartCase {
   const char* Label;
   bool StrapHigh;
@@ -50,18 +136,22 @@ struct PartCase {
   uint8_t Setting673;
   uint16_t Verbs;
   uint32_t Node12, Node13, Node14;
+  std::vector<uint32_t> Table;  // the whole table the listing gives for this choice of parts
 };
 
 void PrintTo(const PartCase& c, std::ostream* os) { *os << c.Label; }
 
-constexpr uint32_t NotConnected = 0x411111F0;
 const PartCase PartCases[] = {
-    {"StrapHighNoOptions", true, 1, 1, 128, 0xB7A60130, NotConnected, 0x90170110},
-    {"StrapLowNoOptions", false, 1, 1, 128, 0xB7A60130, 0xB8A61140, 0x90170110},
-    {"StrapHighSpeakerOff", true, 1, 0, 136, 0xB7A60130, NotConnected, NotConnected},
-    {"StrapLowMicrophonesOff", false, 0, 1, 140, NotConnected, NotConnected, 0x90170110},
-    {"StrapLowBoth", false, 0, 0, 148, NotConnected, NotConnected, NotConnected},
-    {"OtherNonZeroValuesCountAsOff", true, 2, 0xFF, 128, 0xB7A60130, NotConnected, 0x90170110},
+    {"StrapHighNoOptions", true, 1, 1, 128, 0xB7A60130, NotConnected, 0x90170110, Listed({&MainA, &Speaker})},
+    {"StrapLowNoOptions", false, 1, 1, 128, 0xB7A60130, 0xB8A61140, 0x90170110, Listed({&MainB, &Speaker})},
+    {"StrapHighSpeakerOff", true, 1, 0, 136, 0xB7A60130, NotConnected, NotConnected,
+     Listed({&MainA, &Speaker, &NoSpeaker})},
+    {"StrapLowMicrophonesOff", false, 0, 1, 140, NotConnected, NotConnected, 0x90170110,
+     Listed({&MainB, &Speaker, &NoMicrophones})},
+    {"StrapLowBoth", false, 0, 0, 148, NotConnected, NotConnected, NotConnected,
+     Listed({&MainB, &Speaker, &NoSpeaker, &NoMicrophones})},
+    {"OtherNonZeroValuesCountAsOff", true, 2, 0xFF, 128, 0xB7A60130, NotConnected, 0x90170110,
+     Listed({&MainA, &Speaker})},
 };
 
 class VerbParts : public testing::TestWithParam<PartCase> {};
@@ -79,6 +169,8 @@ TEST_P(VerbParts, StrapAndSettingsChooseTheParts) {
   EXPECT_EQ(configs.at(0x13), c.Node13);
   EXPECT_EQ(configs.at(0x14), c.Node14);
   EXPECT_EQ(configs.at(0x21), 0x02211020u);  // the headphone jack never changes
+  ASSERT_EQ(c.Table.size(), c.Verbs);
+  for (size_t i = 0; i < c.Table.size(); ++i) EXPECT_EQ(Hex(installed.verbs[i]), Hex(c.Table[i])) << "verb " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, VerbParts, testing::ValuesIn(PartCases),

@@ -142,6 +142,15 @@ TEST(PciInterrupts, EdgeCasesOfBothPasses) {
        {FunctionZero(0x1A, {11, 0, 0, 0}), PciInterruptRecord{0, 0x1A, 1, {0, 0, 0, 1}, {0, 0, 0, 6}}},
        {{2, 0xFF01011A}, {3, 0xFF02011A}},
        {{15, 1, 11}, {2, 4, 6}, {3, 2, 0}}},
+      // Entries 4-7 moved to functions 4-7 of device 0x14, their pins cleared.
+      {"functions 4 to 7 without records take INTA to INTD of the function-0 record again",
+       {FunctionZero(0x14, {3, 4, 5, 6})},
+       {{4, 0xFF000414}, {5, 0xFF000514}, {6, 0xFF000614}, {7, 0xFF000714}},
+       {{4, 1, 3}, {5, 2, 4}, {6, 3, 5}, {7, 4, 6}}},
+      {"a function above 3 with a record of its own takes that record's pin",
+       {FunctionZero(0x1C, {5, 10, 11, 7}), PciInterruptRecord{0, 0x1C, 5, {0, 0, 0, 1}, {0, 0, 0, 9}}},
+       {{17, 0xFF00051C}},
+       {{16, 1, 5}, {17, 4, 9}}},
   };
   for (const EdgeCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,10 +1,13 @@
 // CaptureCrashLog against the PMC and the SRAM at 0:20:2: which regions are copied and published,
-// what the copies hold, the sub-commands sent afterwards, the SRAM's decode before and after, the
-// allocation failures, and a region table whose count reaches past the SRAM window.
+// what the copies hold, the sub-commands sent afterwards, the SRAM's decode before and after and
+// the order of its configuration writes, the allocation failures, and a region table whose count
+// reaches past the SRAM window.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "module/controllers/crash_log.h"
 #include "tests/module/controllers/crash_log_fixture.h"
@@ -150,6 +153,48 @@ TEST(CaptureCrashLog, PageFailurePublishesNothingAndDisablesTheSram) {
   EXPECT_TRUE(board.SubCommands() == std::vector<uint8_t>{1});
   EXPECT_EQ(board.SramBar(), 0u);
   EXPECT_EQ(board.SramCommand() & 3, 0u);
+}
+
+// The configuration writes to 0:20:2 in order, as "register=value".
+std::vector<std::string> SramConfigWrites(const platform::Machine& machine) {
+  const uint64_t function = 0xC0000000u + platform::CrashLogSram::Location().WindowOffset();
+  std::vector<std::string> writes;
+  for (const auto& record : machine.Log().Entries())
+    if (record.kind == platform::AccessKind::Memory && record.direction == platform::AccessDirection::Write &&
+        record.address >= function && record.address < function + 0x1000)
+      writes.push_back(fmt::format("0x{:02X}={:X}", record.address - function, record.value));
+  return writes;
+}
+
+// The base goes in before memory decode is turned on, and decode goes off before the base is
+// cleared: with decode on and the base at 0 the function would claim the bottom of memory.
+TEST(CaptureCrashLog, TheSramBarIsSetBeforeDecodeAndClearedAfterIt) {
+  const std::vector<std::string> placedAndRemoved = {"0x10=FE600000", "0x04=2", "0x04=0", "0x10=0"};
+  struct Case {
+    const char* what;
+    platform::ChipsetSettings log;
+    platform::PeiCoreSettings core;
+    std::vector<std::string> writes;
+  };
+  platform::PeiCoreSettings noPool;
+  noPool.poolLimit = 8;
+  platform::PeiCoreSettings onePage;
+  onePage.memorySize = platform::DefaultHobListSize + 0x2000;
+  const Case cases[] = {
+      {"a region copied", Log(Mechanism0(0x100), {{0x100, 768, 1}}), {}, placedAndRemoved},
+      {"the only region invalid", Log(Mechanism0(0x100, 4), {{0x100, 4, 0x80000000}}), {}, placedAndRemoved},
+      {"no pages for the second copy", Log(Mechanism1(0x40), {{0x200, 16, 1}, {0x400, 16, 2}}), onePage,
+       placedAndRemoved},
+      {"no pool: the SRAM is left decoding", Log(Mechanism0(0x100), {{0x100, 768, 1}}), noPool,
+       {"0x10=FE600000", "0x04=2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CrashLogBoard board(c.log, c.core);
+    board.OnModuleStack([] { CaptureCrashLog(); });
+    EXPECT_EQ(SramConfigWrites(board.machine), c.writes);
+    EXPECT_TRUE(board.machine.GuestErrors().Empty());
+  }
 }
 
 TEST(CaptureCrashLog, ATableCountPastTheSramWindowIsReadOnlyAsFarAsTheWindowReaches) {

@@ -38,6 +38,37 @@ TEST(CrashLogSramTest, TheWindowDecodesOnlyAtASetBarWithMemoryDecodeOn) {
   EXPECT_FALSE(sram.DecodeBase().has_value());
 }
 
+// Decode on with the base at 0 would make a real function claim the bottom of memory.
+TEST(CrashLogSramTest, MemoryDecodeWithTheBarAtZeroIsAGuestError) {
+  struct Write {
+    uint16_t reg;
+    AccessWidth width;
+    uint32_t value;
+  };
+  const Write barSet{0x10, AccessWidth::Dword, 0xFE600000}, barCleared{0x10, AccessWidth::Dword, 0};
+  const Write decodeOn{0x04, AccessWidth::Word, 0x0002}, decodeOff{0x04, AccessWidth::Word, 0x0000};
+  struct Case {
+    const char* what;
+    std::vector<Write> writes;
+    size_t errors;
+  } cases[] = {
+      {"BAR, decode on, decode off, BAR cleared", {barSet, decodeOn, decodeOff, barCleared}, 0},
+      {"decode on before the BAR", {decodeOn, barSet, decodeOff, barCleared}, 1},
+      {"BAR cleared before decode off", {barSet, decodeOn, barCleared, decodeOff}, 1},
+      {"decode on through a dword write of command and status", {{0x04, AccessWidth::Dword, 0x0002}}, 1},
+      {"decode written on again while the BAR stays 0 is one mistake", {decodeOn, decodeOn}, 1},
+      {"decode on at 0, then placed and cleared again in order", {decodeOn, barSet, decodeOff, barCleared, barSet, decodeOn}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Machine machine;
+    machine.Emplace<CrashLogSram>(machine);
+    for (const Write& w : c.writes) machine.MemWrite(Config(w.reg), w.width, w.value);
+    EXPECT_EQ(machine.GuestErrors().CountContaining("memory decode on with BAR0 at 0"), c.errors);
+    EXPECT_EQ(machine.GuestErrors().Messages().size(), c.errors);
+  }
+}
+
 TEST(CrashLogSramTest, MechanismOneDiscoveryPlacesTheBoardsTableWhereItSays) {
   Machine machine;
   ChipsetSettings settings;
