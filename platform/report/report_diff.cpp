@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/report/policy_fields.h"
-#include "platform/report/policy_sources.h"
+#include "platform/report/model/policy_fields.h"
+#include "platform/report/model/policy_sources.h"
 
 namespace platform {
 namespace {

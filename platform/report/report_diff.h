@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/report/boot_report.h"
+#include "platform/report/model/boot_report.h"
 
 namespace platform {
 

@@ -4,8 +4,8 @@
 
 #include <type_traits>
 
-#include "platform/report/report_diff_html_sections.h"
-#include "platform/report/report_item_text.h"
+#include "platform/report/diff/report_diff_html_sections.h"
+#include "platform/report/text/report_item_text.h"
 
 namespace platform {
 namespace {

@@ -1,7 +1,7 @@
-#include "platform/report/logo_text.h"
-#include "platform/report/microcode_text.h"
+#include "platform/report/text/logo_text.h"
+#include "platform/report/text/microcode_text.h"
 #include "platform/report/report_diff_text.h"
-#include "platform/report/report_item_text.h"
+#include "platform/report/text/report_item_text.h"
 
 #include <fmt/format.h>
 
@@ -9,14 +9,14 @@
 #include <type_traits>
 
 #include "module/pi/pei_services_table.h"
-#include "platform/report/flash_protection_text.h"
-#include "platform/report/lpc_text.h"
-#include "platform/report/root_port_text.h"
-#include "platform/report/subsystem_id_report.h"
-#include "platform/report/gpio_text.h"
-#include "platform/report/policy_text.h"
-#include "platform/report/report_format.h"
-#include "platform/report/security_text.h"
+#include "platform/report/text/flash_protection_text.h"
+#include "platform/report/text/lpc_text.h"
+#include "platform/report/text/root_port_text.h"
+#include "platform/report/model/subsystem_id_report.h"
+#include "platform/report/text/gpio_text.h"
+#include "platform/report/text/policy_text.h"
+#include "platform/report/text/report_format.h"
+#include "platform/report/text/security_text.h"
 #include "platform/text/memory_type_text.h"
 
 namespace platform {

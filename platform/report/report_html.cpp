@@ -1,6 +1,6 @@
 #include "platform/report/report_html.h"
 
-#include "platform/report/report_html_sections.h"
+#include "platform/report/html/report_html_sections.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/report/boot_report.h"
+#include "platform/report/model/boot_report.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/report/boot_report.h"
+#include "platform/report/model/boot_report.h"
 
 namespace platform {
 

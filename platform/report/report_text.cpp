@@ -1,22 +1,22 @@
-#include "platform/report/logo_text.h"
+#include "platform/report/text/logo_text.h"
 #include "platform/report/report_text.h"
 
 #include <fmt/format.h>
 
-#include "platform/report/cache_map_text.h"
-#include "platform/report/extraction_text.h"
-#include "platform/report/flash_protection_text.h"
-#include "platform/report/lpc_text.h"
-#include "platform/report/root_port_text.h"
-#include "platform/report/pci_interrupt_report.h"
-#include "platform/report/hda_output.h"
-#include "platform/report/subsystem_id_report.h"
-#include "platform/report/crash_log_text.h"
-#include "platform/report/microcode_text.h"
-#include "platform/report/gpio_text.h"
-#include "platform/report/policy_text.h"
-#include "platform/report/report_format.h"
-#include "platform/report/security_text.h"
+#include "platform/report/text/cache_map_text.h"
+#include "platform/report/text/extraction_text.h"
+#include "platform/report/text/flash_protection_text.h"
+#include "platform/report/text/lpc_text.h"
+#include "platform/report/text/root_port_text.h"
+#include "platform/report/model/pci_interrupt_report.h"
+#include "platform/report/text/hda_output.h"
+#include "platform/report/model/subsystem_id_report.h"
+#include "platform/report/text/crash_log_text.h"
+#include "platform/report/text/microcode_text.h"
+#include "platform/report/text/gpio_text.h"
+#include "platform/report/text/policy_text.h"
+#include "platform/report/text/report_format.h"
+#include "platform/report/text/security_text.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "integration/boot_test_support.h"
-#include "platform/report/policy_fields.h"
+#include "platform/report/model/policy_fields.h"
 #include "platform/report/report_diff.h"
 #include "platform/report/report_diff_json.h"
 #include "platform/report/report_diff_text.h"

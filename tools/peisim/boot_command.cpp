@@ -7,7 +7,7 @@
 
 #include "platform/board/input_error.h"
 #include "platform/boot/boot_runner.h"
-#include "platform/report/blt_png.h"
+#include "platform/report/html/blt_png.h"
 #include "platform/report/report_html.h"
 #include "platform/report/report_json.h"
 #include "platform/report/report_text.h"

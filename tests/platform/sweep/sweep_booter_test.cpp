@@ -10,7 +10,7 @@
 #include "platform/board/set_option.h"
 #include "platform/boot/boot_runner.h"
 #include "platform/report/report_json.h"
-#include "platform/report/policy_sources.h"
+#include "platform/report/model/policy_sources.h"
 #include "platform/sweep/sweep_booter.h"
 #include "platform/sweep/sweep_outcome.h"
 #include "platform/sweep/sweep_summary.h"
