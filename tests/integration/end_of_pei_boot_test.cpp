@@ -10,8 +10,8 @@
 #include "module/pi/guids.h"
 #include "platform/board/scenario_loader.h"
 #include "platform/report/model/cache_map.h"
-#include "platform/report/report_json.h"
-#include "platform/report/report_text.h"
+#include "platform/report/json/report_json.h"
+#include "platform/report/text/report_text.h"
 
 namespace {
 

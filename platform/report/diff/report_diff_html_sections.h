@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/report/html/html_page.h"
-#include "platform/report/report_diff.h"
+#include "platform/report/diff/report_diff.h"
 
 namespace platform {
 

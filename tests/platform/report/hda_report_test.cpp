@@ -8,9 +8,9 @@
 #include "platform/report/text/hda_output.h"
 #include "platform/report/model/hda_pin_config.h"
 #include "platform/report/capture/policy_capture.h"
-#include "platform/report/report_diff.h"
-#include "platform/report/report_diff_json.h"
-#include "platform/report/report_diff_text.h"
+#include "platform/report/diff/report_diff.h"
+#include "platform/report/diff/report_diff_json.h"
+#include "platform/report/diff/report_diff_text.h"
 #include "platform/report/model/subsystem_id_report.h"
 #include "tests/module/board_policy/board_policy_platform.h"
 

@@ -8,8 +8,8 @@
 #include "platform/report/capture/logo_capture.h"
 #include "platform/report/json/logo_json.h"
 #include "platform/report/text/logo_text.h"
-#include "platform/report/report_diff.h"
-#include "platform/report/report_diff_text.h"
+#include "platform/report/diff/report_diff.h"
+#include "platform/report/diff/report_diff_text.h"
 
 namespace platform {
 namespace {

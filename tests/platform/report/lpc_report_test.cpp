@@ -12,11 +12,11 @@
 #include "platform/report/json/lpc_json.h"
 #include "platform/report/model/lpc_report.h"
 #include "platform/report/text/lpc_text.h"
-#include "platform/report/report_diff.h"
-#include "platform/report/report_diff_json.h"
-#include "platform/report/report_diff_text.h"
-#include "platform/report/report_json.h"
-#include "platform/report/report_text.h"
+#include "platform/report/diff/report_diff.h"
+#include "platform/report/diff/report_diff_json.h"
+#include "platform/report/diff/report_diff_text.h"
+#include "platform/report/json/report_json.h"
+#include "platform/report/text/report_text.h"
 #include "tools/peisim/module_map.h"
 
 namespace platform {

@@ -12,9 +12,9 @@
 #include "platform/report/capture/microcode_capture.h"
 #include "platform/report/json/microcode_json.h"
 #include "platform/report/text/microcode_text.h"
-#include "platform/report/report_diff.h"
-#include "platform/report/report_diff_json.h"
-#include "platform/report/report_diff_text.h"
+#include "platform/report/diff/report_diff.h"
+#include "platform/report/diff/report_diff_json.h"
+#include "platform/report/diff/report_diff_text.h"
 
 namespace platform {
 namespace {

@@ -13,9 +13,9 @@
 #include "platform/report/json/policy_json.h"
 #include "platform/report/model/policy_sources.h"
 #include "platform/report/text/policy_text.h"
-#include "platform/report/report_diff.h"
-#include "platform/report/report_diff_json.h"
-#include "platform/report/report_diff_text.h"
+#include "platform/report/diff/report_diff.h"
+#include "platform/report/diff/report_diff_json.h"
+#include "platform/report/diff/report_diff_text.h"
 #include "tools/peisim/module_map.h"
 
 namespace platform {

@@ -9,7 +9,7 @@
 #include "platform/board/input_error.h"
 #include "platform/board/set_option.h"
 #include "platform/boot/boot_runner.h"
-#include "platform/report/report_json.h"
+#include "platform/report/json/report_json.h"
 #include "platform/report/model/policy_sources.h"
 #include "platform/sweep/sweep_booter.h"
 #include "platform/sweep/sweep_outcome.h"

@@ -16,9 +16,9 @@
 #include "platform/board/default_board.h"
 #include "platform/board/set_option.h"
 #include "platform/boot/boot_runner.h"
-#include "platform/report/report_diff.h"
-#include "platform/report/report_diff_html.h"
-#include "platform/report/report_html.h"
+#include "platform/report/diff/report_diff.h"
+#include "platform/report/diff/report_diff_html.h"
+#include "platform/report/html/report_html.h"
 #include "tools/peisim/module_map.h"
 
 namespace platform {

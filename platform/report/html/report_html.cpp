@@ -1,4 +1,4 @@
-#include "platform/report/report_html.h"
+#include "platform/report/html/report_html.h"
 
 #include "platform/report/html/report_html_sections.h"
 

@@ -1,5 +1,5 @@
 #include "platform/report/json/logo_json.h"
-#include "platform/report/report_json.h"
+#include "platform/report/json/report_json.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
 #include "platform/report/text/logo_text.h"
 #include "platform/report/text/microcode_text.h"
-#include "platform/report/report_diff_text.h"
+#include "platform/report/diff/report_diff_text.h"
 #include "platform/report/text/report_item_text.h"
 
 #include <fmt/format.h>

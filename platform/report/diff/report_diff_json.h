@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/report/report_diff.h"
+#include "platform/report/diff/report_diff.h"
 
 namespace platform {
 

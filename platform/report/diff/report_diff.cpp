@@ -1,4 +1,4 @@
-#include "platform/report/report_diff.h"
+#include "platform/report/diff/report_diff.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "platform/report/json/logo_json.h"
 #include "platform/report/json/microcode_json.h"
-#include "platform/report/report_diff_json.h"
+#include "platform/report/diff/report_diff_json.h"
 
 #include "platform/report/json/cache_map_json.h"
 #include "platform/report/json/flash_protection_json.h"

@@ -1,4 +1,4 @@
-#include "platform/report/report_diff_html.h"
+#include "platform/report/diff/report_diff_html.h"
 
 #include <fmt/format.h>
 

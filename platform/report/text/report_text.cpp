@@ -1,5 +1,5 @@
 #include "platform/report/text/logo_text.h"
-#include "platform/report/report_text.h"
+#include "platform/report/text/report_text.h"
 
 #include <fmt/format.h>
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/report/report_diff.h"
+#include "platform/report/diff/report_diff.h"
 
 namespace platform {
 
