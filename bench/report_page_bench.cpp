@@ -4,9 +4,9 @@
 
 #include "platform/board/default_board.h"
 #include "platform/boot/boot_runner.h"
-#include "platform/report/report_html.h"
-#include "platform/report/report_json.h"
-#include "platform/report/report_text.h"
+#include "platform/report/html/report_html.h"
+#include "platform/report/json/report_json.h"
+#include "platform/report/text/report_text.h"
 #include "tools/peisim/module_map.h"
 
 namespace {

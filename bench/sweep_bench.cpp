@@ -7,7 +7,7 @@
 
 #include "platform/board/default_board.h"
 #include "platform/boot/boot_runner.h"
-#include "platform/report/report_diff.h"
+#include "platform/report/diff/report_diff.h"
 #include "platform/sweep/changed_things.h"
 #include "platform/sweep/sweep_booter.h"
 #include "platform/sweep/sweep_plan.h"

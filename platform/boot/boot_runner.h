@@ -6,7 +6,7 @@
 #include "platform/board/board_description.h"
 #include "platform/boot/boot_preparation.h"
 #include "platform/boot/module_image.h"
-#include "platform/report/boot_report.h"
+#include "platform/report/model/boot_report.h"
 
 namespace platform {
 

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/report/flash_protection_text.h"
-#include "platform/report/logo_text.h"
-#include "platform/report/lpc_text.h"
-#include "platform/report/microcode_text.h"
-#include "platform/report/pci_interrupt_report.h"
-#include "platform/report/root_port_text.h"
-#include "platform/report/subsystem_id_report.h"
+#include "platform/report/text/flash_protection_text.h"
+#include "platform/report/text/logo_text.h"
+#include "platform/report/text/lpc_text.h"
+#include "platform/report/text/microcode_text.h"
+#include "platform/report/model/pci_interrupt_report.h"
+#include "platform/report/text/root_port_text.h"
+#include "platform/report/model/subsystem_id_report.h"
 #include "platform/text/guid_text.h"
 #include "platform/text/memory_type_text.h"
 #include "platform/text/number_text.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/report/report_diff.h"
+#include "platform/report/diff/report_diff.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "platform/report/policy_sources.h"
+#include "platform/report/model/policy_sources.h"
 
 #include "platform/text/number_text.h"
 

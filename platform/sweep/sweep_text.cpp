@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/report/report_format.h"
+#include "platform/report/text/report_format.h"
 #include "platform/sweep/sweep_summary.h"
 
 namespace platform {

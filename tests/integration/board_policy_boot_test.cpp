@@ -10,7 +10,7 @@
 
 #include "integration/boot_test_support.h"
 #include "platform/board/scenario_loader.h"
-#include "platform/report/report_diff.h"
+#include "platform/report/diff/report_diff.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "module/pi/firmware_volume.h"
 #include "module/pi/guids.h"
 #include "platform/board/default_volumes.h"
-#include "platform/report/report_json.h"
-#include "platform/report/report_text.h"
+#include "platform/report/json/report_json.h"
+#include "platform/report/text/report_text.h"
 #include "platform/text/guid_text.h"
 
 namespace {

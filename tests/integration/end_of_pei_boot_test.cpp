@@ -9,9 +9,9 @@
 #include "integration/boot_test_support.h"
 #include "module/pi/guids.h"
 #include "platform/board/scenario_loader.h"
-#include "platform/report/cache_map.h"
-#include "platform/report/report_json.h"
-#include "platform/report/report_text.h"
+#include "platform/report/model/cache_map.h"
+#include "platform/report/json/report_json.h"
+#include "platform/report/text/report_text.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "integration/boot_test_support.h"
 #include "module/pi/guids.h"
 #include "platform/firmware/policy_defaults.h"
-#include "platform/report/report_json.h"
+#include "platform/report/json/report_json.h"
 #include "platform/text/guid_text.h"
 #include "tools/peisim/application.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/board/scenario_loader.h"
-#include "platform/report/report_json.h"
+#include "platform/report/json/report_json.h"
 #include "tests/integration/boot_test_support.h"
 
 namespace {

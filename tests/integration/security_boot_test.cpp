@@ -2,8 +2,8 @@
 // the board value that decides it named among its deciding values.
 #include <gtest/gtest.h>
 
-#include "platform/report/report_json.h"
-#include "platform/report/report_text.h"
+#include "platform/report/json/report_json.h"
+#include "platform/report/text/report_text.h"
 #include "tests/integration/boot_test_support.h"
 
 namespace {

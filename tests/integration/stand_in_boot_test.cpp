@@ -8,9 +8,9 @@
 
 #include "integration/boot_test_support.h"
 #include "platform/boot/stand_ins.h"
-#include "platform/report/report_diff.h"
-#include "platform/report/report_json.h"
-#include "platform/report/report_text.h"
+#include "platform/report/diff/report_diff.h"
+#include "platform/report/json/report_json.h"
+#include "platform/report/text/report_text.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <unistd.h>
 
 #include "integration/boot_test_support.h"
-#include "platform/report/policy_fields.h"
-#include "platform/report/report_diff.h"
-#include "platform/report/report_diff_json.h"
-#include "platform/report/report_diff_text.h"
+#include "platform/report/model/policy_fields.h"
+#include "platform/report/diff/report_diff.h"
+#include "platform/report/diff/report_diff_json.h"
+#include "platform/report/diff/report_diff_text.h"
 #include "tools/peisim/application.h"
 #include "tools/peisim_run.h"
 

@@ -18,7 +18,7 @@
 #include "module/cache/mtrr_registers.h"
 #include "platform/machine/machine.h"
 #include "platform/board/input_error.h"
-#include "platform/report/cache_map.h"
+#include "platform/report/model/cache_map.h"
 #include "platform/text/guid_text.h"
 #include "platform/text/memory_type_text.h"
 #include "platform/text/number_text.h"

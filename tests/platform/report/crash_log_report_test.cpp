@@ -7,9 +7,9 @@
 #include "module/pi/crash_log_hob.h"
 #include "module/pi/guids.h"
 #include "platform/pei/memory_arena.h"
-#include "platform/report/crash_log_capture.h"
-#include "platform/report/crash_log_json.h"
-#include "platform/report/crash_log_text.h"
+#include "platform/report/capture/crash_log_capture.h"
+#include "platform/report/json/crash_log_json.h"
+#include "platform/report/text/crash_log_text.h"
 
 namespace platform {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "module/pi/ec_service.h"
-#include "platform/report/ec_service_json.h"
-#include "platform/report/ec_service_report.h"
+#include "platform/report/json/ec_service_json.h"
+#include "platform/report/model/ec_service_report.h"
 
 namespace {
 

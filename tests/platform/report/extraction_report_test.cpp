@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "module/pi/extract_handler_registry.h"
-#include "platform/report/extraction_capture.h"
-#include "platform/report/extraction_json.h"
-#include "platform/report/extraction_text.h"
+#include "platform/report/capture/extraction_capture.h"
+#include "platform/report/json/extraction_json.h"
+#include "platform/report/text/extraction_text.h"
 
 namespace platform {
 namespace {

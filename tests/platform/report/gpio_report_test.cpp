@@ -14,12 +14,12 @@
 #include "platform/board/set_option.h"
 #include "platform/boot/boot_runner.h"
 #include "platform/devices/gpio_group_table.h"
-#include "platform/report/gpio_capture.h"
-#include "platform/report/report_diff.h"
-#include "platform/report/report_diff_json.h"
-#include "platform/report/report_diff_text.h"
-#include "platform/report/report_json.h"
-#include "platform/report/report_text.h"
+#include "platform/report/capture/gpio_capture.h"
+#include "platform/report/diff/report_diff.h"
+#include "platform/report/diff/report_diff_json.h"
+#include "platform/report/diff/report_diff_text.h"
+#include "platform/report/json/report_json.h"
+#include "platform/report/text/report_text.h"
 #include "tools/peisim/module_map.h"
 
 namespace platform {

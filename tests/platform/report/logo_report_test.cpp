@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "platform/pei/memory_arena.h"
-#include "platform/report/logo_capture.h"
-#include "platform/report/logo_json.h"
-#include "platform/report/logo_text.h"
-#include "platform/report/report_diff.h"
-#include "platform/report/report_diff_text.h"
+#include "platform/report/capture/logo_capture.h"
+#include "platform/report/json/logo_json.h"
+#include "platform/report/text/logo_text.h"
+#include "platform/report/diff/report_diff.h"
+#include "platform/report/diff/report_diff_text.h"
 
 namespace platform {
 namespace {

@@ -9,12 +9,12 @@
 #include "module/pi/guids.h"
 #include "platform/board/microcode_volume.h"
 #include "platform/firmware/firmware_volume_image.h"
-#include "platform/report/microcode_capture.h"
-#include "platform/report/microcode_json.h"
-#include "platform/report/microcode_text.h"
-#include "platform/report/report_diff.h"
-#include "platform/report/report_diff_json.h"
-#include "platform/report/report_diff_text.h"
+#include "platform/report/capture/microcode_capture.h"
+#include "platform/report/json/microcode_json.h"
+#include "platform/report/text/microcode_text.h"
+#include "platform/report/diff/report_diff.h"
+#include "platform/report/diff/report_diff_json.h"
+#include "platform/report/diff/report_diff_text.h"
 
 namespace platform {
 namespace {

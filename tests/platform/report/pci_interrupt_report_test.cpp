@@ -7,12 +7,12 @@
 
 #include "module/pi/pch_interrupt_block.h"
 #include "module/pi/policy_table.h"
-#include "platform/report/boot_report.h"
-#include "platform/report/pci_interrupt_json.h"
-#include "platform/report/pci_interrupt_report.h"
-#include "platform/report/report_diff.h"
-#include "platform/report/report_diff_json.h"
-#include "platform/report/report_diff_text.h"
+#include "platform/report/model/boot_report.h"
+#include "platform/report/json/pci_interrupt_json.h"
+#include "platform/report/model/pci_interrupt_report.h"
+#include "platform/report/diff/report_diff.h"
+#include "platform/report/diff/report_diff_json.h"
+#include "platform/report/diff/report_diff_text.h"
 
 namespace {
 

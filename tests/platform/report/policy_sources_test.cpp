@@ -10,12 +10,12 @@
 #include "platform/board/default_board.h"
 #include "platform/board/set_option.h"
 #include "platform/boot/boot_runner.h"
-#include "platform/report/policy_json.h"
-#include "platform/report/policy_sources.h"
-#include "platform/report/policy_text.h"
-#include "platform/report/report_diff.h"
-#include "platform/report/report_diff_json.h"
-#include "platform/report/report_diff_text.h"
+#include "platform/report/json/policy_json.h"
+#include "platform/report/model/policy_sources.h"
+#include "platform/report/text/policy_text.h"
+#include "platform/report/diff/report_diff.h"
+#include "platform/report/diff/report_diff_json.h"
+#include "platform/report/diff/report_diff_text.h"
 #include "tools/peisim/module_map.h"
 
 namespace platform {

@@ -1,0 +1,303 @@
+#include "platform/report/diff/report_diff.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/report/model/policy_fields.h"
+#include "platform/report/model/policy_sources.h"
+
+namespace platform {
+namespace {
+
+// Lists longer than this (in compared cells, after the shared head and tail are set aside) are
+// not searched for shared items in their middle: every middle item is then removed or added,
+// paired by key where it can be. Keeps a diff of two very different boots quick and small.
+constexpr size_t MaxComparedCells = size_t{1} << 22;
+
+bool SameGuid(const EFI_GUID& a, const EFI_GUID& b) { return std::memcmp(&a, &b, sizeof(EFI_GUID)) == 0; }
+
+bool SameOptionalGuid(const std::optional<EFI_GUID>& a, const std::optional<EFI_GUID>& b) {
+  return a.has_value() == b.has_value() && (!a || SameGuid(*a, *b));
+}
+
+// ---- Item identity and equality ----
+bool Same(const HobReport& a, const HobReport& b) {
+  return a.type == b.type && a.length == b.length && SameOptionalGuid(a.guid, b.guid) && a.data == b.data;
+}
+bool SameKey(const HobReport& a, const HobReport& b) { return a.type == b.type && SameOptionalGuid(a.guid, b.guid); }
+
+bool Same(const PpiReport& a, const PpiReport& b) { return SameGuid(a.guid, b.guid); }
+bool SameKey(const PpiReport& a, const PpiReport& b) { return Same(a, b); }
+
+bool Same(const NotificationReport& a, const NotificationReport& b) {
+  return SameGuid(a.guid, b.guid) && a.flags == b.flags && a.callback == b.callback;
+}
+bool SameKey(const NotificationReport& a, const NotificationReport& b) { return SameGuid(a.guid, b.guid); }
+
+bool Same(const PcdWriteReport& a, const PcdWriteReport& b) {
+  return a.token == b.token && a.value == b.value && SameOptionalGuid(a.tokenSpace, b.tokenSpace);
+}
+bool SameKey(const PcdWriteReport& a, const PcdWriteReport& b) {
+  return a.token == b.token && SameOptionalGuid(a.tokenSpace, b.tokenSpace);
+}
+
+bool Same(const MsrWriteReport& a, const MsrWriteReport& b) { return a.index == b.index && a.value == b.value; }
+bool SameKey(const MsrWriteReport& a, const MsrWriteReport& b) { return a.index == b.index; }
+
+bool Same(const CallbackStatusReport& a, const CallbackStatusReport& b) {
+  return a.callback == b.callback && a.status == b.status;
+}
+bool SameKey(const CallbackStatusReport& a, const CallbackStatusReport& b) { return a.callback == b.callback; }
+
+// Plain values have no identity beyond their value: they are never Changed.
+bool Same(uint32_t a, uint32_t b) { return a == b; }
+bool SameKey(uint32_t, uint32_t) { return false; }
+bool Same(const std::string& a, const std::string& b) { return a == b; }
+bool SameKey(const std::string&, const std::string&) { return false; }
+
+bool Same(const GpioPadReport& a, const GpioPadReport& b) { return a == b; }
+bool SameKey(const GpioPadReport& a, const GpioPadReport& b) { return a.group == b.group && a.pad == b.pad; }
+bool Same(const GpioLockCounts& a, const GpioLockCounts& b) { return a == b; }
+bool Same(const PciInterruptEntryReport& a, const PciInterruptEntryReport& b) { return a == b; }
+bool SameKey(const PciInterruptEntryReport& a, const PciInterruptEntryReport& b) {
+  return a.device == b.device && a.function == b.function;
+}
+
+bool Same(const SubsystemIdReport& a, const SubsystemIdReport& b) { return a == b; }
+bool SameKey(const SubsystemIdReport& a, const SubsystemIdReport& b) { return a.function == b.function; }
+
+bool Same(const HookReport& a, const HookReport& b) {
+  return a.called == b.called && (!a.called || (a.status == b.status && a.value == b.value));
+}
+
+// ---- Lists ----
+// Index pairs of the items both lists share, in order: the longest common subsequence.
+template <typename Item>
+std::vector<std::pair<size_t, size_t>> SharedItems(const std::vector<Item>& before, const std::vector<Item>& after) {
+  size_t head = 0;
+  while (head < before.size() && head < after.size() && Same(before[head], after[head])) ++head;
+  size_t tail = 0;
+  while (tail < before.size() - head && tail < after.size() - head &&
+         Same(before[before.size() - 1 - tail], after[after.size() - 1 - tail]))
+    ++tail;
+
+  std::vector<std::pair<size_t, size_t>> shared;
+  for (size_t i = 0; i < head; ++i) shared.emplace_back(i, i);
+
+  const size_t rows = before.size() - head - tail;
+  const size_t columns = after.size() - head - tail;
+  if (rows != 0 && columns != 0 && (rows + 1) * (columns + 1) <= MaxComparedCells) {
+    // length[i][j]: shared items of before[head+i..] and after[head+j..] in the middle part.
+    std::vector<uint32_t> length((rows + 1) * (columns + 1), 0);
+    const auto at = [columns](size_t i, size_t j) { return i * (columns + 1) + j; };
+    for (size_t i = rows; i-- > 0;)
+      for (size_t j = columns; j-- > 0;)
+        length[at(i, j)] = Same(before[head + i], after[head + j]) ? length[at(i + 1, j + 1)] + 1
+                                                                    : std::max(length[at(i + 1, j)], length[at(i, j + 1)]);
+    size_t i = 0, j = 0;
+    while (i < rows && j < columns) {
+      if (Same(before[head + i], after[head + j])) {
+        shared.emplace_back(head + i++, head + j++);
+      } else if (length[at(i + 1, j)] >= length[at(i, j + 1)]) {
+        ++i;
+      } else {
+        ++j;
+      }
+    }
+  }
+
+  for (size_t k = 0; k < tail; ++k) shared.emplace_back(before.size() - tail + k, after.size() - tail + k);
+  return shared;
+}
+
+// The items between two shared ones: a removed item and an added item with the same key become
+// one Changed entry, at the removed item's place; unpaired added items follow.
+template <typename Item>
+void AddGap(const std::vector<Item>& before, size_t beforeBegin, size_t beforeEnd, const std::vector<Item>& after,
+            size_t afterBegin, size_t afterEnd, std::vector<ListDifference<Item>>& out) {
+  std::vector<bool> paired(afterEnd - afterBegin, false);
+  for (size_t i = beforeBegin; i < beforeEnd; ++i) {
+    size_t match = afterEnd;
+    for (size_t j = afterBegin; j < afterEnd && match == afterEnd; ++j)
+      if (!paired[j - afterBegin] && SameKey(before[i], after[j])) match = j;
+    if (match != afterEnd) {
+      paired[match - afterBegin] = true;
+      out.push_back({DiffChange::Changed, before[i], after[match]});
+    } else {
+      out.push_back({DiffChange::Removed, before[i], std::nullopt});
+    }
+  }
+  for (size_t j = afterBegin; j < afterEnd; ++j)
+    if (!paired[j - afterBegin]) out.push_back({DiffChange::Added, std::nullopt, after[j]});
+}
+
+template <typename Item>
+std::vector<ListDifference<Item>> DiffLists(const std::vector<Item>& before, const std::vector<Item>& after) {
+  std::vector<ListDifference<Item>> out;
+  if (before.size() == after.size() && std::equal(before.begin(), before.end(), after.begin(),
+                                                  [](const Item& a, const Item& b) { return Same(a, b); }))
+    return out;
+  size_t i = 0, j = 0;
+  for (const auto& [sharedBefore, sharedAfter] : SharedItems(before, after)) {
+    AddGap(before, i, sharedBefore, after, j, sharedAfter, out);
+    i = sharedBefore + 1;
+    j = sharedAfter + 1;
+  }
+  AddGap(before, i, before.size(), after, j, after.size(), out);
+  return out;
+}
+
+// ---- Statuses ----
+std::vector<CallbackStatusReport> Statuses(const BootReport& report) {
+  std::vector<CallbackStatusReport> statuses;
+  if (report.entryStatus) statuses.push_back({"entry", *report.entryStatus});
+  statuses.insert(statuses.end(), report.callbacks.begin(), report.callbacks.end());
+  return statuses;
+}
+
+// ---- Policy blocks ----
+// hint: where the block is when both tables list their blocks in the same order, as they do when
+// the same silicon code made both.
+const PolicyBlockReport* FindByName(const std::vector<PolicyBlockReport>& blocks, const PolicyBlockReport& wanted,
+                                    size_t hint) {
+  if (hint < blocks.size() && blocks[hint].name == wanted.name && SameGuid(blocks[hint].guid, wanted.guid))
+    return &blocks[hint];
+  for (const PolicyBlockReport& block : blocks)
+    if (block.name == wanted.name && SameGuid(block.guid, wanted.guid)) return &block;
+  return nullptr;
+}
+
+void DiffTable(PolicyStage stage, const std::vector<PolicyBlockReport>& before,
+               const std::vector<PolicyBlockReport>& after, std::vector<PolicyBlockDifference>& out) {
+  for (size_t i = 0; i < before.size(); ++i) {
+    const PolicyBlockReport& block = before[i];
+    const PolicyBlockReport* const other = FindByName(after, block, i);
+    if (other == nullptr) {
+      out.push_back({stage, block.name, block.guid, DiffChange::Removed, block.bytes.size(), 0, {}});
+      continue;
+    }
+    // Most blocks come out of two boots alike; a sweep compares thousands of boots, so the byte
+    // comparison settles those before the field rule's work.
+    if (block.bytes == other->bytes) continue;
+    PolicyBlockDifference difference{stage, block.name, block.guid, DiffChange::Changed, block.bytes.size(),
+                                     other->bytes.size(), {}};
+    for (const PolicyField& field : ChangedFields(block.bytes, other->bytes, BlockFieldLayout(block.guid)))
+      difference.fields.push_back({field.offset, field.width, FieldValue(block.bytes, field.offset, field.width),
+                                   FieldValue(other->bytes, field.offset, field.width),
+                                   PolicyFieldSources(stage, block.guid, field.offset, field.width)});
+    if (!difference.fields.empty() || difference.sizeBefore != difference.sizeAfter) out.push_back(std::move(difference));
+  }
+  for (size_t i = 0; i < after.size(); ++i)
+    if (const PolicyBlockReport& block = after[i]; FindByName(before, block, i) == nullptr)
+      out.push_back({stage, block.name, block.guid, DiffChange::Added, 0, block.bytes.size(), {}});
+}
+
+template <typename Value>
+std::optional<ValueDifference<Value>> DiffValues(const Value& before, const Value& after) {
+  if (Same(before, after)) return std::nullopt;
+  return ValueDifference<Value>{before, after};
+}
+
+template <typename Number>
+std::optional<ValueDifference<Number>> DiffNumbers(Number before, Number after) {
+  if (before == after) return std::nullopt;
+  return ValueDifference<Number>{before, after};
+}
+
+}  // namespace
+
+const char* DiffChangeName(DiffChange change) {
+  switch (change) {
+    case DiffChange::Removed: return "removed";
+    case DiffChange::Added: return "added";
+    case DiffChange::Changed: return "changed";
+  }
+  return "?";
+}
+
+namespace {
+
+bool SameItem(const SecurityItemReport& a, const SecurityItemReport& b) {
+  if (a.verdict != b.verdict || a.reason != b.reason || a.deciding.size() != b.deciding.size()) return false;
+  for (size_t i = 0; i < a.deciding.size(); ++i)
+    if (a.deciding[i].name != b.deciding[i].name || a.deciding[i].value != b.deciding[i].value) return false;
+  return true;
+}
+
+const SecurityItemReport* ItemOf(const SecurityReport& report, const std::string& key) {
+  for (const SecurityItemReport& item : report.items)
+    if (item.key == key) return &item;
+  return nullptr;
+}
+
+std::vector<SecurityItemDifference> DiffSecurity(const SecurityReport& base, const SecurityReport& other) {
+  std::vector<SecurityItemDifference> differences;
+  const auto compare = [&](const std::string& key) {
+    const SecurityItemReport* before = ItemOf(base, key);
+    const SecurityItemReport* after = ItemOf(other, key);
+    if (before != nullptr && after != nullptr && SameItem(*before, *after)) return;
+    differences.push_back({key, before ? std::optional(*before) : std::nullopt, after ? std::optional(*after) : std::nullopt});
+  };
+  for (const SecurityItemReport& item : base.items) compare(item.key);
+  for (const SecurityItemReport& item : other.items)
+    if (ItemOf(base, item.key) == nullptr) compare(item.key);
+  return differences;
+}
+
+}  // namespace
+
+bool ReportDiff::Empty() const {
+  return bootErrors.empty() && blocks.empty() && statuses.empty() && hobs.empty() && ppis.empty() && notifications.empty() &&
+         pcdWrites.empty() && msrWrites.empty() && !hook && postCodes.empty() && debugLines.empty() &&
+         guestErrors.empty() && !timeUs && !stackBytes && !cacheMap && lpc.empty() && flashRanges.empty() && gpioPads.empty() &&
+         !gpioLocks && !logo && rootPorts.empty() && pciInterrupts.empty() && hda.empty() && subsystemIds.empty() &&
+         !microcodePatch && !cpuPowerInfo && security.empty();
+}
+
+ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
+  ReportDiff diff;
+  diff.bootErrors = DiffLists(base.bootErrors, other.bootErrors);
+  for (const PolicyStage stage : {PolicyStage::PreMem, PolicyStage::PostMem})
+    DiffTable(stage, base.policy.Table(stage), other.policy.Table(stage), diff.blocks);
+  diff.statuses = DiffLists(Statuses(base), Statuses(other));
+  diff.hobs = DiffLists(base.hobs, other.hobs);
+  diff.ppis = DiffLists(base.ppis, other.ppis);
+  diff.notifications = DiffLists(base.notifications, other.notifications);
+  diff.pcdWrites = DiffLists(base.pcdWrites, other.pcdWrites);
+  diff.msrWrites = DiffLists(base.msrWrites, other.msrWrites);
+  diff.hook = DiffValues(base.hook, other.hook);
+  diff.postCodes = DiffLists(base.postCodes, other.postCodes);
+  diff.debugLines = DiffLists(base.debugLines, other.debugLines);
+  diff.guestErrors = DiffLists(base.guestErrors, other.guestErrors);
+  diff.timeUs = DiffNumbers(base.timeUs, other.timeUs);
+  diff.stackBytes = DiffNumbers(base.stackBytes, other.stackBytes);
+  diff.cacheMap = DiffNumbers(base.cacheMap, other.cacheMap);
+  for (unsigned i = 0; i < LpcReportedRegisters; ++i)
+    if (LpcRegisterAt(base.lpc, i) != LpcRegisterAt(other.lpc, i))
+      diff.lpc.push_back({i, LpcRegisterAt(base.lpc, i), LpcRegisterAt(other.lpc, i)});
+  const auto range = [](const FlashProtectionReport& report, unsigned k) {
+    return k < report.ranges.size() ? std::optional<FlashRangeReport>(report.ranges[k]) : std::nullopt;
+  };
+  for (unsigned k = 0; k < FlashRangeRecords; ++k)
+    if (range(base.flashProtection, k) != range(other.flashProtection, k))
+      diff.flashRanges.push_back({k, range(base.flashProtection, k), range(other.flashProtection, k)});
+  diff.gpioPads = DiffLists(base.gpio.pads, other.gpio.pads);
+  diff.gpioLocks = DiffValues(base.gpio.counts, other.gpio.counts);
+  diff.logo = DiffNumbers(base.logo, other.logo);
+  for (size_t i = 0; i < std::max(base.rootPorts.size(), other.rootPorts.size()); ++i) {
+    RootPortReport missing;
+    missing.port = static_cast<unsigned>(i);
+    const RootPortReport before = i < base.rootPorts.size() ? base.rootPorts[i] : missing;
+    const RootPortReport after = i < other.rootPorts.size() ? other.rootPorts[i] : missing;
+    if (before != after) diff.rootPorts.push_back({before, after});
+  }
+  diff.pciInterrupts = DiffLists(base.pciInterrupts.entries, other.pciInterrupts.entries);
+  if (!(base.hda == other.hda)) diff.hda = DiffLists(HdaComparisonLines(base.hda), HdaComparisonLines(other.hda));
+  diff.subsystemIds = DiffLists(base.subsystemIds, other.subsystemIds);
+  diff.microcodePatch = DiffNumbers(base.microcode.patch, other.microcode.patch);
+  diff.cpuPowerInfo = DiffNumbers(base.microcode.powerInfoHob, other.microcode.powerInfoHob);
+  diff.security = DiffSecurity(base.security, other.security);
+  return diff;
+}
+
+}  // namespace platform

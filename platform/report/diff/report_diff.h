@@ -1,0 +1,134 @@
+// What differs between two boot reports: the base boot and another boot of the same board with
+// some settings changed. Data first, printed by report_diff_text and report_diff_json.
+//
+// Lists (boot errors, HOBs, PPIs, notifications, PCD and MSR writes, statuses, POST codes, debug
+// lines, guest errors) are compared in order: the longest run of items that both boots share stays out of the
+// result, and between those shared items an item that only the base has is Removed and one that
+// only the other has is Added. Where a removed and an added item are the same thing (a HOB of the
+// same type and GUID, the same PPI or notification GUID, PCD token, MSR index or callback), they
+// are one Changed entry instead. Boot errors, POST codes, debug lines and guest errors are plain
+// values: they are only ever removed or added.
+//
+// GPIO pads are compared like a list in group and pad order, a pad in both boots with other
+// registers being Changed.
+//
+// Policy blocks are compared field by field with the field rule of policy_fields.h, so the diff
+// and the report's changes against the silicon defaults name fields the same way.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/report/model/boot_report.h"
+
+namespace platform {
+
+enum class DiffChange : uint8_t { Removed, Added, Changed };
+
+// "removed", "added", "changed".
+const char* DiffChangeName(DiffChange change);
+
+template <typename Item>
+struct ListDifference {
+  DiffChange change = DiffChange::Changed;
+  std::optional<Item> before;  // Removed and Changed
+  std::optional<Item> after;   // Added and Changed
+};
+
+template <typename Value>
+struct ValueDifference {
+  Value before{};
+  Value after{};
+};
+
+struct BlockFieldDifference {
+  uint32_t offset = 0;
+  uint8_t width = 1;
+  uint32_t before = 0;
+  uint32_t after = 0;
+  std::vector<PolicySourceReport> sources;  // as PolicyChangeReport::sources
+};
+
+struct PolicyBlockDifference {
+  PolicyStage table = PolicyStage::PostMem;
+  std::string block;
+  EFI_GUID guid{};
+  // Removed or Added: the block is in one boot's table only. Changed: fields or size differ.
+  DiffChange change = DiffChange::Changed;
+  size_t sizeBefore = 0;  // 0 for a boot that lacks the block
+  size_t sizeAfter = 0;
+  std::vector<BlockFieldDifference> fields;  // by offset, over the bytes both boots have
+};
+
+// A decode register of the LPC bridge, or its copy, that differs between the boots.
+struct LpcRegisterDifference {
+  unsigned index = 0;  // LpcRegisterNameAt
+  LpcRegisterReport before;
+  LpcRegisterReport after;
+};
+
+// A range record of PchFlashProtectBlock that differs between the boots; none for a boot whose
+// table lacks the block.
+struct FlashRangeDifference {
+  unsigned index = 0;
+  std::optional<FlashRangeReport> before;
+  std::optional<FlashRangeReport> after;
+};
+
+// A security item whose verdict, reason or deciding values differ, by key; none for a boot whose
+// summary lacks the key.
+struct SecurityItemDifference {
+  std::string key;
+  std::optional<SecurityItemReport> before;
+  std::optional<SecurityItemReport> after;
+};
+
+struct ReportDiff {
+  std::vector<ListDifference<std::string>> bootErrors;
+  std::vector<PolicyBlockDifference> blocks;  // pre-memory table first, each in the base's table order
+  std::vector<ListDifference<CallbackStatusReport>> statuses;  // the entry point as "entry", then the callbacks
+  std::vector<ListDifference<HobReport>> hobs;
+  std::vector<ListDifference<PpiReport>> ppis;
+  std::vector<ListDifference<NotificationReport>> notifications;
+  std::vector<ListDifference<PcdWriteReport>> pcdWrites;
+  std::vector<ListDifference<MsrWriteReport>> msrWrites;
+  std::optional<ValueDifference<HookReport>> hook;
+  std::vector<ListDifference<uint32_t>> postCodes;
+  std::vector<ListDifference<std::string>> debugLines;
+  std::vector<ListDifference<std::string>> guestErrors;
+  std::optional<ValueDifference<uint64_t>> timeUs;
+  // The whole effective memory-type map of each boot, when they differ anywhere.
+  std::optional<ValueDifference<std::vector<CacheMapRange>>> cacheMap;
+  std::optional<ValueDifference<uint32_t>> stackBytes;
+  std::vector<LpcRegisterDifference> lpc;  // in report order
+  std::vector<FlashRangeDifference> flashRanges;  // by record
+  // Pads that differ from power-on in either boot, paired by group and pad; the lock counts.
+  std::vector<ListDifference<GpioPadReport>> gpioPads;
+  std::optional<ValueDifference<GpioLockCounts>> gpioLocks;
+  // The logo as the block shows it (absent without SaGraphicsBlock), with its pixels.
+  std::optional<ValueDifference<std::optional<LogoReport>>> logo;
+  // Root ports whose presence, place, link, flag or checks differ, in port order.
+  std::vector<ValueDifference<RootPortReport>> rootPorts;
+  // PchInterruptBlock's entries in block order, an entry of the same device and function with
+  // another pin or line being Changed.
+  std::vector<ListDifference<PciInterruptEntryReport>> pciInterrupts;
+  // The verb tables as header, pin configuration and verb lines (HdaComparisonLines).
+  std::vector<ListDifference<std::string>> hda;
+  // Subsystem registers written, paired by function.
+  std::vector<ListDifference<SubsystemIdReport>> subsystemIds;
+  // The recorded microcode patch and CpuPowerInfoHob, each when it differs.
+  std::optional<ValueDifference<std::optional<MicrocodePatchReport>>> microcodePatch;
+  std::optional<ValueDifference<std::optional<CpuPowerInfoReport>>> cpuPowerInfo;
+  // In the base's order of keys, then keys only the other boot has.
+  std::vector<SecurityItemDifference> security;
+
+  bool Empty() const;
+};
+
+// What other has that base has not, and the reverse. The access trace is not compared either.
+ReportDiff DiffReports(const BootReport& base, const BootReport& other);
+
+}  // namespace platform

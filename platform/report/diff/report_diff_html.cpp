@@ -1,0 +1,89 @@
+#include "platform/report/diff/report_diff_html.h"
+
+#include <fmt/format.h>
+
+#include <type_traits>
+
+#include "platform/report/diff/report_diff_html_sections.h"
+#include "platform/report/text/report_item_text.h"
+
+namespace platform {
+namespace {
+
+template <typename Item>
+std::string Side(const std::optional<Item>& item) {
+  if (!item) return {};
+  HtmlBuilder html;
+  html.Element("span", DescribeItem(*item));
+  // A HOB is its bytes: they fold under its description.
+  if constexpr (std::is_same_v<Item, HobReport>) html.Raw(FoldedHexDump(fmt::format("{} bytes", item->data.size()), item->data));
+  return html.Take();
+}
+
+template <typename Item>
+void ListSection(std::vector<HtmlSection>& sections, const char* id, const char* title,
+                 const std::vector<ListDifference<Item>>& entries) {
+  if (entries.empty()) return;
+  HtmlBuilder html;
+  DiffTableStart(html);
+  for (const ListDifference<Item>& entry : entries) {
+    DiffRowStart(html, entry.change);
+    DiffSides(html, Side(entry.before), Side(entry.after));
+    html.Close("tr");
+  }
+  html.Close("table");
+  sections.push_back({id, title, html.Take()});
+}
+
+}  // namespace
+
+void DiffRowStart(HtmlBuilder& html, DiffChange change) {
+  const char* name = DiffChangeName(change);
+  html.Open("tr", {{"class", name}}).Element("td", name);
+}
+
+void DiffSides(HtmlBuilder& html, std::string_view beforeMarkup, std::string_view afterMarkup) {
+  html.Open("td", {{"class", "side-before"}}).Raw(beforeMarkup).Close("td");
+  html.Open("td", {{"class", "side-after"}}).Raw(afterMarkup).Close("td");
+}
+
+void DiffTableStart(HtmlBuilder& html, std::string_view what) {
+  html.Open("table", {{"class", "diff"}});
+  html.Open("tr").Element("th", what).Element("th", "base boot (before)").Element("th", "other boot (after)").Close("tr");
+}
+
+std::string ReportDiffToHtml(const ReportDiff& diff) {
+  std::vector<HtmlSection> sections;
+  if (diff.Empty()) {
+    sections.push_back({"no-differences", "No differences", Quiet("Both boots left the same report.")});
+    return HtmlPage("peisim boot comparison", "The base boot against the other boot.", sections);
+  }
+  ListSection(sections, "boot-errors", "Boot errors (stand-ins that could not do their part)", diff.bootErrors);
+  DiffPolicyHtml(diff, sections);
+  ListSection(sections, "statuses", "Statuses", diff.statuses);
+  if (diff.hook) {
+    HtmlBuilder html;
+    DiffTableStart(html);
+    DiffRowStart(html, DiffChange::Changed);
+    DiffSides(html, HtmlEscape(DescribeItem(diff.hook->before)), HtmlEscape(DescribeItem(diff.hook->after)));
+    html.Close("tr").Close("table");
+    sections.push_back({"hook", "PlatformHook", html.Take()});
+  }
+  ListSection(sections, "hobs", "HOBs created by the module", diff.hobs);
+  ListSection(sections, "ppis", "PPIs installed by the module", diff.ppis);
+  ListSection(sections, "notifications", "Notifications registered by the module", diff.notifications);
+  ListSection(sections, "pcd-writes", "PCD writes", diff.pcdWrites);
+  ListSection(sections, "msr-writes", "MSR writes", diff.msrWrites);
+  ListSection(sections, "post-codes", "POST codes (port 0x80)", diff.postCodes);
+  ListSection(sections, "debug-output", "Debug output", diff.debugLines);
+  ListSection(sections, "guest-errors", "Accesses a real device would not accept", diff.guestErrors);
+  DiffCacheMapHtml(diff, sections);
+  DiffBoardHtml(diff, sections);
+  ListSection(sections, "pci-interrupts", "PCI interrupts (PchInterruptBlock)", diff.pciInterrupts);
+  ListSection(sections, "hda", "Audio verb tables (PchHdaBlock)", diff.hda);
+  ListSection(sections, "subsystem-ids", "Subsystem IDs programmed (vendor:subsystem)", diff.subsystemIds);
+  return HtmlPage("peisim boot comparison",
+                  "The base boot against the other boot: only what differs, the base boot on the left.", sections);
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+// The sections of the comparison page, each present only where the boots differ. Every section is
+// a table of rows "change | before | after", the base boot on the left.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/report/html/html_page.h"
+#include "platform/report/diff/report_diff.h"
+
+namespace platform {
+
+// A row's change as its class and its first cell: "removed", "added", "changed".
+void DiffRowStart(HtmlBuilder& html, DiffChange change);
+// The base boot's cell and the other boot's; an empty text is a side that lacks the item.
+void DiffSides(HtmlBuilder& html, std::string_view beforeMarkup, std::string_view afterMarkup);
+// The table's opening with its heading row; close it with Close("table").
+void DiffTableStart(HtmlBuilder& html, std::string_view what = "");
+
+// Each returns no section when its part of the comparison is empty.
+void DiffPolicyHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections);    // id policy
+void DiffCacheMapHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections);  // id cache-map
+// ids lpc, flash-protection, gpio, logo, root-ports, microcode, boot.
+void DiffBoardHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections);
+
+}  // namespace platform

@@ -1,0 +1,186 @@
+#include "platform/report/json/logo_json.h"
+#include "platform/report/json/microcode_json.h"
+#include "platform/report/diff/report_diff_json.h"
+
+#include "platform/report/json/cache_map_json.h"
+#include "platform/report/json/flash_protection_json.h"
+#include "platform/report/json/lpc_json.h"
+#include "platform/report/json/root_port_json.h"
+#include "platform/report/json/pci_interrupt_json.h"
+#include "platform/report/json/policy_json.h"
+#include "platform/report/model/subsystem_id_report.h"
+#include "platform/report/json/gpio_json.h"
+#include "platform/report/text/report_format.h"
+#include "platform/report/json/security_json.h"
+
+#include <fmt/format.h>
+
+#include <type_traits>
+
+namespace platform {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// ---- One item, with the keys and number formats of the boot report ----
+json ToJson(const HobReport& hob) {
+  json entry{{"type", hob.type}, {"length", hob.length}};
+  if (hob.guid) entry["guid"] = GuidText(*hob.guid);
+  if (!hob.name.empty()) entry["name"] = hob.name;
+  entry["data"] = HexBytes(hob.data);
+  return entry;
+}
+json ToJson(const PpiReport& ppi) {
+  json entry{{"guid", GuidText(ppi.guid)}};
+  if (!ppi.name.empty()) entry["name"] = ppi.name;
+  return entry;
+}
+json ToJson(const NotificationReport& notification) {
+  json entry{{"guid", GuidText(notification.guid)}};
+  if (!notification.name.empty()) entry["name"] = notification.name;
+  entry["flags"] = Hex(notification.flags);
+  entry["callback"] = notification.callback;
+  return entry;
+}
+json ToJson(const PcdWriteReport& write) {
+  json entry{{"token", write.token}, {"value", write.value}};
+  if (write.tokenSpace) entry["tokenSpace"] = GuidText(*write.tokenSpace);
+  return entry;
+}
+json ToJson(const MsrWriteReport& write) { return {{"index", Hex(write.index)}, {"value", Hex(write.value)}}; }
+json ToJson(const CallbackStatusReport& run) { return StatusName(run.status); }
+json ToJson(uint32_t value) { return value; }
+json ToJson(const GpioPadReport& pad) { return GpioPadToJson(pad); }
+json ToJson(const GpioLockCounts& counts) { return GpioLockCountsToJson(counts); }
+json ToJson(const PciInterruptEntryReport& entry) { return PciInterruptEntryToJson(entry); }
+json ToJson(const std::string& text) { return text; }
+json ToJson(const SubsystemIdReport& entry) { return SubsystemIdsToJson({entry})[0]; }
+json ToJson(const HookReport& hook) {
+  if (!hook.called) return {{"status", nullptr}, {"value", nullptr}};
+  return {{"status", StatusName(hook.status)}, {"value", hook.value}};
+}
+
+template <typename Item>
+json ListToJson(const std::vector<ListDifference<Item>>& entries) {
+  json out = json::array();
+  for (const ListDifference<Item>& entry : entries) {
+    json item{{"change", DiffChangeName(entry.change)}};
+    // A status is named by its callback, which both sides share.
+    if constexpr (std::is_same_v<Item, CallbackStatusReport>)
+      item["callback"] = entry.before ? entry.before->callback : entry.after->callback;
+    if (entry.before) item["before"] = ToJson(*entry.before);
+    if (entry.after) item["after"] = ToJson(*entry.after);
+    out.push_back(item);
+  }
+  return out;
+}
+
+template <typename Value>
+json ValueToJson(const std::optional<ValueDifference<Value>>& difference) {
+  if (!difference) return nullptr;
+  return {{"before", ToJson(difference->before)}, {"after", ToJson(difference->after)}};
+}
+
+json NumberToJson(const auto& difference) {
+  if (!difference) return nullptr;
+  return {{"before", difference->before}, {"after", difference->after}};
+}
+
+json BlocksToJson(const std::vector<PolicyBlockDifference>& blocks) {
+  json out = json::array();
+  for (const PolicyBlockDifference& block : blocks) {
+    json entry{{"table", PolicyTableKey(block.table)},
+               {"block", block.block},
+               {"guid", GuidText(block.guid)},
+               {"change", DiffChangeName(block.change)}};
+    if (block.change != DiffChange::Changed || block.sizeBefore != block.sizeAfter)
+      entry["size"] = {{"before", block.change == DiffChange::Added ? json(nullptr) : json(block.sizeBefore)},
+                       {"after", block.change == DiffChange::Removed ? json(nullptr) : json(block.sizeAfter)}};
+    json fields = json::array();
+    for (const BlockFieldDifference& field : block.fields)
+      fields.push_back({{"offset", Hex(field.offset)},
+                        {"width", field.width},
+                        {"before", Hex(field.before)},
+                        {"after", Hex(field.after)},
+                        {"sources", PolicySourcesToJson(field.sources)}});
+    entry["fields"] = fields;
+    out.push_back(entry);
+  }
+  return out;
+}
+
+}  // namespace
+
+nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
+  json out;
+  out["identical"] = diff.Empty();
+  out["bootErrors"] = ListToJson(diff.bootErrors);
+  out["policy"] = BlocksToJson(diff.blocks);
+  out["status"] = ListToJson(diff.statuses);
+  json security = json::array();
+  for (const SecurityItemDifference& item : diff.security)
+    security.push_back({{"key", item.key},
+                        {"before", item.before ? SecurityItemToJson(*item.before) : json(nullptr)},
+                        {"after", item.after ? SecurityItemToJson(*item.after) : json(nullptr)}});
+  out["security"] = security;
+  out["hook"] = ValueToJson(diff.hook);
+  out["hobs"] = ListToJson(diff.hobs);
+  out["ppis"] = ListToJson(diff.ppis);
+  out["notifications"] = ListToJson(diff.notifications);
+  out["pcdWrites"] = ListToJson(diff.pcdWrites);
+  out["msrWrites"] = ListToJson(diff.msrWrites);
+  out["postCodes"] = ListToJson(diff.postCodes);
+  out["debug"] = ListToJson(diff.debugLines);
+  out["guestErrors"] = ListToJson(diff.guestErrors);
+  out["timeUs"] = NumberToJson(diff.timeUs);
+  out["stackBytes"] = NumberToJson(diff.stackBytes);
+  out["cacheMap"] = diff.cacheMap ? json{{"before", CacheMapToJson(diff.cacheMap->before)},
+                                         {"after", CacheMapToJson(diff.cacheMap->after)}}
+                                  : json(nullptr);
+  json lpc = json::array();
+  for (const LpcRegisterDifference& reg : diff.lpc) {
+    const LpcRegisterName name = LpcRegisterNameAt(reg.index);
+    lpc.push_back({{"register", name.key},
+                   {"before", LpcRegisterToJson(reg.before, name.bytes)},
+                   {"after", LpcRegisterToJson(reg.after, name.bytes)}});
+  }
+  out["lpc"] = lpc;
+  json flashRanges = json::array();
+  const auto side = [](const std::optional<FlashRangeReport>& range) {
+    return range ? FlashRangeToJson(*range) : json(nullptr);
+  };
+  for (const FlashRangeDifference& range : diff.flashRanges)
+    flashRanges.push_back({{"range", range.index}, {"before", side(range.before)}, {"after", side(range.after)}});
+  out["flashRanges"] = flashRanges;
+  out["gpioPads"] = ListToJson(diff.gpioPads);
+  out["gpioLocks"] = ValueToJson(diff.gpioLocks);
+  out["logo"] = diff.logo ? json{{"before", LogoToJson(diff.logo->before)},
+                                 {"after", LogoToJson(diff.logo->after)},
+                                 {"pixelsDiffer", (diff.logo->before ? diff.logo->before->pixels : std::vector<uint8_t>{}) !=
+                                                      (diff.logo->after ? diff.logo->after->pixels : std::vector<uint8_t>{})}}
+                          : json(nullptr);
+  json rootPorts = json::array();
+  for (const ValueDifference<RootPortReport>& port : diff.rootPorts)
+    rootPorts.push_back({{"port", port.before.port},
+                         {"before", RootPortToJson(port.before)},
+                         {"after", RootPortToJson(port.after)}});
+  out["rootPorts"] = rootPorts;
+  out["pciInterrupts"] = ListToJson(diff.pciInterrupts);
+  out["hda"] = ListToJson(diff.hda);
+  out["subsystemIds"] = ListToJson(diff.subsystemIds);
+  // Each side as the report's own microcode section writes it.
+  const auto microcode = [](const std::optional<MicrocodePatchReport>& patch, const std::optional<CpuPowerInfoReport>& hob) {
+    return MicrocodeToJson({patch, hob});
+  };
+  out["microcodePatch"] = diff.microcodePatch
+                              ? json{{"before", microcode(diff.microcodePatch->before, std::nullopt)["patch"]},
+                                     {"after", microcode(diff.microcodePatch->after, std::nullopt)["patch"]}}
+                              : json(nullptr);
+  out["cpuPowerInfoHob"] = diff.cpuPowerInfo
+                               ? json{{"before", microcode(std::nullopt, diff.cpuPowerInfo->before)["cpuPowerInfoHob"]},
+                                      {"after", microcode(std::nullopt, diff.cpuPowerInfo->after)["cpuPowerInfoHob"]}}
+                               : json(nullptr);
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,231 @@
+#include "platform/report/text/logo_text.h"
+#include "platform/report/text/microcode_text.h"
+#include "platform/report/diff/report_diff_text.h"
+#include "platform/report/text/report_item_text.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <type_traits>
+
+#include "module/pi/pei_services_table.h"
+#include "platform/report/text/flash_protection_text.h"
+#include "platform/report/text/lpc_text.h"
+#include "platform/report/text/root_port_text.h"
+#include "platform/report/model/subsystem_id_report.h"
+#include "platform/report/text/gpio_text.h"
+#include "platform/report/text/policy_text.h"
+#include "platform/report/text/report_format.h"
+#include "platform/report/text/security_text.h"
+#include "platform/text/memory_type_text.h"
+
+namespace platform {
+namespace {
+
+char Mark(DiffChange change) {
+  return change == DiffChange::Removed ? '-' : change == DiffChange::Added ? '+' : '~';
+}
+
+// ---- One item as the boot report's text names it ----
+template <typename Item>
+std::string Describe(const Item& item) {
+  return DescribeItem(item);
+}
+
+// ---- What changed in an item that is in both boots ----
+std::string Change(const HobReport& before, const HobReport& after) {
+  return before.length == after.length ? fmt::format("{}: data differs", Describe(before))
+                                       : fmt::format("{}: length {} -> {}", Describe(before), before.length, after.length);
+}
+std::string Change(const PpiReport& before, const PpiReport&) { return Describe(before); }
+std::string Change(const NotificationReport& before, const NotificationReport& after) {
+  return fmt::format("{} -> {}", Describe(before), Describe(after));
+}
+std::string Change(const PcdWriteReport& before, const PcdWriteReport& after) {
+  return fmt::format("token {}: 0x{:X} -> 0x{:X}", before.token, before.value, after.value);
+}
+std::string Change(const MsrWriteReport& before, const MsrWriteReport& after) {
+  return fmt::format("0x{:X}: 0x{:016X} -> 0x{:016X}", before.index, before.value, after.value);
+}
+std::string Change(const CallbackStatusReport& before, const CallbackStatusReport& after) {
+  return fmt::format("{}: {} -> {}", before.callback, StatusName(before.status), StatusName(after.status));
+}
+// The other boot's pad against the base's, as both left it.
+std::string Change(const GpioPadReport& before, const GpioPadReport& after) {
+  const std::string atEnd = GpioRegisterChanges(before.after, after.after);
+  std::string text = fmt::format("pad {}.{} (0x{:08X}): {}", before.group, before.pad, before.padRef,
+                                 atEnd.empty() ? "alike at the end" : atEnd);
+  if (before.before != after.before) text += fmt::format(" (at power-on: {})", GpioRegisterChanges(before.before, after.before));
+  return text;
+}
+template <typename Item>
+std::string Change(const Item& before, const Item& after) {
+  return fmt::format("{} -> {}", Describe(before), Describe(after));
+}
+
+template <typename Item>
+void ListSection(std::string& out, const char* title, const std::vector<ListDifference<Item>>& entries) {
+  if (entries.empty()) return;
+  Section(out, title);
+  for (const ListDifference<Item>& entry : entries) {
+    const Item& shown = entry.change == DiffChange::Added ? *entry.after : *entry.before;
+    Line(out, "  {} {}", Mark(entry.change),
+         entry.change == DiffChange::Changed ? Change(*entry.before, *entry.after) : Describe(shown));
+    if constexpr (std::is_same_v<Item, HobReport>) {
+      if (entry.change == DiffChange::Changed) {
+        Line(out, "      before:");
+        out += HexDump(entry.before->data, "      ");
+        Line(out, "      after:");
+        out += HexDump(entry.after->data, "      ");
+      } else {
+        out += HexDump(shown.data, "      ");
+      }
+    }
+  }
+}
+
+void PolicySection(std::string& out, const std::vector<PolicyBlockDifference>& blocks) {
+  if (blocks.empty()) return;
+  Section(out, "Policy blocks");
+  for (const PolicyBlockDifference& block : blocks) {
+    const char* const table = block.table == PolicyStage::PreMem ? "pre-memory" : "post-memory";
+    if (block.change != DiffChange::Changed) {
+      Line(out, "  {} {} ({}): {} bytes, only in the {} boot", Mark(block.change), block.block, table,
+           block.change == DiffChange::Removed ? block.sizeBefore : block.sizeAfter,
+           block.change == DiffChange::Removed ? "base" : "other");
+      continue;
+    }
+    Line(out, "  ~ {} ({})", block.block, table);
+    if (block.sizeBefore != block.sizeAfter) Line(out, "    size {} -> {} bytes", block.sizeBefore, block.sizeAfter);
+    // Byte and word fields are mostly counts, ratios and power values, so they get their decimal
+    // value too; dwords are mostly flag sets and addresses.
+    for (const BlockFieldDifference& field : block.fields) {
+      const std::string text = PolicyFieldText(field.offset, field.width, field.before, field.after);
+      if (field.width <= 2)
+        Line(out, "    {}  ({} -> {}){}", text, field.before, field.after, PolicySourcesText(field.sources));
+      else
+        Line(out, "    {}{}", text, PolicySourcesText(field.sources));
+    }
+  }
+}
+
+// The ranges of each map that the other map does not have exactly, in address order.
+void CacheMapSection(std::string& out, const std::vector<CacheMapRange>& before,
+                     const std::vector<CacheMapRange>& after) {
+  Section(out, "Cache map");
+  const auto missingFrom = [](const std::vector<CacheMapRange>& map, const CacheMapRange& range) {
+    return std::find(map.begin(), map.end(), range) == map.end();
+  };
+  if (before.empty()) Line(out, "  - (MTRRs not written)");
+  for (const CacheMapRange& range : before)
+    if (missingFrom(after, range))
+      Line(out, "  - [0x{:010X}, 0x{:010X})  {}", range.base, range.end, CacheTypeName(range.type));
+  if (after.empty()) Line(out, "  + (MTRRs not written)");
+  for (const CacheMapRange& range : after)
+    if (missingFrom(before, range))
+      Line(out, "  + [0x{:010X}, 0x{:010X})  {}", range.base, range.end, CacheTypeName(range.type));
+}
+
+}  // namespace
+
+namespace {
+
+// Each changed item as both boots judge it, with the deciding values that differ.
+void SecuritySection(std::string& out, const std::vector<SecurityItemDifference>& items) {
+  if (items.empty()) return;
+  Section(out, "Security");
+  for (const SecurityItemDifference& item : items) {
+    if (!item.before) {
+      Line(out, "  + {}", SecurityItemLine(*item.after));
+      continue;
+    }
+    if (!item.after) {
+      Line(out, "  - {}", SecurityItemLine(*item.before));
+      continue;
+    }
+    Line(out, "  ~ {}", SecurityItemLine(*item.before));
+    Line(out, "    -> {}", SecurityItemLine(*item.after));
+    const auto valueOf = [](const SecurityItemReport& report, const std::string& name) -> std::optional<std::string> {
+      for (const SecurityValueReport& value : report.deciding)
+        if (value.name == name) return value.value;
+      return std::nullopt;
+    };
+    for (const SecurityValueReport& value : item.before->deciding) {
+      const auto now = valueOf(*item.after, value.name);
+      if (now != value.value) Line(out, "      {}: {} -> {}", value.name, value.value, now.value_or("(no longer named)"));
+    }
+    for (const SecurityValueReport& value : item.after->deciding)
+      if (!valueOf(*item.before, value.name)) Line(out, "      {}: (not named before) -> {}", value.name, value.value);
+  }
+}
+
+}  // namespace
+
+std::string ReportDiffToText(const ReportDiff& diff) {
+  if (diff.Empty()) return "No differences: both boots left the same report.\n";
+  std::string out = "\n- only in the base boot, + only in the other boot, ~ in both but changed\n";
+  ListSection(out, "Boot errors (stand-ins that could not do their part)", diff.bootErrors);
+  PolicySection(out, diff.blocks);
+  ListSection(out, "Statuses", diff.statuses);
+  SecuritySection(out, diff.security);
+  if (diff.hook) {
+    Section(out, "PlatformHook");
+    Line(out, "  ~ {} -> {}", Describe(diff.hook->before), Describe(diff.hook->after));
+  }
+  ListSection(out, "HOBs created by the module", diff.hobs);
+  ListSection(out, "PPIs installed by the module", diff.ppis);
+  ListSection(out, "Notifications registered by the module", diff.notifications);
+  ListSection(out, "PCD writes", diff.pcdWrites);
+  ListSection(out, "MSR writes", diff.msrWrites);
+  ListSection(out, "POST codes (port 0x80)", diff.postCodes);
+  ListSection(out, "Debug output", diff.debugLines);
+  ListSection(out, "Accesses a real device would not accept", diff.guestErrors);
+  if (diff.cacheMap) CacheMapSection(out, diff.cacheMap->before, diff.cacheMap->after);
+  if (!diff.lpc.empty()) Section(out, "LPC decodes (bridge 0:31:0, copy behind port 0x88)");
+  for (const LpcRegisterDifference& reg : diff.lpc) {
+    const LpcRegisterName name = LpcRegisterNameAt(reg.index);
+    Line(out, "  ~ {}: {} -> {}", name.label, LpcRegisterText(reg.before, name.bytes),
+         LpcRegisterText(reg.after, name.bytes));
+  }
+  if (!diff.flashRanges.empty()) Section(out, "Flash protected ranges (PchFlashProtectBlock)");
+  const auto side = [](const std::optional<FlashRangeReport>& range) {
+    return range ? FlashRangeText(*range) : std::string("(no PchFlashProtectBlock)");
+  };
+  for (const FlashRangeDifference& range : diff.flashRanges)
+    Line(out, "  ~ range {}: {} -> {}", range.index, side(range.before), side(range.after));
+  ListSection(out, "GPIO pads (changed since power-on) and lock counts", diff.gpioPads);
+  if (diff.gpioLocks) {
+    if (diff.gpioPads.empty()) Section(out, "GPIO pads (changed since power-on) and lock counts");
+    Line(out, "  ~ {} -> {}", Describe(diff.gpioLocks->before), Describe(diff.gpioLocks->after));
+  }
+  if (diff.logo) {
+    Section(out, "Boot logo (SaGraphicsBlock)");
+    const auto describe = [](const std::optional<LogoReport>& logo) {
+      return logo ? LogoSummary(*logo) : std::string("(no SaGraphicsBlock)");
+    };
+    Line(out, "  ~ {}", describe(diff.logo->before));
+    Line(out, "    -> {}", describe(diff.logo->after));
+    if (diff.logo->before && diff.logo->after && diff.logo->before->pixels != diff.logo->after->pixels)
+      Line(out, "    the pixels differ");
+  }
+  if (!diff.rootPorts.empty()) Section(out, "PCI Express root ports");
+  for (const ValueDifference<RootPortReport>& port : diff.rootPorts)
+    Line(out, "  ~ {}\n    -> {}", RootPortLine(port.before), RootPortLine(port.after));
+  ListSection(out, "PCI interrupts (PchInterruptBlock)", diff.pciInterrupts);
+  ListSection(out, "Audio verb tables (PchHdaBlock)", diff.hda);
+  ListSection(out, "Subsystem IDs programmed (vendor:subsystem)", diff.subsystemIds);
+  if (diff.microcodePatch || diff.cpuPowerInfo) Section(out, "Microcode patch and processor power (CpuPowerInfoHob)");
+  if (diff.microcodePatch)
+    Line(out, "  ~ patch: {} -> {}", DescribeMicrocodePatch(diff.microcodePatch->before),
+         DescribeMicrocodePatch(diff.microcodePatch->after));
+  if (diff.cpuPowerInfo)
+    Line(out, "  ~ CpuPowerInfoHob: {} -> {}", DescribeCpuPowerInfo(diff.cpuPowerInfo->before),
+         DescribeCpuPowerInfo(diff.cpuPowerInfo->after));
+  if (diff.timeUs || diff.stackBytes) Section(out, "Boot");
+  if (diff.timeUs) Line(out, "  ~ virtual time {} us -> {} us", diff.timeUs->before, diff.timeUs->after);
+  if (diff.stackBytes)
+    Line(out, "  ~ deepest stack use {} bytes -> {} bytes", diff.stackBytes->before, diff.stackBytes->after);
+  return out.substr(1);
+}
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+// The sections of the boot report's page, one file each (*_html.cpp), in the order of the page.
+#pragma once
+
+#include "platform/report/model/boot_report.h"
+#include "platform/report/html/html_page.h"
+
+namespace platform {
+
+HtmlSection GlanceHtml(const BootReport& report);  // id glance
+HtmlSection SecurityHtml(const SecurityReport& security);  // id security
+HtmlSection CacheMapHtml(const BootReport& report);  // id cache-map
+HtmlSection PolicyHtml(const PolicyReport& policy);  // id policy
+HtmlSection GpioHtml(const GpioReport& gpio);        // id gpio
+HtmlSection LpcHtml(const LpcDecodeReport& lpc);     // id lpc
+HtmlSection RootPortsHtml(const std::vector<RootPortReport>& ports);  // id root-ports
+HtmlSection HdaHtml(const HdaReport& hda);           // id hda
+HtmlSection LogoHtml(const std::optional<LogoReport>& logo);  // id logo
+HtmlSection HobsHtml(const BootReport& report);      // id hobs
+HtmlSection PpisHtml(const std::vector<PpiReport>& ppis);  // id ppis
+HtmlSection NotificationsHtml(const std::vector<NotificationReport>& notifications);  // id notifications
+// The board steps' other results, as the text report words them: ids ec-service, crash-log,
+// flash-protection, pci-interrupts, subsystem-ids, microcode, extraction.
+std::vector<HtmlSection> BoardStepsHtml(const BootReport& report);
+// What the boot wrote and printed: ids pcd-writes, msr-writes, debug-output, and trace when the
+// report carries the access log.
+std::vector<HtmlSection> BootLogHtml(const BootReport& report);
+
+}  // namespace platform

@@ -1,0 +1,12 @@
+// The crash-log part of the JSON report.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "platform/report/model/crash_log_report.h"
+
+namespace platform {
+
+nlohmann::ordered_json CrashLogToJson(const CrashLogReport& crashLog);
+
+}  // namespace platform

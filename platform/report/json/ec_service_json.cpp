@@ -1,0 +1,50 @@
+#include "platform/report/json/ec_service_json.h"
+
+#include <fmt/format.h>
+#include "platform/text/guid_text.h"
+#include "platform/text/hex_text.h"
+
+namespace platform {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+const char* CheckKey(EcDigestCheck check) {
+  switch (check) {
+    case EcDigestCheck::Matches: return "matches";
+    case EcDigestCheck::Differs: return "differs";
+    case EcDigestCheck::NoTable: return "noTable";
+    case EcDigestCheck::LengthPastHob: return "lengthPastHob";
+  }
+  return "?";
+}
+
+}  // namespace
+
+json EcServiceToJson(const EcServiceReport& report) {
+  if (!report.blockFound) return json(nullptr);
+  json out;
+  out["service"] = fmt::format("0x{:08X}", report.service);
+  out["serviceName"] = report.serviceName.empty() ? json(nullptr) : json(report.serviceName);
+  out["markers"] = {fmt::format("0x{:02X}", report.markerA), fmt::format("0x{:02X}", report.markerB)};
+  out["reserved"] = fmt::format("0x{:08X}", report.reserved);
+  out["tableWord"] = fmt::format("0x{:08X}", report.hashedWord);
+  out["tableValue"] = fmt::format("0x{:016X}", report.hashedValue);
+  out["digest"] = HexBytes(report.digest);
+  out["tableLength"] = report.tableLength ? json(fmt::format("0x{:X}", *report.tableLength)) : json(nullptr);
+  out["tableDigest"] = report.tableDigest.empty() ? json(nullptr) : json(HexBytes(report.tableDigest));
+  out["digestCheck"] = CheckKey(report.check);
+  json calls = json::array();
+  for (const EcServiceCall& call : report.calls) {
+    json entry;
+    entry["call"] = EcCallText(call.call);
+    entry["status"] = StatusName(call.status);
+    const bool read = call.call.kind == BoardDescription::EcCall::Kind::Read && !EFI_ERROR(call.status);
+    entry["result"] = read ? json(fmt::format("0x{:02X}", call.result)) : json(nullptr);
+    calls.push_back(entry);
+  }
+  out["calls"] = calls;
+  return out;
+}
+
+}  // namespace platform

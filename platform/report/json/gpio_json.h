@@ -1,0 +1,19 @@
+// The GPIO part of the boot report for machines, the report's key "gpio":
+//   {"table": "A"|"B"|"C"|null, "pads": [...], "locked": N, "unlocked": N, "unlockHob": [...]|null}
+// A pad is {"group", "pad", "padRef" (0x-hex), "before", "after"}, each side {"dw0", "dw1" (0x-hex
+// strings), "hostOwn", "gpeEn", "smiEn", "nmiEn", "cfgLock", "txLock" (0 or 1)}; an unlock-HOB entry
+// is {"group", "register" (null past the table's layout), "configUnlock", "outputUnlock" (0x-hex)}.
+// "locked" counts the pads whose configuration lock is set, "unlocked" the others.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "platform/report/model/gpio_report.h"
+
+namespace platform {
+
+nlohmann::ordered_json GpioToJson(const GpioReport& gpio);
+nlohmann::ordered_json GpioPadToJson(const GpioPadReport& pad);
+nlohmann::ordered_json GpioLockCountsToJson(const GpioLockCounts& counts);
+
+}  // namespace platform

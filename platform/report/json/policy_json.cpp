@@ -1,0 +1,47 @@
+#include "platform/report/json/policy_json.h"
+
+#include <fmt/format.h>
+
+#include "platform/report/model/boot_report.h"
+#include "platform/report/text/report_format.h"
+
+namespace platform {
+namespace {
+
+nlohmann::ordered_json TableToJson(const std::vector<PolicyBlockReport>& blocks) {
+  nlohmann::ordered_json table = nlohmann::ordered_json::object();
+  for (const PolicyBlockReport& block : blocks)
+    table[block.name] = {{"guid", GuidText(block.guid)}, {"size", block.bytes.size()}, {"bytes", HexBytes(block.bytes)}};
+  return table;
+}
+
+}  // namespace
+
+nlohmann::ordered_json PolicySourcesToJson(const std::vector<PolicySourceReport>& sources) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
+  for (const PolicySourceReport& source : sources)
+    out.push_back({{"variable", source.variable}, {"offset", Hex(source.offset)}, {"width", source.width}});
+  return out;
+}
+
+nlohmann::ordered_json PolicyChangeToJson(const PolicyChangeReport& change) {
+  return {{"table", PolicyTableKey(change.table)}, {"block", change.block},
+          {"offset", Hex(change.offset)},          {"width", change.width},
+          {"before", Hex(change.before)},          {"after", Hex(change.after)},
+          {"sources", PolicySourcesToJson(change.sources)}};
+}
+
+nlohmann::ordered_json PolicyToJson(const PolicyReport& policy) {
+  nlohmann::ordered_json out;
+  out["pre"] = TableToJson(policy.pre);
+  out["post"] = TableToJson(policy.post);
+  return out;
+}
+
+nlohmann::ordered_json PolicyChangesToJson(const std::vector<PolicyChangeReport>& changes) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
+  for (const PolicyChangeReport& change : changes) out.push_back(PolicyChangeToJson(change));
+  return out;
+}
+
+}  // namespace platform

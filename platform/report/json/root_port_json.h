@@ -1,0 +1,17 @@
+// The root ports for machines: the report's key "rootPorts", one object per port in port order:
+// {"port", "present", "function", "link" (the root-port: form's name), "flag" (null without the
+// block), "checks": [{"bus", "found" ("at once", "after retrain", "after speed change",
+// "after second retrain", "never"), "costUs", "returned"}]}.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "platform/report/model/root_port_report.h"
+
+namespace platform {
+
+nlohmann::ordered_json RootPortToJson(const RootPortReport& port);
+nlohmann::ordered_json RootPortsToJson(const std::vector<RootPortReport>& ports);
+
+}  // namespace platform

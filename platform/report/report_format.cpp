@@ -1,7 +1,0 @@
-#include "platform/report/report_format.h"
-
-namespace platform {
-
-void Section(std::string& out, const char* title) { fmt::format_to(std::back_inserter(out), "\n{}\n", title); }
-
-}  // namespace platform

@@ -1,0 +1,14 @@
+// The extraction part of the text report: each registered section kind with its two handlers, and
+// whether LZMA sections were announced.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/report/model/extraction_report.h"
+
+namespace platform {
+
+std::string ExtractionToText(const std::optional<ExtractionReport>& extraction);
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+#include "platform/report/text/gpio_text.h"
+
+#include <fmt/format.h>
+
+#include "platform/report/text/report_format.h"
+
+namespace platform {
+
+std::string GpioPadMode(uint32_t dw0) {
+  const uint32_t mode = (dw0 & PadDw0ModeMask) >> PadDw0ModeShift;
+  return mode == 0 ? "GPIO" : fmt::format("native {}", mode);
+}
+
+const char* GpioPadDirection(uint32_t dw0) {
+  const bool output = (dw0 & PadDw0TxDisable) == 0;
+  const bool input = (dw0 & PadDw0RxDisable) == 0;
+  return output && input ? "in/out" : input ? "in" : output ? "out" : "none";
+}
+
+std::string GpioPadOwner(const GpioPadRegisters& regs) {
+  if (regs.owner != 0) return fmt::format("owner {}", regs.owner);
+  return regs.hostOwn ? "host/driver" : "host/ACPI";
+}
+
+const char* GpioPadLocks(const GpioPadRegisters& regs) {
+  return regs.cfgLock && regs.txLock ? "cfg+tx" : regs.cfgLock ? "cfg" : regs.txLock ? "tx" : "-";
+}
+
+std::string GpioRegisterChanges(const GpioPadRegisters& before, const GpioPadRegisters& after) {
+  std::string text;
+  const auto add = [&text](std::string change) { text += (text.empty() ? "" : ", ") + change; };
+  if (before.dw0 != after.dw0) add(fmt::format("dw0 0x{:08X}->0x{:08X}", before.dw0, after.dw0));
+  if (before.dw1 != after.dw1) add(fmt::format("dw1 0x{:08X}->0x{:08X}", before.dw1, after.dw1));
+  if (before.dw2 != after.dw2) add(fmt::format("dw2 0x{:08X}->0x{:08X}", before.dw2, after.dw2));
+  const auto flag = [&add](const char* name, bool was, bool is) {
+    if (was != is) add(fmt::format("{} {}->{}", name, was ? 1 : 0, is ? 1 : 0));
+  };
+  flag("hostOwn", before.hostOwn, after.hostOwn);
+  flag("gpeEn", before.gpeEn, after.gpeEn);
+  flag("smiEn", before.smiEn, after.smiEn);
+  flag("nmiEn", before.nmiEn, after.nmiEn);
+  flag("cfgLock", before.cfgLock, after.cfgLock);
+  flag("txLock", before.txLock, after.txLock);
+  return text;
+}
+
+std::string GpioPadTableHeading() {
+  return fmt::format("{:>5} {:>3}  {:<10}  {:<8}  {:<6}  {:<11}  {:<6}  {}", "group", "pad", "padRef", "mode",
+                     "dir", "owner", "locks", "changed");
+}
+
+std::string GpioPadRow(const GpioPadReport& pad) {
+  return fmt::format("{:>5} {:>3}  0x{:08X}  {:<8}  {:<6}  {:<11}  {:<6}  {}", pad.group, pad.pad, pad.padRef,
+                     GpioPadMode(pad.after.dw0), GpioPadDirection(pad.after.dw0), GpioPadOwner(pad.after), GpioPadLocks(pad.after),
+                     GpioRegisterChanges(pad.before, pad.after));
+}
+
+std::string GpioToText(const GpioReport& gpio) {
+  std::string out;
+  if (!gpio.table) {
+    Section(out, "GPIO pads");
+    Line(out, "  (no GPIO communities: the P2SB is absent)");
+    return out;
+  }
+  const std::string title = fmt::format("GPIO pads (table {}): {} configuration-locked, {} not",
+                                        GpioTableLetter(*gpio.table), gpio.counts.locked, gpio.counts.unlocked);
+  Section(out, title.c_str());
+  if (gpio.pads.empty()) {
+    Line(out, "  (no pad differs from power-on)");
+  } else {
+    Line(out, "  {}", GpioPadTableHeading());
+    for (const GpioPadReport& pad : gpio.pads) Line(out, "  {}", GpioPadRow(pad));
+  }
+  if (!gpio.unlockHob) {
+    Line(out, "  unlock HOB: none");
+    return out;
+  }
+  Line(out, "  unlock HOB: {} entries", gpio.unlockHob->size());
+  for (const GpioUnlockEntryReport& entry : *gpio.unlockHob) {
+    if (entry.configUnlock == 0 && entry.outputUnlock == 0) continue;
+    const std::string where = entry.group ? fmt::format("group {} register {}", *entry.group, *entry.registerIndex)
+                                          : std::string("past the table");
+    Line(out, "    {}: configuration 0x{:08X}, output 0x{:08X}", where, entry.configUnlock, entry.outputUnlock);
+  }
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,103 @@
+#include "platform/report/text/hda_output.h"
+
+#include "platform/report/model/hda_pin_config.h"
+#include "platform/report/text/report_format.h"
+
+namespace platform {
+
+namespace {
+
+std::string VerbText(uint32_t command) {
+  const HdaVerbFields f = DecodeHdaVerb(command);
+  if (f.longPayload)
+    return fmt::format("{:#010x}  codec {} node {:#04x} verb {:#x} payload {:#06x}", command, f.codec, f.node, f.verb,
+                       f.payload);
+  return fmt::format("{:#010x}  codec {} node {:#04x} verb {:#05x} payload {:#04x}", command, f.codec, f.node, f.verb,
+                     f.payload);
+}
+
+}  // namespace
+
+std::string PinConfigText(uint32_t value) {
+  const PinConfigDefault pin = DecodePinConfig(value);
+  return fmt::format("{}, {}, {}, {}, colour {}, association {}, sequence {}{}", pin.connectivity, pin.location,
+                     pin.device, pin.connection, pin.colour, pin.association, pin.sequence,
+                     (pin.misc & 1) != 0 ? ", no jack detection" : "");
+}
+
+std::string HdaToText(const HdaReport& report) {
+  std::string out;
+  Section(out, "Audio verb tables (PchHdaBlock)");
+  if (!report.blockFound) {
+    Line(out, "  (no PchHdaBlock)");
+    return out;
+  }
+  Line(out, "  {} table(s), address array at {}", report.tableCount, Hex(report.arrayAddress));
+  if (report.tableCount != 0 && report.tables.empty()) Line(out, "  (the array lies outside permanent memory)");
+  for (size_t i = 0; i < report.tables.size(); ++i) {
+    const VerbTableReport& table = report.tables[i];
+    if (!table.read) {
+      Line(out, "  table {} at {}: outside permanent memory, not read", i, Hex(table.address));
+      continue;
+    }
+    Line(out, "  table {} at {}: codec {:04X}:{:04X}, revision {:#04x}, SDI {:#04x}, {} verbs", i, Hex(table.address),
+         table.vendorId, table.deviceId, table.revisionId, table.sdiNumber, table.verbs.size());
+    Line(out, "    pin configuration defaults:");
+    for (const auto& [node, value] : PinConfigsOf(table.verbs))
+      Line(out, "      node {:#04x} {:#010x}: {}", node & 0xFF, value, PinConfigText(value));
+    Line(out, "    verbs:");
+    for (const uint32_t verb : table.verbs) Line(out, "      {}", VerbText(verb));
+  }
+  return out;
+}
+
+nlohmann::ordered_json HdaToJson(const HdaReport& report) {
+  using json = nlohmann::ordered_json;
+  if (!report.blockFound) return nullptr;
+  json out;
+  out["tableCount"] = report.tableCount;
+  out["array"] = Hex(report.arrayAddress);
+  json tables = json::array();
+  for (const VerbTableReport& table : report.tables) {
+    json entry;
+    entry["address"] = Hex(table.address);
+    if (!table.read) {
+      entry["header"] = nullptr;
+      entry["pinConfigs"] = nullptr;
+      entry["verbs"] = nullptr;
+      tables.push_back(entry);
+      continue;
+    }
+    entry["header"] = {{"vendorId", Hex(table.vendorId)},
+                       {"deviceId", Hex(table.deviceId)},
+                       {"revisionId", Hex(table.revisionId)},
+                       {"sdiNumber", Hex(table.sdiNumber)},
+                       {"verbCount", table.verbs.size()}};
+    json pins = json::array();
+    for (const auto& [node, value] : PinConfigsOf(table.verbs)) {
+      const PinConfigDefault pin = DecodePinConfig(value);
+      pins.push_back({{"node", Hex(node & 0xFF)},
+                      {"value", Hex(value)},
+                      {"connectivity", pin.connectivity},
+                      {"location", pin.location},
+                      {"device", pin.device},
+                      {"connection", pin.connection},
+                      {"colour", pin.colour},
+                      {"association", pin.association},
+                      {"sequence", pin.sequence}});
+    }
+    entry["pinConfigs"] = pins;
+    json verbs = json::array();
+    for (const uint32_t command : table.verbs) {
+      const HdaVerbFields f = DecodeHdaVerb(command);
+      verbs.push_back(
+          {{"command", Hex(command)}, {"node", Hex(f.node)}, {"verb", Hex(f.verb)}, {"payload", Hex(f.payload)}});
+    }
+    entry["verbs"] = verbs;
+    tables.push_back(entry);
+  }
+  out["tables"] = tables;
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+// The policy part of the boot report for people: the changes against the silicon defaults, grouped
+// by block.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/report/model/policy_report.h"
+
+namespace platform {
+
+// A titled section, each line indented by two spaces and ending in a newline.
+std::string PolicyToText(const PolicyReport& policy);
+
+// "byte  0x1C  0x3E -> 0x1E": one field, value digits as wide as the field.
+std::string PolicyFieldText(uint32_t offset, uint8_t width, uint32_t before, uint32_t after);
+
+// "PchSetup.w[0x120]": a source in the notation of --set, so that it can be pasted into one.
+std::string PolicySourceText(const PolicySourceReport& source);
+
+// "Setup[0x2E], PchSetup.w[0x120]"; empty without sources.
+std::string PolicySourceList(const std::vector<PolicySourceReport>& sources);
+
+// "  (from Setup[0x2E], PchSetup.w[0x120])" to follow a field's line; empty without sources.
+std::string PolicySourcesText(const std::vector<PolicySourceReport>& sources);
+
+}  // namespace platform

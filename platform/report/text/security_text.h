@@ -1,0 +1,15 @@
+// The security summary for people: one line per item (verdict, key, reason), then the board values
+// that decide it.
+#pragma once
+
+#include <string>
+
+#include "platform/report/model/security_report.h"
+
+namespace platform {
+
+std::string SecurityToText(const SecurityReport& report);
+// "open   smram-cache: SMRAM at 0x7B000000 is cacheable and no valid SMRR covers it"
+std::string SecurityItemLine(const SecurityItemReport& item);
+
+}  // namespace platform
