@@ -156,8 +156,8 @@ nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
   out["gpioLocks"] = ValueToJson(diff.gpioLocks);
   out["logo"] = diff.logo ? json{{"before", LogoToJson(diff.logo->before)},
                                  {"after", LogoToJson(diff.logo->after)},
-                                 {"pixelsDiffer", (diff.logo->before ? diff.logo->before->pixels : std::vector<uint8_t>{}) !=
-                                                      (diff.logo->after ? diff.logo->after->pixels : std::vector<uint8_t>{})}}
+                                 {"pixelsDiffer", (diff.logo->before ? diff.logo->before->PixelDigest() : std::vector<uint8_t>{}) !=
+                                                      (diff.logo->after ? diff.logo->after->PixelDigest() : std::vector<uint8_t>{})}}
                           : json(nullptr);
   json rootPorts = json::array();
   for (const ValueDifference<RootPortReport>& port : diff.rootPorts)

@@ -205,7 +205,7 @@ std::string ReportDiffToText(const ReportDiff& diff) {
     };
     Line(out, "  ~ {}", describe(diff.logo->before));
     Line(out, "    -> {}", describe(diff.logo->after));
-    if (diff.logo->before && diff.logo->after && diff.logo->before->pixels != diff.logo->after->pixels)
+    if (diff.logo->before && diff.logo->after && !SameLogoPixels(*diff.logo->before, *diff.logo->after))
       Line(out, "    the pixels differ");
   }
   if (!diff.rootPorts.empty()) Section(out, "PCI Express root ports");

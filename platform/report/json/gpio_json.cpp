@@ -12,9 +12,10 @@ using json = nlohmann::ordered_json;
 
 json RegistersToJson(const GpioPadRegisters& regs) {
   const auto bit = [](bool value) { return value ? 1 : 0; };
-  return {{"dw0", Hex(regs.dw0)},         {"dw1", Hex(regs.dw1)},       {"hostOwn", bit(regs.hostOwn)},
-          {"gpeEn", bit(regs.gpeEn)},     {"smiEn", bit(regs.smiEn)},   {"nmiEn", bit(regs.nmiEn)},
-          {"cfgLock", bit(regs.cfgLock)}, {"txLock", bit(regs.txLock)}};
+  return {{"dw0", Hex(regs.dw0)},         {"dw1", Hex(regs.dw1)},       {"dw2", Hex(regs.dw2)},
+          {"owner", regs.owner},          {"hostOwn", bit(regs.hostOwn)}, {"gpeEn", bit(regs.gpeEn)},
+          {"smiEn", bit(regs.smiEn)},     {"nmiEn", bit(regs.nmiEn)},   {"cfgLock", bit(regs.cfgLock)},
+          {"txLock", bit(regs.txLock)}};
 }
 
 json Optional(const auto& value) { return value ? json(*value) : json(nullptr); }
