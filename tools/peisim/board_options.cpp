@@ -28,8 +28,8 @@ void ApplyScenarioOption(platform::BoardDescription& board, const char* option, 
   }
 }
 
-void AddVariablesOption(CLI::App& command, BoardOptions& options, const char* description) {
-  command.add_option("--variables", options.variables, description)->check(FileName());
+CLI::Option* AddVariablesOption(CLI::App& command, BoardOptions& options, const char* description) {
+  return command.add_option("--variables", options.variables, description)->check(FileName());
 }
 
 void ApplyBoardOptions(platform::BoardDescription& board, const BoardOptions& options) {
