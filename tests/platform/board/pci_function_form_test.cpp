@@ -70,6 +70,8 @@ TEST(PciFunctionForm, RefusalsSayWhyAndChangeNothing) {
       {"pci-caps:0:2.0=0x42:0x01:0", "capability at 0x42 is not dword aligned"},
       {"pci-caps:0:2.0=0x40:0x0D:0,0x44:0x01:0", "capabilities at 0x40 and 0x44 overlap"},
       {"pci-caps:0:2.0=0x0C:0x01:0", "overlaps the header register at 0x0c"},
+      {"pci-caps:0:2.0=0x30:0x10:0", "capability at 0x30 lies in the header"},
+      {"pci-caps:0:2.0=0x40:0x01:0x80,0x3C:0x05:0", "capability at 0x3c lies in the header"},
       {"ssid-table:gfx=0@0:2.0", "unknown table 'gfx'"},
       {"ssid-table:sa=0x1", "entry '0x1' is not V@B:D.F"},
       {"ssid-table:sa=0x1@0:2.0*5000", "repeat count 5000 is larger than 0x1000"},
@@ -148,6 +150,17 @@ TEST(PciFunctionForm, ScenarioTablesSayWhatTheSetsSay) {
   ApplySetOption(fromSets, "ssid-table-end:sa=open");
   ExpectSameBoard(fromFile, fromSets);
   EXPECT_NE(Described(fromFile, 29, 0), nullptr);
+
+  BoardDescription inHeader = DefaultBoard();
+  try {
+    ApplyScenarioText(inHeader, "[pci-caps]\n\"0:2.0\" = \"0x38:0x0D:0\"\n", "test.toml");
+    ADD_FAILURE() << "accepted";
+  } catch (const InputError& error) {
+    EXPECT_NE(std::string(error.what()).find("test.toml:2:"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("capability at 0x38 lies in the header"), std::string::npos)
+        << error.what();
+  }
+  ExpectSameBoard(inHeader, DefaultBoard());
 }
 
 TEST(PciFunctionForm, TheExampleScenarioDescribesItsRootPorts) {
