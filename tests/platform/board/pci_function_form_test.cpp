@@ -78,7 +78,7 @@ TEST(PciFunctionForm, RefusalsSayWhyAndChangeNothing) {
       {"ssid-table-end:sa=open", "the board hands in no sa table"},
       {"ssid-table-end:pch=closed", "'closed' is not terminated or open"},
   };
-  for (const auto& c : cases) platform::board_test::ExpectRefused(c.change, c.message);
+  for (const auto& c : cases) platform::board_test::ExpectRefused(ApplySetOption, c.change, c.message);
 }
 
 TEST(SsidTableForm, EntriesRepeatsAndTheTwoKindsOfEmpty) {
@@ -91,12 +91,7 @@ TEST(SsidTableForm, EntriesRepeatsAndTheTwoKindsOfEmpty) {
   EXPECT_FALSE(board.pchSsidTable);
 
   // Open needs the 70 entries the module may read.
-  try {
-    ApplySetOption(board, "ssid-table-end:sa=open");
-    ADD_FAILURE() << "accepted";
-  } catch (const InputError& error) {
-    EXPECT_NE(std::string(error.what()).find("at least 70 entries"), std::string::npos) << error.what();
-  }
+  board_test::ExpectRefused(ApplySetOption, "ssid-table-end:sa=open", "at least 70 entries", {}, board);
   ApplySetOption(board, "ssid-table:sa=1@0:2.0*71");
   ApplySetOption(board, "ssid-table-end:sa=open");
   ApplySetOption(board, "ssid-table:pch=null");
@@ -151,16 +146,8 @@ TEST(PciFunctionForm, ScenarioTablesSayWhatTheSetsSay) {
   ExpectSameBoard(fromFile, fromSets);
   EXPECT_NE(Described(fromFile, 29, 0), nullptr);
 
-  BoardDescription inHeader = DefaultBoard();
-  try {
-    ApplyScenarioText(inHeader, "[pci-caps]\n\"0:2.0\" = \"0x38:0x0D:0\"\n", "test.toml");
-    ADD_FAILURE() << "accepted";
-  } catch (const InputError& error) {
-    EXPECT_NE(std::string(error.what()).find("test.toml:2:"), std::string::npos) << error.what();
-    EXPECT_NE(std::string(error.what()).find("capability at 0x38 lies in the header"), std::string::npos)
-        << error.what();
-  }
-  ExpectSameBoard(inHeader, DefaultBoard());
+  board_test::ExpectRefused(board_test::TestScenario, "[pci-caps]\n\"0:2.0\" = \"0x38:0x0D:0\"\n",
+                            "capability at 0x38 lies in the header", "test.toml:2:");
 }
 
 TEST(PciFunctionForm, TheExampleScenarioDescribesItsRootPorts) {
