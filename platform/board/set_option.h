@@ -6,7 +6,7 @@
 //   mmio8:ADDR=V  mmio16:ADDR=V  mmio32:ADDR=V  a device register preset
 //   policy:BLOCK[OFF]=V  policy:BLOCK.w[OFF]=V  policy:BLOCK.d[OFF]=V   a policy block field preset
 //   board-setting:N=HEX  board-setting-status:N=V  board-list-result=V  board-list-status=V
-//   device:NAME=visible|hidden|absent  device:NAME.FIELD=V   chipset devices at reset
+//   device:NAME=visible|hidden|absent  device:NAME.FIELD=V   chipset devices at reset (device_form.h)
 //   pad:GROUP.PAD.FIELD=V                      a GPIO pad at power-on (pad_setting_form.h)
 //   smram=START[@CPU]+SIZE[:STATE],...  smram=none  smram-count=N|auto   the SMRAM descriptor HOB
 //   boot-mode=V  trigger-status=V  memory-size=N  absent:NAME
