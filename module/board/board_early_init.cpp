@@ -22,7 +22,7 @@ bool ReadSetupAndPchSetup(uint8_t (&setup)[SetupReadSize], uint8_t (&pchSetup)[P
 
 PadRef SetupListedPad(const uint8_t* record, UINTN i) {
   const uint32_t group = (static_cast<uint32_t>(GpioChipsetCode()) << 8) | record[PadListGroupIndexOffset + i];
-  return (group << 16) + record[PadListPadNumberOffset + i];
+  return PadRef{(group << 16) + record[PadListPadNumberOffset + i]};
 }
 
 // Pad i's group byte lies furthest into Setup of the two bytes that name it.
