@@ -16,6 +16,7 @@
 #include "platform/report/text/gpio_text.h"
 #include "platform/report/text/policy_text.h"
 #include "platform/report/text/report_format.h"
+#include "platform/report/text/report_item_text.h"
 #include "platform/report/text/security_text.h"
 #include "platform/report/model/report_sections.h"
 
@@ -42,16 +43,14 @@ constexpr std::array<SectionPrinter<TextPrinter>, ReportSections.size()> TextSec
      }},
     {ReportSectionId::Hook,
      [](const BootReport& report, std::string& out) {
-       Line(out, "  {:<24} {}", "PlatformHook",
-            report.hook.called ? fmt::format("{}, value 0x{:08X}", StatusName(report.hook.status), report.hook.value)
-                               : std::string("(not called)"));
+       Line(out, "  {:<24} {}", "PlatformHook", DescribeItem(report.hook));
      }},
     {ReportSectionId::Security, [](const BootReport& report, std::string& out) { out += SecurityToText(report.security); }},
     {ReportSectionId::PostCodes,
      [](const BootReport& report, std::string& out) {
        Section(out, "POST codes (port 0x80)");
        if (report.postCodes.empty()) Line(out, "  (none)");
-       for (uint32_t code : report.postCodes) Line(out, "  0x{:04X}", code);
+       for (uint32_t code : report.postCodes) Line(out, "  {}", DescribeItem(code));
      }},
     {ReportSectionId::DebugOutput,
      [](const BootReport& report, std::string& out) {
@@ -64,10 +63,7 @@ constexpr std::array<SectionPrinter<TextPrinter>, ReportSections.size()> TextSec
        Section(out, "HOBs created by the module");
        if (report.hobs.empty()) Line(out, "  (none)");
        for (const auto& hob : report.hobs) {
-         if (hob.guid)
-           Line(out, "  type {} length {} {}", hob.type, hob.length, Named(hob.name, *hob.guid));
-         else
-           Line(out, "  type {} length {}", hob.type, hob.length);
+         Line(out, "  {}", DescribeItem(hob));
          out += HexDump(hob.data, "    ");
        }
      }},
@@ -75,32 +71,25 @@ constexpr std::array<SectionPrinter<TextPrinter>, ReportSections.size()> TextSec
      [](const BootReport& report, std::string& out) {
        Section(out, "PPIs installed by the module");
        if (report.ppis.empty()) Line(out, "  (none)");
-       for (const auto& ppi : report.ppis) Line(out, "  {}", Named(ppi.name, ppi.guid));
+       for (const auto& ppi : report.ppis) Line(out, "  {}", DescribeItem(ppi));
      }},
     {ReportSectionId::Notifications,
      [](const BootReport& report, std::string& out) {
        Section(out, "Notifications registered by the module");
        if (report.notifications.empty()) Line(out, "  (none)");
-       for (const auto& n : report.notifications)
-         Line(out, "  {} -> {} ({})", Named(n.name, n.guid), n.callback,
-              (n.flags & 0x40) != 0 ? "dispatch" : "callback");
+       for (const auto& notification : report.notifications) Line(out, "  {}", DescribeItem(notification));
      }},
     {ReportSectionId::PcdWrites,
      [](const BootReport& report, std::string& out) {
        Section(out, "PCD writes");
        if (report.pcdWrites.empty()) Line(out, "  (none)");
-       for (const auto& write : report.pcdWrites) {
-         if (write.tokenSpace)
-           Line(out, "  token {} = 0x{:X} (token space {})", write.token, write.value, GuidText(*write.tokenSpace));
-         else
-           Line(out, "  token {} = 0x{:X}", write.token, write.value);
-       }
+       for (const auto& write : report.pcdWrites) Line(out, "  {}", DescribeItem(write));
      }},
     {ReportSectionId::MsrWrites,
      [](const BootReport& report, std::string& out) {
        Section(out, "MSR writes");
        if (report.msrWrites.empty()) Line(out, "  (none)");
-       for (const auto& write : report.msrWrites) Line(out, "  0x{:X} = 0x{:016X}", write.index, write.value);
+       for (const auto& write : report.msrWrites) Line(out, "  {}", DescribeItem(write));
      }},
     {ReportSectionId::CacheMap, [](const BootReport& report, std::string& out) { out += CacheMapToText(report.cacheMap); }},
     {ReportSectionId::Lpc, [](const BootReport& report, std::string& out) { out += LpcToText(report.lpc); }},
