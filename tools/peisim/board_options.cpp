@@ -11,11 +11,13 @@ namespace peisim {
 
 void AddBoardOptions(CLI::App& command, BoardOptions& options) {
   command.add_option("--scenario", options.scenario, "TOML scenario file applied to the default board")
+      ->type_name("FILE")
       ->check(FileName());
   AddVariablesOption(command, options,
                      "directory of variables in the Linux efivarfs layout (NAME-GUID files: 4 attribute bytes, "
                      "then the data), each in place of the board's variable of that name and GUID");
   command.add_option("--set", options.sets, "change applied after the scenario (repeatable), e.g. Setup[0x2E]=2")
+      ->type_name("CHANGE")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
@@ -29,7 +31,7 @@ void ApplyScenarioOption(platform::BoardDescription& board, const char* option, 
 }
 
 void AddVariablesOption(CLI::App& command, BoardOptions& options, const char* description) {
-  command.add_option("--variables", options.variables, description)->check(FileName());
+  command.add_option("--variables", options.variables, description)->type_name("DIR")->check(FileName());
 }
 
 void ApplyBoardOptions(platform::BoardDescription& board, const BoardOptions& options) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/peisim/command_help.h"
+
 namespace peisim {
 namespace {
 
@@ -89,6 +91,8 @@ complete -F _peisim peisim
 void AddCompletionCommand(CLI::App& app, CommandContext& context) {
   auto shell = std::make_shared<std::string>();
   CLI::App* command = app.add_subcommand("completion", "print a completion script for the shell (bash)");
+  SetCommandHelp(*command, "source <(peisim completion bash)",
+                 {{ExitSuccess, "the script was written"}, {ExitBadInput, BadInputMeaning}});
   command->add_option("SHELL", *shell, "the shell")->required()->check(CLI::IsMember({"bash"}));
   const CLI::App* root = &app;
   // The callback keeps the option's storage alive: CLI11 writes the shell's name into it while
