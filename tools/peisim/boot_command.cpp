@@ -80,10 +80,10 @@ void AddBootCommand(CLI::App& app, CommandContext& context) {
       ->check(FlagValue())
       ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   command->add_option("--output", options->output, "write the report to this file instead of standard output")
-      ->type_name("FILE")
+      ->type_name(FileValue)
       ->check(FileName());
   command->add_option("--logo", options->logo, "write the BLT buffer the module made from the logo as a PNG file")
-      ->type_name("FILE")
+      ->type_name(FileValue)
       ->check(FileName());
   command->add_flag("--check-security", options->checkSecurity,
                     "after the report, exit with status 1 when an item of the security section is open")

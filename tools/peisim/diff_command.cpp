@@ -55,22 +55,22 @@ void AddDiffCommand(CLI::App& app, CommandContext& context) {
       "boot a base board and the same board with a scenario and --set changes, and print what differs "
       "(exit status 0 whether or not the boots differ, unless --exit-code)");
   command->add_option("--base", options->base, "TOML scenario file applied to the default board for the base boot")
-      ->type_name("FILE")
+      ->type_name(FileValue)
       ->check(FileName());
   command->add_option("--scenario", options->changes.scenario, "TOML scenario file applied on top of the base board")
-      ->type_name("FILE")
+      ->type_name(FileValue)
       ->check(FileName());
   AddVariablesOption(*command, options->changes,
                      "directory of variables in the Linux efivarfs layout applied on top of the base board, "
                      "after the scenario");
   command->add_option("--set", options->changes.sets, "change applied after the scenario (repeatable), e.g. Setup[0x2E]=2")
-      ->type_name("CHANGE")
+      ->type_name(ChangeValue)
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   command->add_option("--format", options->format, "difference format (html: one self-contained page)")
       ->check(CLI::IsMember(ReportFormats()));
   command->add_option("--output", options->output, "write the difference to this file instead of standard output")
-      ->type_name("FILE")
+      ->type_name(FileValue)
       ->check(FileName());
   command->add_flag("--exit-code", options->exitCode,
                     "exit with status 1 when the boots differ and 0 when they do not, as diff does")

@@ -37,7 +37,7 @@ void AddFlashCommand(CLI::App& app, CommandContext& context) {
   AddBoardOptions(*command, options->board);
   // Required: 16 MiB of binary have no business on a terminal.
   command->add_option("--output", options->output, "the image file to write")
-      ->type_name("FILE")
+      ->type_name(FileValue)
       ->required()
       ->check(FileName());
   SetCommandHelp(*command, "peisim flash --set logo=picture.bmp --output flash.bin",
