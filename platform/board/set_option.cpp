@@ -492,6 +492,13 @@ void ApplyBoardChange(BoardDescription& board, std::string_view change) {
   }
 }
 
+std::vector<std::string> SetChangeKinds() {
+  std::vector<std::string> kinds;
+  for (const auto& form : PrefixedForms) kinds.emplace_back(form.name);
+  for (const auto& form : SettingForms) kinds.push_back(std::string(form.name) + "=");
+  return kinds;
+}
+
 void ApplySetOption(BoardDescription& board, const std::string& change) {
   try {
     Apply(board, change);

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/board/board_description.h"
 
@@ -43,6 +44,10 @@ inline constexpr uint64_t MaxPcdBytes = 0x10000;
 // Applies a --set option. Throws InputError `--set "CHANGE": what is wrong`; the board is unchanged
 // then.
 void ApplySetOption(BoardDescription& board, const std::string& change);
+
+// The leading word of every change but a variable write, as it is typed: "missing:", "logo=", ...
+// (for completion and hints; the forms themselves are defined once, in set_option.cpp).
+std::vector<std::string> SetChangeKinds();
 
 // The same change without the option name: throws InputError `"CHANGE": what is wrong`, for
 // callers that put their own location in front (the scenario loader).

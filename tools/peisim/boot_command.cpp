@@ -12,6 +12,7 @@
 #include "platform/report/json/report_json.h"
 #include "platform/report/text/report_text.h"
 #include "tools/peisim/board_options.h"
+#include "tools/peisim/command_help.h"
 #include "tools/peisim/module_map.h"
 #include "tools/peisim/option_checks.h"
 #include "tools/peisim/output_file.h"
@@ -50,6 +51,10 @@ std::string ReportIn(const std::string& format, const platform::BootReport& repo
 }
 
 void RunBoot(const BootCommandOptions& options, CommandContext& context) {
+  // The picture would be replaced by the report, or the report by the picture.
+  if (!options.logo.empty() && !options.output.empty() && SameOutputFile(options.logo, options.output))
+    throw platform::InputError(fmt::format("--logo '{}': the same file as --output '{}'; give each its own file",
+                                           platform::VisibleText(options.logo), platform::VisibleText(options.output)));
   const platform::BoardDescription board = BuildBoard(options.board);
   platform::BootOptions bootOptions;
   bootOptions.trace = options.trace;
@@ -57,8 +62,8 @@ void RunBoot(const BootCommandOptions& options, CommandContext& context) {
 
   const std::string png = options.logo.empty() ? std::string() : LogoPng(report, options.logo);
   const std::string text = ReportIn(options.format, report);
-  if (!options.logo.empty()) WriteOutput(options.logo, png, context.out);
-  WriteOutput(options.output, text, context.out);
+  if (!options.logo.empty()) WriteOutput("--logo", options.logo, png, context.out);
+  WriteOutput("--output", options.output, text, context.out);
   // The report is printed either way; the status is for scripts that gate on an open item.
   context.exitStatus = options.checkSecurity && report.security.AnyOpen() ? ExitFailure : ExitSuccess;
 }
@@ -75,13 +80,19 @@ void AddBootCommand(CLI::App& app, CommandContext& context) {
       ->check(FlagValue())
       ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   command->add_option("--output", options->output, "write the report to this file instead of standard output")
+      ->type_name(FileValue)
       ->check(FileName());
   command->add_option("--logo", options->logo, "write the BLT buffer the module made from the logo as a PNG file")
+      ->type_name(FileValue)
       ->check(FileName());
   command->add_flag("--check-security", options->checkSecurity,
                     "after the report, exit with status 1 when an item of the security section is open")
       ->check(FlagValue())
       ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  SetCommandHelp(*command, "peisim boot --set pcd:205=1 --format html --output boot.html",
+                 {{ExitSuccess, "the report was written"},
+                  {ExitFailure, "with --check-security: an item of the security section is open"},
+                  {ExitBadInput, BadInputMeaning}});
   command->callback([options, &context] { RunBoot(*options, context); });
 }
 
