@@ -322,10 +322,12 @@ std::string ReadScenarioFile(const std::string& path) {
 
 }  // namespace
 
-void ApplyScenarioFile(BoardDescription& board, const std::string& path, const ScenarioChangeObserver& observer) {
+void ApplyScenarioFileObserved(BoardDescription& board, const std::string& path, const ScenarioChangeObserver& observer) {
   const auto slash = path.rfind('/');
   const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   ApplyScenarioText(board, ReadScenarioFile(path), path, directory, observer);
 }
+
+void ApplyScenarioFile(BoardDescription& board, const std::string& path) { ApplyScenarioFileObserved(board, path, {}); }
 
 }  // namespace platform

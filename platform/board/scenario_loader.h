@@ -17,7 +17,9 @@ using ScenarioChangeObserver = std::function<void(const BoardDescription& board,
 // Applies the scenario in the file; an empty file is an empty scenario. Throws InputError naming the
 // file and line of the first problem (a file that cannot be read, or is not a regular file, with
 // its cause; TOML syntax, unknown key, refused change); the board is unchanged then.
-void ApplyScenarioFile(BoardDescription& board, const std::string& path, const ScenarioChangeObserver& observer = {});
+void ApplyScenarioFile(BoardDescription& board, const std::string& path);
+// The same, calling the observer after each change.
+void ApplyScenarioFileObserved(BoardDescription& board, const std::string& path, const ScenarioChangeObserver& observer);
 
 // The same for scenario text; `sourceName` stands for the file in messages. Relative file names in
 // the text (logo, graphics-data) count from fileDirectory, or from the working directory when it

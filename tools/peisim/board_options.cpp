@@ -34,7 +34,7 @@ using ChangeObserver = std::function<void(const platform::BoardDescription&, con
 void ApplyScenario(platform::BoardDescription& board, const char* option, const std::string& path,
                    const ChangeObserver& observer) {
   try {
-    platform::ApplyScenarioFile(board, path, [&](const platform::BoardDescription& changed, const std::string& change) {
+    platform::ApplyScenarioFileObserved(board, path, [&](const platform::BoardDescription& changed, const std::string& change) {
       if (observer) observer(changed, std::string(option) + ": " + change);
     });
   } catch (const platform::InputError& error) {
