@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "module/pi/ec_service.h"
 #include "module/pi/guids.h"
 #include "platform/devices/chipset.h"
 #include "platform/firmware/flash_regions.h"
@@ -75,6 +76,12 @@ bool CaptureReadsFromLog(const AccessRecord& record) {
 
 BootReport CaptureReport(const BootCapture& capture, const BootOptions& options) {
   BootReport report;
+  // A module function's host address changes with every process; the report names it instead.
+  const ModuleCodeAt codeAt = [&module = capture.module](uint32_t address) -> std::optional<CodeReference> {
+    const ModuleSymbol* symbol = module.SymbolAt(address);
+    if (symbol == nullptr) return std::nullopt;
+    return CodeReference{0, symbol->name, symbol->imageOffset};
+  };
   const ModuleRecords& records = capture.core.Records();
   report.bootErrors = capture.bootErrors;
 
@@ -108,7 +115,7 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
   report.timeUs = capture.machine.NowNs() / 1000;
   report.stackBytes = capture.core.StackHighWaterBytes();
   report.guestErrors = capture.machine.GuestErrors().Messages();
-  report.policy = CapturePolicy(capture.silicon);
+  report.policy = CapturePolicy(capture.silicon, codeAt);
   report.cacheMap = CaptureCacheMap(capture.machine);
   report.lpc = CaptureLpcDecodes(capture.chipset);
   // Regions only from a flash module that was there to answer the module.
@@ -119,6 +126,8 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
   report.rootPorts = CaptureRootPorts(capture.chipset, report.policy, capture.machine.NowNs());
   report.extraction =
       CaptureExtraction(report.hobs, [&](uintptr_t address) { return capture.module.SymbolName(address); });
+  // After the extraction's decode, which reads the handlers' addresses from these bytes.
+  for (HobReport& hob : report.hobs) hob.codeReferences = NameCodeAddresses(hob.data, codeAt);
   std::optional<std::vector<uint8_t>> hashedTable;
   if (const EFI_HOB_GUID_TYPE* hob = capture.core.FindGuidHob(HashedTableHobGuid)) {
     const auto* data = reinterpret_cast<const uint8_t*>(hob + 1);
@@ -127,10 +136,9 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
   }
   report.ecService = DecodeEcService(report.policy, hashedTable);
   report.ecService.calls = capture.silicon.EcCalls();
-  if (report.ecService.blockFound) {
-    const std::string name = capture.module.SymbolName(report.ecService.service);
-    if (!name.starts_with("0x")) report.ecService.serviceName = name;  // an address the module names
-  }
+  if (const PolicyBlockReport* block = report.policy.FindBlock(PolicyStage::PostMem, "EcServiceBlock");
+      block != nullptr && report.ecService.blockFound)
+    if (const CodeReference* code = CodeReferenceAt(block->codeReferences, EcBlockService)) report.ecService.serviceCode = *code;
   report.crashLog = CaptureCrashLogReport(capture.core.Memory(), report.hobs);
   report.logo = CaptureLogoReport(report.policy, capture.core.Memory());
   report.pciInterrupts = DecodePciInterrupts(report.policy);

@@ -9,6 +9,7 @@
 
 #include "module/pi/efi_types.h"
 #include "platform/report/cache_map.h"
+#include "platform/report/code_reference.h"
 #include "platform/report/extraction_report.h"
 #include "platform/report/flash_protection_report.h"
 #include "platform/report/crash_log_report.h"
@@ -32,6 +33,7 @@ struct HobReport {
   std::optional<EFI_GUID> guid;   // GUID-extension HOBs
   std::string name;               // known name of the GUID, or empty
   std::vector<uint8_t> data;      // bytes after the GUID-HOB header (after the 8-byte header otherwise)
+  std::vector<CodeReference> codeReferences;  // dwords of data that hold a module function
 };
 
 struct PpiReport {

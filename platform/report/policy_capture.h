@@ -1,6 +1,7 @@
 // The policy part of a boot report, taken from the silicon code's tables after the end of PEI.
 #pragma once
 
+#include "platform/report/code_reference.h"
 #include "platform/report/policy_report.h"
 
 namespace platform {
@@ -8,7 +9,8 @@ namespace platform {
 class SiliconCode;
 
 // Both tables block by block as they are now, and their changes against the silicon defaults.
-// Empty when the silicon code never built its tables.
-PolicyReport CapturePolicy(const SiliconCode& silicon);
+// Empty when the silicon code never built its tables. A dword that holds a module function is
+// shown as the function (codeAt).
+PolicyReport CapturePolicy(const SiliconCode& silicon, const ModuleCodeAt& codeAt = {});
 
 }  // namespace platform

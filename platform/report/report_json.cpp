@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "platform/report/cache_map_json.h"
+#include "platform/report/code_reference_json.h"
 #include "platform/report/extraction_json.h"
 #include "platform/report/ec_service_json.h"
 #include "platform/report/flash_protection_json.h"
@@ -39,6 +40,7 @@ nlohmann::ordered_json ReportToJson(const BootReport& report) {
     if (hob.guid) entry["guid"] = GuidText(*hob.guid);
     if (!hob.name.empty()) entry["name"] = hob.name;
     entry["data"] = HexBytes(hob.data);
+    entry["codeReferences"] = CodeReferencesToJson(hob.codeReferences);
     hobs.push_back(entry);
   }
   out["hobs"] = hobs;

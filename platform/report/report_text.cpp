@@ -55,6 +55,7 @@ std::string ReportToText(const BootReport& report) {
     else
       Line(out, "  type {} length {}", hob.type, hob.length);
     out += HexDump(hob.data, "    ");
+    for (const CodeReference& code : hob.codeReferences) Line(out, "    ({})", CodeReferenceNote(code));
   }
 
   Section(out, "PPIs installed by the module");
