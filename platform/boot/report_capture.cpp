@@ -67,13 +67,6 @@ std::vector<std::string> SplitDebugLines(const std::string& text) {
   return lines;
 }
 
-bool CaptureReadsFromLog(const AccessRecord& record) {
-  if (record.direction != AccessDirection::Write) return false;
-  if (record.kind == AccessKind::Msr) return true;
-  return record.kind == AccessKind::Memory && record.width == AccessWidth::Dword && record.address >= PciEcamWindow::Base &&
-         record.address - PciEcamWindow::Base < PciEcamWindow::Size;
-}
-
 BootReport CaptureReport(const BootCapture& capture, const BootOptions& options) {
   BootReport report;
   // A module function's host address changes with every process; the report names it instead.
@@ -105,9 +98,7 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
   for (const auto& write : capture.pcds.Writes())
     if (!EFI_ERROR(write.status)) report.pcdWrites.push_back({write.token, write.value, write.tokenSpace});
 
-  for (const auto& access : capture.machine.Log().Entries())
-    if (access.kind == AccessKind::Msr && access.direction == AccessDirection::Write)
-      report.msrWrites.push_back({static_cast<uint32_t>(access.address), access.value});
+  for (const MsrWrite& write : capture.machine.Msrs().Writes()) report.msrWrites.push_back({write.index, write.value});
 
   const auto& calls = capture.hookHost.Calls();
   if (!calls.empty() && calls.back().called) report.hook = {true, calls.back().status, calls.back().value};
@@ -154,6 +145,7 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
     const SecuritySources sources{*capture.board, capture.machine, capture.chipset, capture.core, capture.flash, flashModule};
     report.security = SummarizeSecurity(report, ObserveSecurity(sources, report.cacheMap));
   }
+  report.warnings = CaptureWarnings(capture.machine, capture.flash);
   if (options.trace) report.trace = AccessLogText(capture.machine.Log());
   return report;
 }

@@ -23,6 +23,7 @@
 #include "platform/report/ec_service_report.h"
 #include "platform/report/pci_interrupt_report.h"
 #include "platform/report/policy_report.h"
+#include "platform/report/report_warnings.h"
 #include "platform/report/security_report.h"
 
 namespace platform {
@@ -71,6 +72,8 @@ struct HookReport {
 };
 
 struct BootReport {
+  // Records of the boot that a capacity cut short; what the report states never comes from them.
+  std::vector<ReportWarning> warnings;
   // Stand-ins of other modules that could not do their part (an install or HOB that failed), as
   // "NAME not installed: STATUS (what the boot lacks)"; the boot went on without them.
   std::vector<std::string> bootErrors;

@@ -260,7 +260,7 @@ std::vector<SecurityItemDifference> DiffSecurity(const SecurityReport& base, con
 }  // namespace
 
 bool ReportDiff::Empty() const {
-  return bootErrors.empty() && blocks.empty() && statuses.empty() && hobs.empty() && ppis.empty() && notifications.empty() &&
+  return warnings.empty() && bootErrors.empty() && blocks.empty() && statuses.empty() && hobs.empty() && ppis.empty() && notifications.empty() &&
          pcdWrites.empty() && msrWrites.empty() && !hook && postCodes.empty() && debugLines.empty() &&
          guestErrors.empty() && !timeUs && !stackBytes && !cacheMap && lpc.empty() && flashRanges.empty() && gpioPads.empty() &&
          !gpioLocks && !logo && rootPorts.empty() && pciInterrupts.empty() && hda.empty() && subsystemIds.empty() &&
@@ -269,6 +269,7 @@ bool ReportDiff::Empty() const {
 
 ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
   ReportDiff diff;
+  diff.warnings = DiffLists(WarningTexts(base.warnings), WarningTexts(other.warnings));
   diff.bootErrors = DiffLists(base.bootErrors, other.bootErrors);
   for (const PolicyStage stage : {PolicyStage::PreMem, PolicyStage::PostMem})
     DiffTable(stage, base.policy.Table(stage), other.policy.Table(stage), diff.blocks);

@@ -58,6 +58,7 @@ std::string ReportDiffToHtml(const ReportDiff& diff) {
     sections.push_back({"no-differences", "No differences", Quiet("Both boots left the same report.")});
     return HtmlPage("peisim boot comparison", "The base boot against the other boot.", sections);
   }
+  ListSection(sections, "warnings", "Warnings (records a capacity cut short)", diff.warnings);
   ListSection(sections, "boot-errors", "Boot errors (stand-ins that could not do their part)", diff.bootErrors);
   DiffPolicyHtml(diff, sections);
   ListSection(sections, "statuses", "Statuses", diff.statuses);

@@ -114,6 +114,7 @@ json BlocksToJson(const std::vector<PolicyBlockDifference>& blocks) {
 nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
   json out;
   out["identical"] = diff.Empty();
+  out["warnings"] = ListToJson(diff.warnings);
   out["bootErrors"] = ListToJson(diff.bootErrors);
   out["policy"] = BlocksToJson(diff.blocks);
   out["status"] = ListToJson(diff.statuses);

@@ -164,6 +164,7 @@ void SecuritySection(std::string& out, const std::vector<SecurityItemDifference>
 std::string ReportDiffToText(const ReportDiff& diff) {
   if (diff.Empty()) return "No differences: both boots left the same report.\n";
   std::string out = "\n- only in the base boot, + only in the other boot, ~ in both but changed\n";
+  ListSection(out, "Warnings (records a capacity cut short)", diff.warnings);
   ListSection(out, "Boot errors (stand-ins that could not do their part)", diff.bootErrors);
   PolicySection(out, diff.blocks);
   ListSection(out, "Statuses", diff.statuses);

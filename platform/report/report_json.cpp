@@ -24,6 +24,7 @@ namespace platform {
 nlohmann::ordered_json ReportToJson(const BootReport& report) {
   using json = nlohmann::ordered_json;
   json out;
+  out["warnings"] = WarningsToJson(report.warnings);
   out["bootErrors"] = report.bootErrors;
   out["postCodes"] = report.postCodes;
   out["debug"] = report.debugLines;

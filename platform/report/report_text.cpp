@@ -21,7 +21,7 @@
 namespace platform {
 
 std::string ReportToText(const BootReport& report) {
-  std::string out;
+  std::string out = WarningsToText(report.warnings);
 
   // First: a boot that lacked a stand-in explains every section below.
   if (!report.bootErrors.empty()) {
