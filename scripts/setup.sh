@@ -19,7 +19,9 @@ packages=(
 case "${1:-}" in
   "") ;;
   --clang) packages+=(clang libclang-rt-14-dev) ;;
-  *) echo "setup: unknown option '$1' (only --clang)" >&2; exit 2 ;;
+  # --coverage: gcovr turns the gcov counts of ./dev coverage into its HTML and summary reports.
+  --coverage) packages+=(gcovr) ;;
+  *) echo "setup: unknown option '$1' (--clang or --coverage)" >&2; exit 2 ;;
 esac
 
 need_arch=0

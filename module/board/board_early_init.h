@@ -21,7 +21,10 @@ inline constexpr uint8_t PadListKindPads = 1;
 inline constexpr UINTN PadListCountOffset = 0x10;
 inline constexpr UINTN PadListPadNumberOffset = 0x1C;  // + i
 inline constexpr UINTN PadListGroupIndexOffset = 0x20;  // + i
-inline constexpr UINTN PadListCapacity = 4;
+
+// A count byte reaches at most pad 254 of the last list: inside the read buffer, so only the
+// variable's own size bounds a list.
+static_assert(SetupPadListOffset + SetupPadListSize * (SetupPadLists - 1) + PadListGroupIndexOffset + 0xFE < SetupReadSize);
 
 inline constexpr UINTN PcdSetupByteCopy = 129;
 inline constexpr UINTN PcdApplySetupPadLists = 7;

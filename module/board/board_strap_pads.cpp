@@ -22,17 +22,18 @@ struct StrapChange {
 };
 
 constexpr StrapChange StrapAHighChanges[] = {
-    {0x07060004, MakeGpioInput},
-    {0x07060005, MakeGpioInput},
-    {0x07060011, RemoveInterruptRouting},
+    {PadRef{0x07060004}, MakeGpioInput},
+    {PadRef{0x07060005}, MakeGpioInput},
+    {PadRef{0x07060011}, RemoveInterruptRouting},
 };
 constexpr StrapChange StrapBHighChanges[] = {
-    {0x07010007, MakeGpioInputResumeReset},
+    {PadRef{0x07010007}, MakeGpioInputResumeReset},
 };
-constexpr PadRef StrapBLowFirstPad = 0x07110007;
-constexpr PadRef StrapBLowLastPad = 0x07110012;
+// Pads 7 to 18 of group 17.
+constexpr PadRef StrapBLowFirstPad{0x07110007};
+constexpr PadRef StrapBLowLastPad{0x07110012};
 
-constexpr PadRef BoardIdSelectedPad = 0x07000010;
+constexpr PadRef BoardIdSelectedPad{0x07000010};
 constexpr uint32_t BoardIdsWithSelectedPadInput[] = {9, 10, 11, 12};
 
 // A pad that cannot be read cannot be configured either: a failed read changes nothing.
@@ -70,7 +71,8 @@ void ApplyBoardStrapPads() {
   if (StrapLevel(StrapPadB) == 1) {
     ApplyChanges(StrapBHighChanges);
   } else {
-    for (PadRef pad = StrapBLowFirstPad; pad <= StrapBLowLastPad; ++pad) ApplyChange(pad, MakeGpioInput);
+    for (uint32_t pad = PadRefBits(StrapBLowFirstPad); pad <= PadRefBits(StrapBLowLastPad); ++pad)
+      ApplyChange(PadRef{pad}, MakeGpioInput);
   }
 
   const uint32_t id = BoardId();

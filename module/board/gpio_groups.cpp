@@ -40,7 +40,7 @@ BOOLEAN GroupAndRegisterValid(uint32_t group, uint32_t registerIndex) {
 }
 
 BOOLEAN PadValid(PadRef pad) {
-  if (((pad >> 24) & 0xF) != GpioChipsetCode()) return FALSE;
+  if (PadChipsetCode(pad) != GpioChipsetCode()) return FALSE;
   const GpioGroupInfo* info = GroupInfo(PadGroup(pad));
   return info != nullptr && PadNumber(pad) < info->PadCount ? TRUE : FALSE;
 }

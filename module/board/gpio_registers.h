@@ -4,6 +4,7 @@
 #pragma once
 
 #include "module/board/gpio_groups.h"
+#include "module/board/pad_config.h"
 
 inline constexpr uint32_t PchPrivateWindowBase = 0xFD000000;
 
@@ -28,9 +29,3 @@ constexpr uint32_t PrivateRegisterAddress(uint16_t port, uint32_t offset) {
 // DW0, DW1 or DW2 of a pad; callers validate the pad first.
 uint32_t PadDwordAddress(PadRef pad, uint32_t k);
 uint32_t ReadPadDword(PadRef pad, uint32_t k);
-
-// DW0 bits used here.
-inline constexpr uint32_t PadDw0OutputState = 1u << 0;
-inline constexpr uint32_t PadDw0InputState = 1u << 1;
-inline constexpr uint32_t PadDw0OutputBufferDisabled = 1u << 8;
-inline constexpr uint32_t PadDw0InputBufferDisabled = 1u << 9;

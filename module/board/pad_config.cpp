@@ -1,9 +1,12 @@
 #include "module/board/pad_config.h"
 
+#include <bit>
+
 namespace {
 
-// One field of the record that maps straight onto register bits: the record bits that say the
-// field is given (test), the setting's bits (just above the field's flag bit) and where they go.
+// One field of the record that maps straight onto register bits. The record's field is its flag
+// bit (any bit of the field set means the field is given) with the setting just above it; the
+// setting goes to the register bits as they stand.
 struct PadField {
   uint8_t Word;        // record word 0 or 1
   uint32_t Test;       // record bits; any of them set means the field is given
@@ -14,16 +17,38 @@ struct PadField {
   bool InputPathOnly;  // reported only while the input buffer is on
 };
 
+constexpr PadField FieldOf(uint8_t word, uint32_t recordField, uint8_t dword, uint32_t registerBits,
+                           bool inputPathOnly = false) {
+  return {word,
+          recordField,
+          static_cast<uint8_t>(std::countr_zero(recordField) + 1),
+          static_cast<uint8_t>(std::popcount(recordField) - 1),
+          dword,
+          static_cast<uint8_t>(std::countr_zero(registerBits)),
+          inputPathOnly};
+}
+
 constexpr PadField PadFields[] = {
-    {0, 0x0000000F, 1, 3, 0, 10, false},  // pad mode (bit 4 is not translated)
-    {0, 0x00000380, 8, 2, 0, 8, false},   // buffers: output disabled, input disabled
-    {0, 0x00000C00, 11, 1, 0, 23, true},  // input inversion
-    {0, 0x00006000, 14, 1, 0, 0, false},  // output state
-    {0, 0x000F8000, 16, 4, 0, 17, false}, // routing: NMI, SMI, SCI, I/O APIC
-    {0, 0x00700000, 21, 2, 0, 25, false}, // input event
-    {1, 0x00006000, 14, 1, 0, 28, false}, // raw-input override
-    {1, 0x0000001F, 1, 4, 1, 10, false},  // termination
+    FieldOf(0, PadModeTranslatedField, 0, PadDw0Mode),
+    FieldOf(0, BuffersField, 0, PadDw0BufferDisables),
+    FieldOf(0, InversionField, 0, PadDw0Inversion, true),
+    FieldOf(0, OutputStateField, 0, PadDw0OutputState),
+    FieldOf(0, RoutingField, 0, PadDw0RoutingEnables),
+    FieldOf(0, InputEventField, 0, PadDw0InputEvent),
+    FieldOf(1, RawOverrideField, 0, PadDw0RawOverride),
+    FieldOf(1, TerminationField, 1, PadDw1Termination),
 };
+
+// Every record field is one run of bits, and its setting as wide as the register bits it replaces.
+constexpr bool FieldsFit(uint32_t recordField, uint32_t registerBits) {
+  return std::has_single_bit((recordField >> std::countr_zero(recordField)) + 1) &&
+         std::has_single_bit((registerBits >> std::countr_zero(registerBits)) + 1) &&
+         std::popcount(recordField) == std::popcount(registerBits) + 1;
+}
+static_assert(FieldsFit(PadModeTranslatedField, PadDw0Mode) && FieldsFit(BuffersField, PadDw0BufferDisables) &&
+              FieldsFit(InversionField, PadDw0Inversion) && FieldsFit(OutputStateField, PadDw0OutputState) &&
+              FieldsFit(RoutingField, PadDw0RoutingEnables) && FieldsFit(InputEventField, PadDw0InputEvent) &&
+              FieldsFit(RawOverrideField, PadDw0RawOverride) && FieldsFit(TerminationField, PadDw1Termination));
 
 constexpr uint32_t Bits(uint8_t width) { return (1u << width) - 1; }
 
@@ -46,8 +71,6 @@ constexpr ResetDomainWrite ResetDomainWrites[] = {
     {0x05, 2, 2},
     {0x07, 0, NoCode},
 };
-
-constexpr uint32_t InputBufferDisabled = 1u << 9;
 
 }  // namespace
 
@@ -92,7 +115,7 @@ PadConfig PadConfigFromRegisters(const PadRegisterState& state, uint32_t callerW
   PadConfig config{0, callerWord1 & ~Bits(22)};
   for (const PadField& field : PadFields) {
     // Inversion acts on the input path: with the input buffer off the bit means nothing.
-    if (field.InputPathOnly && (state.Dw0 & InputBufferDisabled) != 0) continue;
+    if (field.InputPathOnly && (state.Dw0 & PadDw0InputBufferDisabled) != 0) continue;
     const uint32_t hardware = field.Dword == 0 ? state.Dw0 : state.Dw1;
     const uint32_t bits = (1u << (field.ValueShift - 1)) |
                           (((hardware >> field.HardwareShift) & Bits(field.Width)) << field.ValueShift);

@@ -14,6 +14,9 @@ static_assert(sizeof(PadConfig) == 8);
 
 // ---- Word 0 ----
 inline constexpr uint32_t PadModeField = 0x1F;            // bits 0-4: 2m+1 = hardware pad mode m
+// The part of the pad mode that reaches the hardware: its three mode bits hold m up to 7, so bit 4
+// is not translated.
+inline constexpr uint32_t PadModeTranslatedField = 0x0F;
 inline constexpr uint32_t PadModeGpio = 0x01;
 inline constexpr uint32_t HostOwnershipField = 0x3u << 5;  // 0x1 ACPI, 0x3 GPIO driver
 inline constexpr uint32_t HostOwnershipClear = 1u << 5;
@@ -36,6 +39,19 @@ inline constexpr uint32_t TerminationField = 0x1F;         // 2t+1 = hardware te
 inline constexpr uint32_t LockCodeShift = 9;               // bits 9-12: configuration lock, then output lock
 inline constexpr uint32_t LockCodeField = 0xFu << LockCodeShift;
 inline constexpr uint32_t RawOverrideField = 0x3u << 13;   // 0x1 off, 0x3 on
+
+// ---- The pad's DW0 and DW1, where the record's fields land ----
+inline constexpr uint32_t PadDw0OutputState = 1u << 0;
+inline constexpr uint32_t PadDw0InputState = 1u << 1;
+inline constexpr uint32_t PadDw0OutputBufferDisabled = 1u << 8;
+inline constexpr uint32_t PadDw0InputBufferDisabled = 1u << 9;
+inline constexpr uint32_t PadDw0BufferDisables = PadDw0OutputBufferDisabled | PadDw0InputBufferDisabled;
+inline constexpr uint32_t PadDw0Mode = 0x7u << 10;
+inline constexpr uint32_t PadDw0RoutingEnables = 0xFu << 17;  // NMI, SMI, SCI, I/O APIC
+inline constexpr uint32_t PadDw0Inversion = 1u << 23;
+inline constexpr uint32_t PadDw0InputEvent = 0x3u << 25;
+inline constexpr uint32_t PadDw0RawOverride = 1u << 28;
+inline constexpr uint32_t PadDw1Termination = 0xFu << 10;
 
 // The 4-bit lock code: bits 0-1 the configuration lock, bits 2-3 the output-state lock; 0x1 and
 // 0x4 lock, 0x3 and 0xC ask for the pad to stay unlocked.

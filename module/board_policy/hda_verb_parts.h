@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "module/board/gpio_groups.h"
 #include "module/board_policy/board_subsystem_id.h"
 
 inline constexpr uint32_t BoardCodecId = 0x10EC0256;
@@ -140,4 +141,4 @@ inline constexpr uint32_t NoMicrophoneSetting = 0x613;
 inline constexpr uint32_t NoSpeakerSetting = 0x673;
 // The strap pad (group value 0x0706, pad 3, in the board-table form: pad 0x07060003) that is high on
 // boards without the fixed microphone on node 0x13.
-inline constexpr uint32_t MicrophoneStrapPad = 0x00030706;
+inline constexpr BoardPadRef MicrophoneStrapPad{0x00030706};

@@ -53,6 +53,17 @@ uint32_t PcdGet32(UINTN token);
 uint64_t PcdGet64(UINTN token);
 void* PcdGetPtr(UINTN token);
 BOOLEAN PcdGetBool(UINTN token);
+UINTN PcdGetSize(UINTN token);
+// The bytes a token leads to, as far as the PCD database vouches for them: a reader stays below
+// Size. A token that leads nowhere gives null and 0; so does one whose bytes the database cannot
+// size, since nothing then says where they end.
+struct PcdBytes {
+  const uint8_t* Bytes;
+  UINTN Size;
+};
+PcdBytes PcdGetPtrBytes(UINTN token);
+// A table-address token: Get32 gives the address, GetSize the table's length.
+PcdBytes PcdGetTableBytes(UINTN token);
 // The setters' statuses are not looked at by any caller.
 void PcdSet8(UINTN token, uint8_t value);
 void PcdSet32(UINTN token, uint32_t value);

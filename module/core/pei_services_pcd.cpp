@@ -46,6 +46,28 @@ BOOLEAN PcdGetBool(UINTN token) {
   return pcd != nullptr ? pcd->GetBool(token) : FALSE;
 }
 
+UINTN PcdGetSize(UINTN token) {
+  const PCD_PPI* pcd = GetPcdPpi();
+  return pcd != nullptr ? pcd->GetSize(token) : 0;
+}
+
+namespace {
+
+PcdBytes Bounded(const void* bytes, UINTN token) {
+  if (bytes == nullptr) return {nullptr, 0};
+  const UINTN size = PcdGetSize(token);
+  if (size == 0) return {nullptr, 0};
+  return {static_cast<const uint8_t*>(bytes), size};
+}
+
+}  // namespace
+
+PcdBytes PcdGetPtrBytes(UINTN token) { return Bounded(PcdGetPtr(token), token); }
+
+PcdBytes PcdGetTableBytes(UINTN token) {
+  return Bounded(reinterpret_cast<const void*>(static_cast<uintptr_t>(PcdGet32(token))), token);
+}
+
 void PcdSet8(UINTN token, uint8_t value) {
   if (const PCD_PPI* pcd = GetPcdPpi()) (void)pcd->Set8(token, value);
 }

@@ -11,7 +11,9 @@ struct PCD_PPI {
   uint64_t(EFIAPI* Get64)(UINTN TokenNumber);     // 4
   void*(EFIAPI* GetPtr)(UINTN TokenNumber);       // 5
   BOOLEAN(EFIAPI* GetBool)(UINTN TokenNumber);    // 6
-  void* GetSize;                                  // 7
+  // Bytes behind a pointer token; for a token that holds a table's address, the bytes of that
+  // table. 0 when the PCD database keeps none for the token.
+  UINTN(EFIAPI* GetSize)(UINTN TokenNumber);      // 7
   void* GetEx[7];                                 // 8-14
   EFI_STATUS(EFIAPI* Set8)(UINTN TokenNumber, uint8_t Value);    // 15
   void* Set16;                                                   // 16
@@ -19,6 +21,7 @@ struct PCD_PPI {
   EFI_STATUS(EFIAPI* Set64)(UINTN TokenNumber, uint64_t Value);  // 18
 };
 static_assert(offsetof(PCD_PPI, GetBool) == 6 * 4);
+static_assert(offsetof(PCD_PPI, GetSize) == 7 * 4);
 static_assert(offsetof(PCD_PPI, Set8) == 15 * 4);
 static_assert(offsetof(PCD_PPI, Set64) == 18 * 4);
 

@@ -20,10 +20,11 @@ EFI_STATUS ChooseGraphicsDataFile(PolicyDomainRun& run) {
   EFI_GUID name = FixedGraphicsDataFileGuid;
   if (run.Variable(PolicyVariable::Sa)[SaSetupFixedDataFileOffset] != 1) {
     // A build without the setting (or without the PCD service) names no file: the data file is
-    // then absent, rather than read from address 0.
-    const void* named = PcdGetPtr(GraphicsDataFilePcd);
-    if (named == nullptr) return EFI_SUCCESS;
-    CopyBytes(&name, named, sizeof(EFI_GUID));
+    // then absent, rather than read from address 0. Fewer than 16 bytes are no GUID either: the
+    // rest of a name would come from whatever follows them.
+    const PcdBytes named = PcdGetPtrBytes(GraphicsDataFilePcd);
+    if (named.Bytes == nullptr || named.Size < sizeof(EFI_GUID)) return EFI_SUCCESS;
+    CopyBytes(&name, named.Bytes, sizeof(EFI_GUID));
   }
   CopyBytes(&run.Context[GraphicsContextDataFileGuid], &name, sizeof(EFI_GUID));
   run.Context[GraphicsContextDataFileNamed] = 1;

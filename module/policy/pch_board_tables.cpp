@@ -1,24 +1,29 @@
 // The board tables that dynamic settings point at, copied into the PCH blocks. Each table is a
 // count byte followed by its entries; a count larger than the block's array is held to the array,
-// and every byte written is held to the block's recorded size as well.
+// and every byte written is held to the block's recorded size as well. A table whose entries in
+// use run past the bytes the PCD database keeps for it is refused whole: its count no longer
+// describes it, so the block keeps its defaults rather than take the part that happens to fit.
 #include "module/core/pei_services.h"
 #include "module/policy/byte_fields.h"
 #include "module/policy/pch_policy.h"
 
 namespace {
 
-const uint8_t* BoardTable(uint32_t token) {
-  return reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(PcdGet32(token)));
-}
+constexpr UINTN TableCountSize = 1;
 
-UINTN EntriesToCopy(const uint8_t* table, UINTN most) { return table[0] < most ? table[0] : most; }
+// 0 for a refused table: no count byte, or fewer whole entries than the ones taken.
+UINTN EntriesToCopy(const PcdBytes& table, UINTN most, UINTN entrySize) {
+  if (table.Size < TableCountSize) return 0;
+  const UINTN count = table.Bytes[0] < most ? table.Bytes[0] : most;
+  return count <= (table.Size - TableCountSize) / entrySize ? count : 0;
+}
 
 // Pins from 0x10 to 0xFE are not pins of this PCH; they leave the port's pin as it was, and the
 // rest of the table still applies.
-void ApplyPinTable(uint8_t* block, const uint8_t* table, UINTN firstPort, UINTN ports) {
-  const UINTN count = EntriesToCopy(table, ports);
+void ApplyPinTable(uint8_t* block, const PcdBytes& table, UINTN firstPort, UINTN ports) {
+  const UINTN count = EntriesToCopy(table, ports, 1);
   for (UINTN k = 0; k < count; ++k) {
-    const uint8_t pin = table[1 + k];
+    const uint8_t pin = table.Bytes[TableCountSize + k];
     const UINTN at = firstPort + PchPinPortSize * k;
     if ((pin < PchPinLimit || pin == PchPinNone) && BlockHolds(reinterpret_cast<ConfigBlock*>(block), at, 1))
       block[at] = pin;
@@ -31,24 +36,24 @@ void ApplyPinTable(uint8_t* block, const uint8_t* table, UINTN firstPort, UINTN 
 EFI_STATUS ApplyPchPinTables(PolicyDomainRun& run) {
   uint8_t* const block = run.BlockBytes(PchPinPortBlockId);
   if (block == nullptr) return EFI_SUCCESS;
-  const uint8_t* const first = BoardTable(PchPinTable1Token);
-  if (first == nullptr) return EFI_SUCCESS;
+  const PcdBytes first = PcdGetTableBytes(PchPinTable1Token);
+  if (first.Bytes == nullptr) return EFI_SUCCESS;
   ApplyPinTable(block, first, PchPinFirstPorts, PchPinFirstPortCount);
-  const uint8_t* const second = BoardTable(PchPinTable2Token);
-  if (second != nullptr) ApplyPinTable(block, second, PchPinSecondPorts, PchPinSecondPortCount);
+  const PcdBytes second = PcdGetTableBytes(PchPinTable2Token);
+  if (second.Bytes != nullptr) ApplyPinTable(block, second, PchPinSecondPorts, PchPinSecondPortCount);
   return EFI_SUCCESS;
 }
 
 EFI_STATUS CopyPchBoardMap(PolicyDomainRun& run) {
   ConfigBlock* const block = run.Block(PchBoardMapBlockId);
   if (block == nullptr) return EFI_SUCCESS;
-  const uint8_t* const table = BoardTable(PchBoardMapToken);
-  if (table == nullptr) return EFI_SUCCESS;
-  const UINTN count = EntriesToCopy(table, PchBoardMapEntryCount);
+  const PcdBytes table = PcdGetTableBytes(PchBoardMapToken);
+  const UINTN count = EntriesToCopy(table, PchBoardMapEntryCount, PchBoardMapEntrySize);
   for (UINTN k = 0; k < count; ++k) {
     const UINTN at = PchBoardMapEntries + PchBoardMapEntrySize * k;
     if (!BlockHolds(block, at, PchBoardMapEntrySize)) break;
-    CopyBytes(reinterpret_cast<uint8_t*>(block) + at, table + 1 + PchBoardMapEntrySize * k, PchBoardMapEntrySize);
+    CopyBytes(reinterpret_cast<uint8_t*>(block) + at, table.Bytes + TableCountSize + PchBoardMapEntrySize * k,
+              PchBoardMapEntrySize);
   }
   return EFI_SUCCESS;
 }

@@ -7,19 +7,18 @@
 //   recovery-range:K=WORD0:WORD1      entry K (0 to 4) of RecoveryFixupHob's range table
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "platform/board/board_description.h"
 
 namespace platform {
 
-// Each returns why the change is refused, or an empty string when it was made; a refused change
-// leaves the board as it was. target is the text between the form's prefix and '='.
-std::string ApplyBoardItem(BoardDescription& board, std::string_view target, std::string_view value);
-std::string ApplyBoardItemStatus(BoardDescription& board, std::string_view target, std::string_view value);
-std::string ApplyFlashRegion(BoardDescription& board, std::string_view target, std::string_view value);
-std::string ApplyFlashRegionStatus(BoardDescription& board, std::string_view target, std::string_view value);
-std::string ApplyRecoveryRange(BoardDescription& board, std::string_view target, std::string_view value);
+// Each makes the change or throws InputError saying why not; a refused change leaves the board as it
+// was. target is the text between the form's prefix and '='.
+void ApplyBoardItem(BoardDescription& board, std::string_view target, std::string_view value);
+void ApplyBoardItemStatus(BoardDescription& board, std::string_view target, std::string_view value);
+void ApplyFlashRegion(BoardDescription& board, std::string_view target, std::string_view value);
+void ApplyFlashRegionStatus(BoardDescription& board, std::string_view target, std::string_view value);
+void ApplyRecoveryRange(BoardDescription& board, std::string_view target, std::string_view value);
 
 }  // namespace platform

@@ -8,17 +8,16 @@
 //   crashlog-table-count=N|auto   the count at the start of the region table (auto: the regions)
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "platform/devices/chipset.h"
 
 namespace platform {
 
-// Each returns why the change is refused, or an empty string when it was made; a refused change
-// leaves the settings as they were. target is the text between the form's prefix and '='.
-std::string ApplyPmcSetting(ChipsetSettings& chipset, std::string_view field, std::string_view value);
-std::string ApplyCrashLogRegion(ChipsetSettings& chipset, std::string_view index, std::string_view value);
-std::string ApplyCrashLogTableCount(ChipsetSettings& chipset, std::string_view value);
+// Each makes the change or throws InputError saying why not; a refused change leaves the settings as
+// they were. target is the text between the form's prefix and '='.
+void ApplyPmcSetting(ChipsetSettings& chipset, std::string_view field, std::string_view value);
+void ApplyCrashLogRegion(ChipsetSettings& chipset, std::string_view index, std::string_view value);
+void ApplyCrashLogTableCount(ChipsetSettings& chipset, std::string_view value);
 
 }  // namespace platform

@@ -13,8 +13,6 @@
 //   hashed-table-size=N      the HOB's data size in bytes (cut or extended with zeros)
 #pragma once
 
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "platform/board/board_description.h"
@@ -27,11 +25,12 @@ inline constexpr uint32_t MaxHashedTableData = 0xFFF8 - 24;
 inline constexpr size_t MaxEcCalls = 256;
 
 // Each makes the change after its prefix ("ec-command:", "ec-fault=", "ec-calls=",
-// "hashed-table:", "hashed-table-size="); returns why it cannot be made (the board is then unchanged).
-[[nodiscard]] std::optional<std::string> ApplyEcCommand(BoardDescription& board, std::string_view change);
-[[nodiscard]] std::optional<std::string> ApplyEcFault(BoardDescription& board, std::string_view value);
-[[nodiscard]] std::optional<std::string> ApplyEcCalls(BoardDescription& board, std::string_view value);
-[[nodiscard]] std::optional<std::string> ApplyHashedTableBytes(BoardDescription& board, std::string_view change);
-[[nodiscard]] std::optional<std::string> ApplyHashedTableSize(BoardDescription& board, std::string_view value);
+// "hashed-table:", "hashed-table-size="); throws InputError saying why it cannot be made (the board
+// is then unchanged).
+void ApplyEcCommand(BoardDescription& board, std::string_view change);
+void ApplyEcFault(BoardDescription& board, std::string_view value);
+void ApplyEcCalls(BoardDescription& board, std::string_view value);
+void ApplyHashedTableBytes(BoardDescription& board, std::string_view change);
+void ApplyHashedTableSize(BoardDescription& board, std::string_view value);
 
 }  // namespace platform

@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <string>
 #include <vector>
 
+#include "platform/board/form_number.h"
+#include "platform/board/input_error.h"
 #include "platform/board/microcode_volume.h"
 #include "platform/text/number_text.h"
 
@@ -15,23 +18,12 @@ constexpr std::string_view UpdateForm = "microcode:N.FIELD=V or microcode:N=none
 constexpr std::string_view Fields = "signature, flags, revision, date, data-size, checksum, extended, extended-count";
 constexpr size_t MaxPolicyByteHobData = 0x1000;
 
-struct Refusal {
-  std::string reason;
-};
-
-[[noreturn]] void Refuse(std::string reason) { throw Refusal{std::move(reason)}; }
+[[noreturn]] void Refuse(const std::string& reason) { throw InputError(reason); }
 
 std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-uint64_t Number(std::string_view text, std::string_view what, uint64_t max) {
-  const ParsedNumber parsed = ParseNumber(text);
-  if (!parsed.problem.empty()) Refuse(fmt::format("{} '{}' {}", what, text, parsed.problem));
-  if (parsed.value > max) Refuse(fmt::format("{} {} is larger than 0x{:X}", what, text, max));
-  return parsed.value;
 }
 
 // SIG/FLAGS,SIG/FLAGS,...
@@ -45,8 +37,8 @@ std::vector<MicrocodeSignature> ExtendedEntries(std::string_view text) {
     const auto slash = entry.find('/');
     if (entry.empty() || slash == std::string_view::npos)
       Refuse(fmt::format("extended entry '{}' is not SIGNATURE/FLAGS", entry));
-    entries.push_back({static_cast<uint32_t>(Number(Trim(entry.substr(0, slash)), "signature", UINT32_MAX)),
-                       static_cast<uint32_t>(Number(Trim(entry.substr(slash + 1)), "flags", UINT32_MAX))});
+    entries.push_back({static_cast<uint32_t>(FormNumber(Trim(entry.substr(0, slash)), "signature", UINT32_MAX)),
+                       static_cast<uint32_t>(FormNumber(Trim(entry.substr(slash + 1)), "flags", UINT32_MAX))});
     if (entries.size() > MaxExtendedSignatures) Refuse(fmt::format("more than {} extended entries", MaxExtendedSignatures));
     if (comma == std::string_view::npos) break;
     start = comma + 1;
@@ -56,15 +48,15 @@ std::vector<MicrocodeSignature> ExtendedEntries(std::string_view text) {
 
 void SetField(MicrocodeUpdate& update, std::string_view field, std::string_view value) {
   if (field == "signature") {
-    update.signature = static_cast<uint32_t>(Number(value, "signature", UINT32_MAX));
+    update.signature = static_cast<uint32_t>(FormNumber(value, "signature", UINT32_MAX));
   } else if (field == "flags") {
-    update.flags = static_cast<uint32_t>(Number(value, "flags", UINT32_MAX));
+    update.flags = static_cast<uint32_t>(FormNumber(value, "flags", UINT32_MAX));
   } else if (field == "revision") {
-    update.revision = static_cast<uint32_t>(Number(value, "revision", UINT32_MAX));
+    update.revision = static_cast<uint32_t>(FormNumber(value, "revision", UINT32_MAX));
   } else if (field == "date") {
-    update.date = static_cast<uint32_t>(Number(value, "date", UINT32_MAX));
+    update.date = static_cast<uint32_t>(FormNumber(value, "date", UINT32_MAX));
   } else if (field == "data-size") {
-    const uint64_t size = Number(value, "data size", MicrocodeVolumeSize);
+    const uint64_t size = FormNumber(value, "data size", MicrocodeVolumeSize);
     if (size % 4 != 0) Refuse(fmt::format("data size {} is not a whole number of dwords", value));
     update.dataSize = static_cast<uint32_t>(size);
   } else if (field == "checksum") {
@@ -80,89 +72,71 @@ void SetField(MicrocodeUpdate& update, std::string_view field, std::string_view 
     }
   } else if (field == "extended-count") {
     if (value == "auto") update.extendedCount.reset();
-    else update.extendedCount = static_cast<uint32_t>(Number(value, "count", UINT32_MAX));
+    else update.extendedCount = static_cast<uint32_t>(FormNumber(value, "count", UINT32_MAX));
   } else {
     Refuse(fmt::format("a microcode update has no field '{}' (known: {})", field, Fields));
   }
 }
 
-template <typename F>
-std::optional<std::string> Attempt(F&& change) {
-  try {
-    change();
-  } catch (const Refusal& refusal) {
-    return refusal.reason;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
-std::optional<std::string> ApplyMicrocodeUpdate(BoardDescription& board, std::string_view target, std::string_view value) {
-  return Attempt([&] {
-    const auto dot = target.find('.');
-    const std::string_view indexText = Trim(target.substr(0, dot));
-    if (indexText.empty()) Refuse(fmt::format("no update number (expected {})", UpdateForm));
-    const uint64_t index = Number(indexText, "update number", board.microcodeUpdates.size());
-    if (dot == std::string_view::npos) {
-      if (value != "none") Refuse(fmt::format("expected {} to remove updates, or a field after the number", UpdateForm));
-      board.microcodeUpdates.resize(static_cast<size_t>(index));
-      return;
+void ApplyMicrocodeUpdate(BoardDescription& board, std::string_view target, std::string_view value) {
+  const auto dot = target.find('.');
+  const std::string_view indexText = Trim(target.substr(0, dot));
+  if (indexText.empty()) Refuse(fmt::format("no update number (expected {})", UpdateForm));
+  const uint64_t index = FormNumber(indexText, "update number", board.microcodeUpdates.size());
+  if (dot == std::string_view::npos) {
+    if (value != "none") Refuse(fmt::format("expected {} to remove updates, or a field after the number", UpdateForm));
+    board.microcodeUpdates.resize(static_cast<size_t>(index));
+    return;
+  }
+  if (index == board.microcodeUpdates.size() && index >= MaxMicrocodeUpdates)
+    Refuse(fmt::format("a board lists at most {} microcode updates", MaxMicrocodeUpdates));
+  // Made on a copy: a refused field leaves the update (or its absence) as it was.
+  MicrocodeUpdate update = index < board.microcodeUpdates.size() ? board.microcodeUpdates[index] : MicrocodeUpdate{};
+  SetField(update, Trim(target.substr(dot + 1)), value);
+  if (index < board.microcodeUpdates.size()) board.microcodeUpdates[index] = update;
+  else board.microcodeUpdates.push_back(update);
+}
+
+void ApplyMicrocodeVolume(BoardDescription& board, std::string_view value) {
+  if (value != "present" && value != "absent") Refuse(fmt::format("'{}' is not present or absent", value));
+  board.microcodeVolume = value == "present";
+}
+
+void ApplyMicrocodeProvider(BoardDescription& board, std::string_view value) {
+  BoardDescription::MicrocodeProviderAnswer answer = board.microcodeProvider;
+  if (value == "none") {
+    answer.installed = false;
+  } else if (value.starts_with("update:")) {
+    answer.installed = true;
+    answer.update = static_cast<uint32_t>(FormNumber(Trim(value.substr(7)), "update number", MaxMicrocodeUpdates - 1));
+  } else {
+    answer.installed = true;
+    answer.update.reset();
+    answer.patch = static_cast<uint32_t>(FormNumber(value, "patch address", UINT32_MAX));
+  }
+  board.microcodeProvider = answer;
+}
+
+void ApplyMicrocodeProviderStatus(BoardDescription& board, std::string_view value) {
+  board.microcodeProvider.status = static_cast<EFI_STATUS>(FormNumber(value, "status", UINT32_MAX));
+}
+
+void ApplyPolicyByteHob(BoardDescription& board, std::string_view value) {
+  std::vector<uint8_t> bytes;
+  if (value != "none") {
+    if (value.starts_with("0x") || value.starts_with("0X"))
+      Refuse("write the bytes as pairs of hex digits in memory order, without 0x");
+    if (value.size() % 2 != 0) Refuse(fmt::format("odd number of hex digits ({})", value.size()));
+    if (value.size() / 2 > MaxPolicyByteHobData) Refuse(fmt::format("more than {} bytes", MaxPolicyByteHobData));
+    for (size_t i = 0; i < value.size(); i += 2) {
+      const ParsedNumber pair = ParseNumber(fmt::format("0x{}", value.substr(i, 2)));
+      if (!pair.problem.empty()) Refuse(fmt::format("'{}' is not a pair of hex digits", value.substr(i, 2)));
+      bytes.push_back(static_cast<uint8_t>(pair.value));
     }
-    if (index == board.microcodeUpdates.size() && index >= MaxMicrocodeUpdates)
-      Refuse(fmt::format("a board lists at most {} microcode updates", MaxMicrocodeUpdates));
-    // Made on a copy: a refused field leaves the update (or its absence) as it was.
-    MicrocodeUpdate update = index < board.microcodeUpdates.size() ? board.microcodeUpdates[index] : MicrocodeUpdate{};
-    SetField(update, Trim(target.substr(dot + 1)), value);
-    if (index < board.microcodeUpdates.size()) board.microcodeUpdates[index] = update;
-    else board.microcodeUpdates.push_back(update);
-  });
-}
-
-std::optional<std::string> ApplyMicrocodeVolume(BoardDescription& board, std::string_view value) {
-  return Attempt([&] {
-    if (value != "present" && value != "absent") Refuse(fmt::format("'{}' is not present or absent", value));
-    board.microcodeVolume = value == "present";
-  });
-}
-
-std::optional<std::string> ApplyMicrocodeProvider(BoardDescription& board, std::string_view value) {
-  return Attempt([&] {
-    BoardDescription::MicrocodeProviderAnswer answer = board.microcodeProvider;
-    if (value == "none") {
-      answer.installed = false;
-    } else if (value.starts_with("update:")) {
-      answer.installed = true;
-      answer.update = static_cast<uint32_t>(Number(Trim(value.substr(7)), "update number", MaxMicrocodeUpdates - 1));
-    } else {
-      answer.installed = true;
-      answer.update.reset();
-      answer.patch = static_cast<uint32_t>(Number(value, "patch address", UINT32_MAX));
-    }
-    board.microcodeProvider = answer;
-  });
-}
-
-std::optional<std::string> ApplyMicrocodeProviderStatus(BoardDescription& board, std::string_view value) {
-  return Attempt([&] { board.microcodeProvider.status = static_cast<EFI_STATUS>(Number(value, "status", UINT32_MAX)); });
-}
-
-std::optional<std::string> ApplyPolicyByteHob(BoardDescription& board, std::string_view value) {
-  return Attempt([&] {
-    std::vector<uint8_t> bytes;
-    if (value != "none") {
-      if (value.starts_with("0x") || value.starts_with("0X"))
-        Refuse("write the bytes as pairs of hex digits in memory order, without 0x");
-      if (value.size() % 2 != 0) Refuse(fmt::format("odd number of hex digits ({})", value.size()));
-      if (value.size() / 2 > MaxPolicyByteHobData) Refuse(fmt::format("more than {} bytes", MaxPolicyByteHobData));
-      for (size_t i = 0; i < value.size(); i += 2) {
-        const ParsedNumber pair = ParseNumber(fmt::format("0x{}", value.substr(i, 2)));
-        if (!pair.problem.empty()) Refuse(fmt::format("'{}' is not a pair of hex digits", value.substr(i, 2)));
-        bytes.push_back(static_cast<uint8_t>(pair.value));
-      }
-    }
-    board.policyByteHob = std::move(bytes);
-  });
+  }
+  board.policyByteHob = std::move(bytes);
 }
 
 }  // namespace platform

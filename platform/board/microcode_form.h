@@ -13,21 +13,20 @@
 //   policy-byte-hob=HEX|none   the data of PolicyByteHob (none: a HOB without data bytes)
 #pragma once
 
-#include <optional>
-#include <string>
+#include <cstddef>
 #include <string_view>
 
 #include "platform/board/board_description.h"
 
 namespace platform {
 
-// Each returns why the change is refused, or nothing when it was made; a refused change leaves the
-// board as it was. target is the text between the form's prefix and '='.
-std::optional<std::string> ApplyMicrocodeUpdate(BoardDescription& board, std::string_view target, std::string_view value);
-std::optional<std::string> ApplyMicrocodeVolume(BoardDescription& board, std::string_view value);
-std::optional<std::string> ApplyMicrocodeProvider(BoardDescription& board, std::string_view value);
-std::optional<std::string> ApplyMicrocodeProviderStatus(BoardDescription& board, std::string_view value);
-std::optional<std::string> ApplyPolicyByteHob(BoardDescription& board, std::string_view value);
+// Each makes the change or throws InputError saying why not; a refused change leaves the board as it
+// was. target is the text between the form's prefix and '='.
+void ApplyMicrocodeUpdate(BoardDescription& board, std::string_view target, std::string_view value);
+void ApplyMicrocodeVolume(BoardDescription& board, std::string_view value);
+void ApplyMicrocodeProvider(BoardDescription& board, std::string_view value);
+void ApplyMicrocodeProviderStatus(BoardDescription& board, std::string_view value);
+void ApplyPolicyByteHob(BoardDescription& board, std::string_view value);
 
 // Most updates and extended entries a board may list: far more than a microcode volume holds.
 inline constexpr size_t MaxMicrocodeUpdates = 64;

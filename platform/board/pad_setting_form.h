@@ -15,8 +15,9 @@
 
 namespace platform {
 
-// Makes the change after `pad:`; returns why it cannot be made (the board is then unchanged).
-[[nodiscard]] std::optional<std::string> ApplyPadSetting(BoardDescription& board, std::string_view change);
+// Makes the change after `pad:`; throws InputError saying why it cannot be made (the board is then
+// unchanged).
+void ApplyPadSetting(BoardDescription& board, std::string_view change);
 
 // Why the board's pad settings name a pad its GPIO table lacks, for a change that picks another
 // table (pch-did=, the LPC bridge's presence).

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/board/form_number.h"
+#include "platform/board/input_error.h"
 #include "platform/board/pci_presence.h"
-#include "platform/text/number_text.h"
 
 namespace platform {
 
@@ -14,23 +15,12 @@ namespace {
 
 constexpr auto npos = std::string_view::npos;
 
-struct Refusal {
-  std::string reason;
-};
-
-[[noreturn]] void Refuse(std::string reason) { throw Refusal{std::move(reason)}; }
+[[noreturn]] void Refuse(const std::string& reason) { throw InputError(reason); }
 
 std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
   if (first == npos) return {};
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-uint64_t Number(std::string_view text, std::string_view what, uint64_t max) {
-  const ParsedNumber parsed = ParseNumber(Trim(text));
-  if (!parsed.problem.empty()) Refuse(fmt::format("{} '{}' {}", what, Trim(text), parsed.problem));
-  if (parsed.value > max) Refuse(fmt::format("{} {} is larger than {}", what, Trim(text), Hex(max)));
-  return parsed.value;
 }
 
 struct Split {
@@ -56,9 +46,9 @@ Location ParseLocation(std::string_view text, uint64_t deviceMax, uint64_t funct
   const auto colon = text.find(':');
   const auto dot = text.find('.', colon == npos ? 0 : colon);
   if (colon == npos || dot == npos) Refuse(fmt::format("location '{}' is not B:D.F (expected {})", text, form));
-  return {static_cast<uint8_t>(Number(text.substr(0, colon), "bus", 255)),
-          static_cast<uint8_t>(Number(text.substr(colon + 1, dot - colon - 1), "device", deviceMax)),
-          static_cast<uint8_t>(Number(text.substr(dot + 1), "function", functionMax))};
+  return {static_cast<uint8_t>(FormNumber(text.substr(0, colon), "bus", 255)),
+          static_cast<uint8_t>(FormNumber(text.substr(colon + 1, dot - colon - 1), "device", deviceMax)),
+          static_cast<uint8_t>(FormNumber(text.substr(dot + 1), "function", functionMax))};
 }
 
 BoardPciFunctionSettings* FindFunction(ChipsetSettings& chipset, const Location& at) {
@@ -85,19 +75,19 @@ constexpr std::string_view FunctionForm = "pci-function:B:D.F=NAME|none or pci-f
 
 void SetFunctionField(BoardPciFunctionSettings& f, std::string_view field, std::string_view value) {
   if (field == "vid") {
-    f.vendorId = static_cast<uint16_t>(Number(value, "vid", 0xFFFF));
+    f.vendorId = static_cast<uint16_t>(FormNumber(value, "vid", 0xFFFF));
   } else if (field == "did") {
-    f.deviceId = static_cast<uint16_t>(Number(value, "did", 0xFFFF));
+    f.deviceId = static_cast<uint16_t>(FormNumber(value, "did", 0xFFFF));
   } else if (field == "class") {
-    f.classRevision = static_cast<uint32_t>(Number(value, "class", 0xFFFFFFFF));
+    f.classRevision = static_cast<uint32_t>(FormNumber(value, "class", 0xFFFFFFFF));
   } else if (field == "header") {
-    f.headerType = static_cast<uint8_t>(Number(value, "header", 0xFF));
+    f.headerType = static_cast<uint8_t>(FormNumber(value, "header", 0xFF));
   } else if (field == "subsystem") {
-    f.subsystem = static_cast<uint32_t>(Number(value, "subsystem", 0xFFFFFFFF));
+    f.subsystem = static_cast<uint32_t>(FormNumber(value, "subsystem", 0xFFFFFFFF));
   } else if (field == "status") {
-    f.status = value == "auto" ? std::nullopt : std::optional<uint16_t>(Number(value, "status", 0xFFFF));
+    f.status = value == "auto" ? std::nullopt : std::optional<uint16_t>(FormNumber(value, "status", 0xFFFF));
   } else if (field == "cap-pointer") {
-    f.capabilityPointer = value == "auto" ? std::nullopt : std::optional<uint8_t>(Number(value, "cap-pointer", 0xFF));
+    f.capabilityPointer = value == "auto" ? std::nullopt : std::optional<uint8_t>(FormNumber(value, "cap-pointer", 0xFF));
   } else {
     Refuse(fmt::format("unknown field '{}' (known: vid, did, class, header, subsystem, status, cap-pointer)", field));
   }
@@ -147,9 +137,9 @@ void ChangeCapabilities(BoardDescription& board, std::string_view change) {
       const auto first = item.find(':');
       const auto second = first == npos ? npos : item.find(':', first + 1);
       if (second == npos) Refuse(fmt::format("capability '{}' is not OFF:ID:NEXT (expected {})", item, CapsForm));
-      chain.push_back({static_cast<uint8_t>(Number(item.substr(0, first), "offset", 0xFF)),
-                       static_cast<uint8_t>(Number(item.substr(first + 1, second - first - 1), "ID", 0xFF)),
-                       static_cast<uint8_t>(Number(item.substr(second + 1), "next pointer", 0xFF))});
+      chain.push_back({static_cast<uint8_t>(FormNumber(item.substr(0, first), "offset", 0xFF)),
+                       static_cast<uint8_t>(FormNumber(item.substr(first + 1, second - first - 1), "ID", 0xFF)),
+                       static_cast<uint8_t>(FormNumber(item.substr(second + 1), "next pointer", 0xFF))});
       if (comma == npos) break;
       rest = rest.substr(comma + 1);
     }
@@ -193,10 +183,10 @@ void ChangeTable(BoardDescription& board, std::string_view change) {
       const auto at = item.find('@');
       if (at == npos) Refuse(fmt::format("entry '{}' is not V@B:D.F (expected {})", item, TableForm));
       const auto star = item.find('*', at);
-      const uint32_t value = static_cast<uint32_t>(Number(item.substr(0, at), "value", 0xFFFFFFFF));
+      const uint32_t value = static_cast<uint32_t>(FormNumber(item.substr(0, at), "value", 0xFFFFFFFF));
       const Location where = ParseLocation(Trim(item.substr(at + 1, star == npos ? npos : star - at - 1)), 255, 255,
                                            TableForm);
-      const uint64_t repeat = star == npos ? 1 : Number(item.substr(star + 1), "repeat count", MostTableEntries);
+      const uint64_t repeat = star == npos ? 1 : FormNumber(item.substr(star + 1), "repeat count", MostTableEntries);
       if (table.entries.size() + repeat > MostTableEntries)
         Refuse(fmt::format("a table holds at most {} entries", MostTableEntries));
       const uint64_t address = (uint64_t{where.bus} << 24) | (uint64_t{where.device} << 16) | (uint64_t{where.function} << 8);
@@ -227,8 +217,8 @@ template <typename F>
 std::optional<std::string> Attempt(F&& change) {
   try {
     change();
-  } catch (const Refusal& refusal) {
-    return refusal.reason;
+  } catch (const InputError& refusal) {
+    return std::string(refusal.what());
   }
   return std::nullopt;
 }
@@ -258,17 +248,9 @@ std::optional<std::string> SsidTablesProblem(const BoardDescription& board) {
   return std::nullopt;
 }
 
-std::optional<std::string> ApplyPciFunctionSetting(BoardDescription& board, std::string_view change) {
-  return Attempt([&] { ChangeFunction(board, change); });
-}
-std::optional<std::string> ApplyPciCapabilities(BoardDescription& board, std::string_view change) {
-  return Attempt([&] { ChangeCapabilities(board, change); });
-}
-std::optional<std::string> ApplySsidTable(BoardDescription& board, std::string_view change) {
-  return Attempt([&] { ChangeTable(board, change); });
-}
-std::optional<std::string> ApplySsidTableEnd(BoardDescription& board, std::string_view change) {
-  return Attempt([&] { ChangeTableEnd(board, change); });
-}
+void ApplyPciFunctionSetting(BoardDescription& board, std::string_view change) { ChangeFunction(board, change); }
+void ApplyPciCapabilities(BoardDescription& board, std::string_view change) { ChangeCapabilities(board, change); }
+void ApplySsidTable(BoardDescription& board, std::string_view change) { ChangeTable(board, change); }
+void ApplySsidTableEnd(BoardDescription& board, std::string_view change) { ChangeTableEnd(board, change); }
 
 }  // namespace platform

@@ -27,11 +27,11 @@
 namespace platform {
 
 // Each makes the change after its prefix ("pci-function:", "pci-caps:", "ssid-table:",
-// "ssid-table-end:"); returns why it cannot be made (the board is then unchanged).
-[[nodiscard]] std::optional<std::string> ApplyPciFunctionSetting(BoardDescription& board, std::string_view change);
-[[nodiscard]] std::optional<std::string> ApplyPciCapabilities(BoardDescription& board, std::string_view change);
-[[nodiscard]] std::optional<std::string> ApplySsidTable(BoardDescription& board, std::string_view change);
-[[nodiscard]] std::optional<std::string> ApplySsidTableEnd(BoardDescription& board, std::string_view change);
+// "ssid-table-end:"); throws InputError saying why it cannot be made (the board is then unchanged).
+void ApplyPciFunctionSetting(BoardDescription& board, std::string_view change);
+void ApplyPciCapabilities(BoardDescription& board, std::string_view change);
+void ApplySsidTable(BoardDescription& board, std::string_view change);
+void ApplySsidTableEnd(BoardDescription& board, std::string_view change);
 
 // Why the board's functions cannot be built: one with a problem of its own, two at one location,
 // or one where a device model is; nullopt when they can.

@@ -2,169 +2,133 @@
 
 #include <fmt/format.h>
 
+#include <optional>
+#include <string>
+
+#include "platform/board/form_number.h"
 #include "platform/board/input_error.h"
 #include "platform/board/pci_interrupt_data.h"
-#include "platform/text/number_text.h"
 
 namespace platform {
 namespace {
 
-using Problem = std::optional<std::string>;
-
-Problem Number(std::string_view text, std::string_view what, uint64_t max, uint64_t& value) {
-  const ParsedNumber parsed = ParseNumber(text);
-  if (!parsed.problem.empty()) return fmt::format("{} '{}' {}", what, text, parsed.problem);
-  if (parsed.value > max) return fmt::format("{} {} is larger than 0x{:X}", what, text, max);
-  value = parsed.value;
-  return std::nullopt;
-}
-
 // Makes the change on a copy and rebuilds the file from it; the board keeps its data and file
 // when either fails.
 template <typename Change>
-Problem Rebuild(BoardDescription& board, Change change) {
+void Rebuild(BoardDescription& board, Change change) {
   PciInterruptData data = board.pciInterruptData;
-  if (Problem problem = change(data)) return problem;
+  change(data);
   const PciInterruptData before = std::move(board.pciInterruptData);
   board.pciInterruptData = std::move(data);
   try {
     StorePciInterruptFile(board);
-  } catch (const InputError& error) {
+  } catch (const InputError&) {
     board.pciInterruptData = before;
     StorePciInterruptFile(board);
-    return std::string(error.what());
+    throw;
   }
-  return std::nullopt;
 }
 
-Problem Pin(std::string_view text, uint8_t& inUse, uint16_t& line) {
+void Pin(std::string_view text, uint8_t& inUse, uint16_t& line) {
   if (text == "-") {
     inUse = 0;
     line = 0;
-    return std::nullopt;
+    return;
   }
-  uint64_t use = 1, value = 0;
+  uint64_t use = 1;
   if (const auto slash = text.find('/'); slash != std::string_view::npos) {
-    if (auto problem = Number(text.substr(0, slash), "in-use byte", 0xFF, use)) return problem;
+    use = FormNumber(text.substr(0, slash), "in-use byte", 0xFF);
     text = text.substr(slash + 1);
   }
-  if (auto problem = Number(text, "line", 0xFFFF, value)) return problem;
+  line = static_cast<uint16_t>(FormNumber(text, "line", 0xFFFF));
   inUse = static_cast<uint8_t>(use);
-  line = static_cast<uint16_t>(value);
-  return std::nullopt;
 }
 
 constexpr std::string_view RecordForm = "pci-data:N=BUS:DEV.FN:A,B,C,D (each pin LINE, - or USE/LINE) or pci-data:N=none";
 
-Problem Record(std::string_view text, PciInterruptRecord& record) {
+void Record(std::string_view text, PciInterruptRecord& record) {
   const auto colon = text.find(':');
   const auto dot = text.find('.', colon == std::string_view::npos ? 0 : colon);
   const auto pins = text.find(':', colon == std::string_view::npos ? 0 : colon + 1);
   if (colon == std::string_view::npos || dot == std::string_view::npos || pins == std::string_view::npos || dot > pins)
-    return fmt::format("expected {}", RecordForm);
-  uint64_t bus = 0, device = 0, function = 0;
-  if (auto problem = Number(text.substr(0, colon), "bus", 0xFF, bus)) return problem;
-  if (auto problem = Number(text.substr(colon + 1, dot - colon - 1), "device", 0xFF, device)) return problem;
-  if (auto problem = Number(text.substr(dot + 1, pins - dot - 1), "function", 0xFF, function)) return problem;
-  record.bus = static_cast<uint8_t>(bus);
-  record.device = static_cast<uint8_t>(device);
-  record.function = static_cast<uint8_t>(function);
+    throw InputError(fmt::format("expected {}", RecordForm));
+  record.bus = static_cast<uint8_t>(FormNumber(text.substr(0, colon), "bus", 0xFF));
+  record.device = static_cast<uint8_t>(FormNumber(text.substr(colon + 1, dot - colon - 1), "device", 0xFF));
+  record.function = static_cast<uint8_t>(FormNumber(text.substr(dot + 1, pins - dot - 1), "function", 0xFF));
   std::string_view rest = text.substr(pins + 1);
   for (size_t pin = 0; pin < 4; ++pin) {
     const auto comma = rest.find(',');
     if ((pin < 3) != (comma != std::string_view::npos))
-      return fmt::format("four pins INTA..INTD separated by commas, as in {}", RecordForm);
-    if (auto problem = Pin(rest.substr(0, comma), record.inUse[pin], record.lines[pin]))
-      return fmt::format("INT{}: {}", static_cast<char>('A' + pin), *problem);
+      throw InputError(fmt::format("four pins INTA..INTD separated by commas, as in {}", RecordForm));
+    try {
+      Pin(rest.substr(0, comma), record.inUse[pin], record.lines[pin]);
+    } catch (const InputError& problem) {
+      throw InputError(fmt::format("INT{}: {}", static_cast<char>('A' + pin), problem.what()));
+    }
     rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
   }
-  return std::nullopt;
 }
 
-Problem Filler(BoardDescription& board, std::string_view value, uint32_t PciInterruptData::*field, std::string_view what) {
-  uint64_t bytes = 0;
-  if (auto problem = Number(value, what, MaxPciDataFiller, bytes)) return problem;
-  return Rebuild(board, [&](PciInterruptData& data) -> Problem {
-    data.*field = static_cast<uint32_t>(bytes);
-    return std::nullopt;
-  });
+void Filler(BoardDescription& board, std::string_view value, uint32_t PciInterruptData::*field, std::string_view what) {
+  const auto bytes = static_cast<uint32_t>(FormNumber(value, what, MaxPciDataFiller));
+  Rebuild(board, [&](PciInterruptData& data) { data.*field = bytes; });
 }
 
 }  // namespace
 
-Problem ApplyPciDataRecord(BoardDescription& board, std::string_view change) {
+void ApplyPciDataRecord(BoardDescription& board, std::string_view change) {
   const auto equals = change.find('=');
-  if (equals == std::string_view::npos) return fmt::format("expected {}", RecordForm);
-  uint64_t index = 0;
-  if (auto problem = Number(change.substr(0, equals), "record", MaxPciDataRecords - 1, index)) return problem;
+  if (equals == std::string_view::npos) throw InputError(fmt::format("expected {}", RecordForm));
+  const uint64_t index = FormNumber(change.substr(0, equals), "record", MaxPciDataRecords - 1);
   const std::string_view value = change.substr(equals + 1);
-  return Rebuild(board, [&](PciInterruptData& data) -> Problem {
+  Rebuild(board, [&](PciInterruptData& data) {
     const size_t count = data.records.size();
     if (value == "none") {
-      if (index >= count) return fmt::format("there is no record {} ({} records)", index, count);
+      if (index >= count) throw InputError(fmt::format("there is no record {} ({} records)", index, count));
       data.records.erase(data.records.begin() + static_cast<std::ptrdiff_t>(index));
-      return std::nullopt;
+      return;
     }
-    if (index > count) return fmt::format("record {} would leave a gap: the table has {} records", index, count);
+    if (index > count)
+      throw InputError(fmt::format("record {} would leave a gap: the table has {} records", index, count));
     PciInterruptRecord record;
-    if (auto problem = Record(value, record)) return problem;
+    Record(value, record);
     if (index == count) data.records.push_back(record);
     else data.records[index] = record;
-    return std::nullopt;
   });
 }
 
-Problem ApplyPciDataRecords(BoardDescription& board, std::string_view value) {
-  if (value != "none") return "expected pci-data=none (records one by one: pci-data:N=...)";
-  return Rebuild(board, [](PciInterruptData& data) -> Problem {
-    data.records.clear();
-    return std::nullopt;
-  });
+void ApplyPciDataRecords(BoardDescription& board, std::string_view value) {
+  if (value != "none") throw InputError("expected pci-data=none (records one by one: pci-data:N=...)");
+  Rebuild(board, [](PciInterruptData& data) { data.records.clear(); });
 }
 
-Problem ApplyPciDataCount(BoardDescription& board, std::string_view value) {
+void ApplyPciDataCount(BoardDescription& board, std::string_view value) {
   std::optional<uint32_t> claimed;
-  if (value != "auto") {
-    uint64_t count = 0;
-    if (auto problem = Number(value, "count", UINT32_MAX, count)) return problem;
-    claimed = static_cast<uint32_t>(count);
-  }
-  return Rebuild(board, [&](PciInterruptData& data) -> Problem {
-    data.claimedCount = claimed;
-    return std::nullopt;
-  });
+  if (value != "auto") claimed = static_cast<uint32_t>(FormNumber(value, "count", UINT32_MAX));
+  Rebuild(board, [&](PciInterruptData& data) { data.claimedCount = claimed; });
 }
 
-Problem ApplyPciDataOffset(BoardDescription& board, std::string_view value) {
-  return Filler(board, value, &PciInterruptData::tableOffset, "table offset");
+void ApplyPciDataOffset(BoardDescription& board, std::string_view value) {
+  Filler(board, value, &PciInterruptData::tableOffset, "table offset");
 }
 
-Problem ApplyPciDataTrailing(BoardDescription& board, std::string_view value) {
-  return Filler(board, value, &PciInterruptData::trailingBytes, "trailing bytes");
+void ApplyPciDataTrailing(BoardDescription& board, std::string_view value) {
+  Filler(board, value, &PciInterruptData::trailingBytes, "trailing bytes");
 }
 
-Problem ApplyPciDataSignature(BoardDescription& board, std::string_view value) {
-  if (value != "on" && value != "off") return "expected pci-data-signature=on or off";
-  return Rebuild(board, [&](PciInterruptData& data) -> Problem {
-    data.signature = value == "on";
-    return std::nullopt;
-  });
+void ApplyPciDataSignature(BoardDescription& board, std::string_view value) {
+  if (value != "on" && value != "off") throw InputError("expected pci-data-signature=on or off");
+  Rebuild(board, [&](PciInterruptData& data) { data.signature = value == "on"; });
 }
 
-Problem ApplyPciDataFile(BoardDescription& board, std::string_view value) {
-  if (value == "none")
-    return Rebuild(board, [](PciInterruptData& data) -> Problem {
-      data.present = false;
-      return std::nullopt;
-    });
-  uint64_t volume = 0;
-  if (auto problem = Number(value, "volume", UINT32_MAX, volume)) return problem;
+void ApplyPciDataFile(BoardDescription& board, std::string_view value) {
+  if (value == "none") return Rebuild(board, [](PciInterruptData& data) { data.present = false; });
+  const uint64_t volume = FormNumber(value, "volume", UINT32_MAX);
   if (volume >= board.volumes.size())
-    return fmt::format("the board has no volume {} ({} volumes)", volume, board.volumes.size());
-  return Rebuild(board, [&](PciInterruptData& data) -> Problem {
+    throw InputError(fmt::format("the board has no volume {} ({} volumes)", volume, board.volumes.size()));
+  Rebuild(board, [&](PciInterruptData& data) {
     data.present = true;
     data.volume = static_cast<uint32_t>(volume);
-    return std::nullopt;
   });
 }
 

@@ -13,8 +13,6 @@
 // Every change rebuilds the compressed file.
 #pragma once
 
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "platform/board/board_description.h"
@@ -26,13 +24,13 @@ inline constexpr uint32_t MaxPciDataRecords = 512;
 inline constexpr uint32_t MaxPciDataFiller = 0x100000;
 
 // Each makes the change after its prefix ("pci-data:", "pci-data=", "pci-data-count=", ...);
-// returns why it cannot be made (the board is then unchanged).
-[[nodiscard]] std::optional<std::string> ApplyPciDataRecord(BoardDescription& board, std::string_view change);
-[[nodiscard]] std::optional<std::string> ApplyPciDataRecords(BoardDescription& board, std::string_view value);
-[[nodiscard]] std::optional<std::string> ApplyPciDataCount(BoardDescription& board, std::string_view value);
-[[nodiscard]] std::optional<std::string> ApplyPciDataOffset(BoardDescription& board, std::string_view value);
-[[nodiscard]] std::optional<std::string> ApplyPciDataTrailing(BoardDescription& board, std::string_view value);
-[[nodiscard]] std::optional<std::string> ApplyPciDataSignature(BoardDescription& board, std::string_view value);
-[[nodiscard]] std::optional<std::string> ApplyPciDataFile(BoardDescription& board, std::string_view value);
+// throws InputError saying why it cannot be made (the board is then unchanged).
+void ApplyPciDataRecord(BoardDescription& board, std::string_view change);
+void ApplyPciDataRecords(BoardDescription& board, std::string_view value);
+void ApplyPciDataCount(BoardDescription& board, std::string_view value);
+void ApplyPciDataOffset(BoardDescription& board, std::string_view value);
+void ApplyPciDataTrailing(BoardDescription& board, std::string_view value);
+void ApplyPciDataSignature(BoardDescription& board, std::string_view value);
+void ApplyPciDataFile(BoardDescription& board, std::string_view value);
 
 }  // namespace platform

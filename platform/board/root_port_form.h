@@ -16,10 +16,10 @@
 
 namespace platform {
 
-// Each returns why the change is refused, or an empty string when it was made; a refused change
-// leaves the settings as they were. target is the text between "root-port:" and '='.
-std::string ApplyRootPortSetting(ChipsetSettings& chipset, std::string_view target, std::string_view value);
-std::string ApplyRootPortFunctions(ChipsetSettings& chipset, std::string_view value);
+// Each makes the change or throws InputError saying why not; a refused change leaves the settings as
+// they were. target is the text between "root-port:" and '='.
+void ApplyRootPortSetting(ChipsetSettings& chipset, std::string_view target, std::string_view value);
+void ApplyRootPortFunctions(ChipsetSettings& chipset, std::string_view value);
 
 // "present", "after-retrain", ...: the form's name of a link behaviour.
 std::string_view RootPortLinkName(RootPortLink link);

@@ -281,7 +281,7 @@ class ChangeList {
 }  // namespace
 
 void ApplyScenarioText(BoardDescription& board, std::string_view text, const std::string& sourceName,
-                       const std::string& fileDirectory) {
+                       const std::string& fileDirectory, const ScenarioChangeObserver& observer) {
   toml::table root;
   try {
     root = toml::parse(text, sourceName);
@@ -305,6 +305,7 @@ void ApplyScenarioText(BoardDescription& board, std::string_view text, const std
     } catch (const InputError& error) {
       throw InputError(fmt::format("{}: {}", Location(sourceName, change.at), error.what()));
     }
+    if (observer) observer(changed, fmt::format("{}: \"{}\"", Location(sourceName, change.at), change.change));
   }
   board = std::move(changed);
 }
@@ -321,10 +322,12 @@ std::string ReadScenarioFile(const std::string& path) {
 
 }  // namespace
 
-void ApplyScenarioFile(BoardDescription& board, const std::string& path) {
+void ApplyScenarioFileObserved(BoardDescription& board, const std::string& path, const ScenarioChangeObserver& observer) {
   const auto slash = path.rfind('/');
   const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  ApplyScenarioText(board, ReadScenarioFile(path), path, directory);
+  ApplyScenarioText(board, ReadScenarioFile(path), path, directory, observer);
 }
+
+void ApplyScenarioFile(BoardDescription& board, const std::string& path) { ApplyScenarioFileObserved(board, path, {}); }
 
 }  // namespace platform

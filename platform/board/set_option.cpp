@@ -10,7 +10,9 @@
 #include "platform/board/board_module_forms.h"
 #include "platform/board/ec_setting_form.h"
 #include "platform/board/crash_log_form.h"
+#include "platform/board/device_form.h"
 #include "platform/board/firmware_file_form.h"
+#include "platform/board/form_number.h"
 #include "platform/board/input_error.h"
 #include "platform/board/microcode_form.h"
 #include "platform/board/pad_setting_form.h"
@@ -22,7 +24,6 @@
 #include "platform/board/pci_presence.h"
 #include "platform/board/root_port_form.h"
 #include "platform/board/variable_names.h"
-#include "platform/devices/host_bridge.h"
 #include "platform/pei/memory_arena.h"
 
 namespace platform {
@@ -31,45 +32,15 @@ namespace {
 
 constexpr auto npos = std::string_view::npos;
 
-// Why a change cannot be made; the public entry points turn it into an InputError that quotes the
-// change. Every form checks everything before it touches the board, so a refused change leaves the
+// Why a change cannot be made, as every form throws it; the public entry points put the change in
+// front. Every form checks everything before it touches the board, so a refused change leaves the
 // board as it was.
-struct RefusedChange {
-  std::string reason;
-};
-
-[[noreturn]] void Refuse(std::string reason) { throw RefusedChange{std::move(reason)}; }
+[[noreturn]] void Refuse(const std::string& reason) { throw InputError(reason); }
 
 std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
   if (first == npos) return {};
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-uint64_t WidthMax(unsigned bytes) { return bytes >= 8 ? UINT64_MAX : (uint64_t{1} << (8 * bytes)) - 1; }
-
-std::string WidthName(unsigned bytes) { return bytes == 1 ? "a byte" : fmt::format("{} bits", 8 * bytes); }
-
-uint64_t Number(std::string_view text, std::string_view what, uint64_t max) {
-  const ParsedNumber parsed = ParseNumber(text);
-  if (!parsed.problem.empty()) Refuse(fmt::format("{} '{}' {}", what, text, parsed.problem));
-  if (parsed.value > max) Refuse(fmt::format("{} {} is larger than {}", what, text, Hex(max)));
-  return parsed.value;
-}
-
-// A number of bytes or an address, K, M or G allowed.
-uint64_t Size(std::string_view text, std::string_view what, uint64_t max) {
-  const ParsedNumber parsed = ParseSizeNumber(text);
-  if (!parsed.problem.empty()) Refuse(fmt::format("{} '{}' {} (K, M or G may follow)", what, text, parsed.problem));
-  if (parsed.value > max) Refuse(fmt::format("{} {} is larger than {}", what, text, Hex(max)));
-  return parsed.value;
-}
-
-// A value that must fit a register or field of `bytes` bytes.
-uint64_t FieldValue(std::string_view text, unsigned bytes) {
-  const uint64_t value = Number(text, "value", UINT64_MAX);
-  if (value > WidthMax(bytes)) Refuse(fmt::format("value {} does not fit in {}", text, WidthName(bytes)));
-  return value;
 }
 
 struct Assignment {
@@ -109,8 +80,8 @@ void ApplyVariableWrite(BoardDescription& board, std::string_view target, std::s
   if (name.ends_with(".d")) width = 4;
   if (width != 1) name.remove_suffix(2);
   const VariableTarget variableName = ResolveTarget(board, Trim(name));
-  const uint64_t offset = Number(Trim(target.substr(open + 1, target.size() - open - 2)), "offset", UINT64_MAX);
-  const uint64_t value = FieldValue(valueText, width);
+  const uint64_t offset = FormNumber(Trim(target.substr(open + 1, target.size() - open - 2)), "offset", UINT64_MAX);
+  const uint64_t value = FormRegisterValue(valueText, width);
 
   BoardVariable* variable = board.FindVariable(variableName.name);
   if (variable == nullptr)
@@ -132,7 +103,7 @@ void ApplyMissing(BoardDescription& board, std::string_view rest) {
 void ApplySize(BoardDescription& board, std::string_view rest) {
   const Assignment parts = SplitAssignment(rest, "size:NAME=N");
   const VariableTarget target = ResolveTarget(board, parts.target);
-  const uint64_t size = Number(parts.value, "size", UINT64_MAX);
+  const uint64_t size = FormNumber(parts.value, "size", UINT64_MAX);
   if (size > MaxVariableSize)
     Refuse(fmt::format("size {} is larger than the {} bytes a variable may hold", parts.value, MaxVariableSize));
   if (BoardVariable* variable = board.FindVariable(target.name)) {
@@ -158,8 +129,8 @@ std::string PcdWidthText(PcdWidth width) {
 
 void ApplyPcd(BoardDescription& board, std::string_view rest) {
   const Assignment parts = SplitAssignment(rest, "pcd:TOKEN=V");
-  const auto token = static_cast<uint32_t>(Number(parts.target, "token", UINT32_MAX));
-  const uint64_t value = Number(parts.value, "value", UINT64_MAX);
+  const auto token = static_cast<uint32_t>(FormNumber(parts.target, "token", UINT32_MAX));
+  const uint64_t value = FormNumber(parts.value, "value", UINT64_MAX);
   if (const PcdToken* known = FindPcdToken(token)) {
     if (known->width == PcdWidth::Pointer)
       Refuse(fmt::format("token {} is a pointer token: give its bytes with pcd-bytes:{}=HEX", token, token));
@@ -186,7 +157,7 @@ std::vector<uint8_t> HexBytes(std::string_view hex) {
 
 void ApplyPcdBytes(BoardDescription& board, std::string_view rest) {
   const Assignment parts = SplitAssignment(rest, "pcd-bytes:TOKEN=HEX");
-  const auto token = static_cast<uint32_t>(Number(parts.target, "token", UINT32_MAX));
+  const auto token = static_cast<uint32_t>(FormNumber(parts.target, "token", UINT32_MAX));
   if (const PcdToken* known = FindPcdToken(token);
       known != nullptr && known->width != PcdWidth::Pointer && known->width != PcdWidth::Address)
     Refuse(fmt::format("token {} holds {}, not a table: use pcd:{}=V", token, PcdWidthText(known->width), token));
@@ -197,8 +168,8 @@ void ApplyPcdBytes(BoardDescription& board, std::string_view rest) {
 
 void ApplyMsr(BoardDescription& board, std::string_view rest) {
   const Assignment parts = SplitAssignment(rest, "msr:INDEX=V");
-  const auto index = static_cast<uint32_t>(Number(parts.target, "MSR index", UINT32_MAX));
-  const uint64_t value = Number(parts.value, "value", UINT64_MAX);
+  const auto index = static_cast<uint32_t>(FormNumber(parts.target, "MSR index", UINT32_MAX));
+  const uint64_t value = FormNumber(parts.value, "value", UINT64_MAX);
   board.msrs[index] = value;
 }
 
@@ -214,9 +185,9 @@ void ApplyCpuid(BoardDescription& board, std::string_view rest) {
   const Assignment parts = SplitAssignment(rest, "cpuid:LEAF.eax=V");
   const auto dot = parts.target.rfind('.');
   if (dot == npos) Refuse("expected cpuid:LEAF.eax=V (or .ebx, .ecx, .edx)");
-  const auto leaf = static_cast<uint32_t>(Number(parts.target.substr(0, dot), "leaf", UINT32_MAX));
+  const auto leaf = static_cast<uint32_t>(FormNumber(parts.target.substr(0, dot), "leaf", UINT32_MAX));
   const std::string_view name = parts.target.substr(dot + 1);
-  const auto value = static_cast<uint32_t>(FieldValue(parts.value, 4));
+  const auto value = static_cast<uint32_t>(FormRegisterValue(parts.value, 4));
   for (const auto& reg : CpuidRegisters)
     if (reg.name == name) {
       board.cpuid[leaf].*reg.field = value;
@@ -227,10 +198,10 @@ void ApplyCpuid(BoardDescription& board, std::string_view rest) {
 
 void ApplyMmio(BoardDescription& board, std::string_view rest, unsigned width) {
   const Assignment parts = SplitAssignment(rest, fmt::format("mmio{}:ADDR=V", 8 * width));
-  const auto address = static_cast<uint32_t>(Number(parts.target, "address", UINT32_MAX));
+  const auto address = static_cast<uint32_t>(FormNumber(parts.target, "address", UINT32_MAX));
   if (address % width != 0)
     Refuse(fmt::format("address {} is not aligned to the register width of {} bytes", Hex(address), width));
-  const auto value = static_cast<uint32_t>(FieldValue(parts.value, width));
+  const auto value = static_cast<uint32_t>(FormRegisterValue(parts.value, width));
   board.mmio[address] = {width, value};
 }
 
@@ -265,14 +236,14 @@ void ApplyPolicy(BoardDescription& board, std::string_view rest) {
     if (name == entry.Name) info = &entry;
   if (info == nullptr) Refuse(fmt::format("unknown policy block '{}'", name));
   const uint64_t size = info->Size;
-  const uint64_t offset = Number(Trim(target.substr(open + 1, target.size() - open - 2)), "offset", UINT64_MAX);
+  const uint64_t offset = FormNumber(Trim(target.substr(open + 1, target.size() - open - 2)), "offset", UINT64_MAX);
   if (offset < ConfigBlockDataOffset)
     Refuse(fmt::format("offset {} lies in the block header; data starts at {}", Hex(offset),
                        Hex(ConfigBlockDataOffset)));
   if (offset > size || size - offset < width)
     Refuse(fmt::format("offset {} ({} byte{}) lies outside {}, which is {} bytes", Hex(offset), width,
                        width == 1 ? "" : "s", info->Name, size));
-  const uint64_t value = FieldValue(parts.value, width);
+  const uint64_t value = FormRegisterValue(parts.value, width);
   board.policyPresets.push_back({std::string(info->Name), static_cast<uint32_t>(offset), width,
                                  static_cast<uint32_t>(value)});
 }
@@ -281,122 +252,27 @@ void ApplyPolicy(BoardDescription& board, std::string_view rest) {
 // board-setting-status:N=V: the status it answers with (a warning still delivers the bytes).
 void ApplyBoardSetting(BoardDescription& board, std::string_view rest) {
   const Assignment parts = SplitAssignment(rest, "board-setting:N=HEX");
-  const auto number = static_cast<uint32_t>(Number(parts.target, "setting number", UINT32_MAX));
+  const auto number = static_cast<uint32_t>(FormNumber(parts.target, "setting number", UINT32_MAX));
   board.boardSettings[number].bytes = HexBytes(parts.value);
 }
 
 void ApplyBoardSettingStatus(BoardDescription& board, std::string_view rest) {
   const Assignment parts = SplitAssignment(rest, "board-setting-status:N=V");
-  const auto number = static_cast<uint32_t>(Number(parts.target, "setting number", UINT32_MAX));
-  board.boardSettings[number].status = static_cast<EFI_STATUS>(Number(parts.value, "status", UINT32_MAX));
+  const auto number = static_cast<uint32_t>(FormNumber(parts.target, "setting number", UINT32_MAX));
+  board.boardSettings[number].status = static_cast<EFI_STATUS>(FormNumber(parts.value, "status", UINT32_MAX));
 }
 
 void ApplyBoardListResult(BoardDescription& board, std::string_view value) {
-  board.boardList.result = static_cast<uint32_t>(Number(value, "result", UINT32_MAX));
+  board.boardList.result = static_cast<uint32_t>(FormNumber(value, "result", UINT32_MAX));
 }
 
 void ApplyBoardListStatus(BoardDescription& board, std::string_view value) {
-  board.boardList.status = static_cast<EFI_STATUS>(Number(value, "status", UINT32_MAX));
-}
-
-// device:NAME=visible|hidden|absent and device:NAME.FIELD=V: the chipset devices as the board
-// leaves them at reset, so that hidden or absent functions and their status registers can be booted.
-DevicePresence Presence(std::string_view text) {
-  if (text == "visible") return DevicePresence::Visible;
-  if (text == "hidden") return DevicePresence::Hidden;
-  if (text == "absent") return DevicePresence::Absent;
-  Refuse(fmt::format("device state '{}' is not visible, hidden or absent", text));
-}
-
-// TOLUD keeps the top of low usable DRAM in bits 31:20: a value the register cannot hold is
-// refused rather than cut down to a megabyte the user did not write.
-uint32_t Tolud(std::string_view text) {
-  const uint64_t value = Size(text, "TOLUD", HostBridge::ToludAddressMask);
-  if ((value & ~uint64_t{HostBridge::ToludAddressMask}) != 0)
-    Refuse(fmt::format("TOLUD {} is not a whole number of MiB (the register holds bits 31:20)", text));
-  return static_cast<uint32_t>(value);
-}
-
-// device:lpc.FIELD=V: what earlier firmware left in a decode register of the LPC bridge and of its
-// copy behind port 0x88. A bit the register does not have is refused, not dropped.
-void ApplyLpcDecode(LpcDecodeValues& decodes, std::string_view field, std::string_view text) {
-  const auto checked = [&](unsigned bytes, uint32_t writable) {
-    const uint32_t value = static_cast<uint32_t>(FieldValue(text, bytes));
-    if ((value & ~writable) != 0)
-      Refuse(fmt::format("value {} sets bits that lpc.{} does not have (its bits: {})", text, field, Hex(writable)));
-    return value;
-  };
-  if (field == "io-decode") {
-    decodes.ioDecode = static_cast<uint16_t>(checked(2, LpcIoDecodeWritable));
-  } else if (field == "decode-enables") {
-    decodes.decodeEnables = static_cast<uint16_t>(checked(2, LpcDecodeEnablesWritable));
-  } else if (field.size() == 8 && field.starts_with("generic") && field[7] >= '0' && field[7] <= '3') {
-    decodes.genericRanges[field[7] - '0'] = checked(4, LpcGenericRangeWritable);
-  } else {
-    Refuse(fmt::format("lpc has no field '{}' (known: io-decode, decode-enables, generic0 to generic3; its device ID "
-                       "is pch-did=)",
-                       field));
-  }
+  board.boardList.status = static_cast<EFI_STATUS>(FormNumber(value, "status", UINT32_MAX));
 }
 
 void ApplyDevice(BoardDescription& board, std::string_view rest) {
-  constexpr std::string_view Form =
-      "device:NAME=visible|hidden|absent or device:NAME.FIELD=V (trace-hub0, trace-hub1: .bar .status; "
-      "p2sb; me: .status6c; host-bridge: .tolud .fc; lpc: .io-decode .decode-enables .generic0 to .generic3; "
-      "spi: .hsfsts)";
-  const Assignment parts = SplitAssignment(rest, Form);
-  const auto dot = parts.target.find('.');
-  const std::string_view device = parts.target.substr(0, dot);
-  const std::string_view field = dot == npos ? std::string_view{} : parts.target.substr(dot + 1);
-  ChipsetSettings& chipset = board.chipset;
-
-  if (device == "trace-hub0" || device == "trace-hub1") {
-    TraceHubSettings& hub = chipset.traceHubs[device == "trace-hub0" ? 0 : 1];
-    if (field.empty()) hub.presence = Presence(parts.value);
-    else if (field == "bar") hub.bar = static_cast<uint32_t>(FieldValue(parts.value, 4));
-    else if (field == "status") hub.status = static_cast<uint32_t>(FieldValue(parts.value, 4));
-    else Refuse(fmt::format("{} has no field '{}' (known: bar, status)", device, field));
-  } else if (device == "p2sb") {
-    if (!field.empty()) Refuse(fmt::format("p2sb has no field '{}'", field));
-    chipset.p2sb.presence = Presence(parts.value);
-  } else if (device == "host-bridge") {
-    if (field.empty()) {
-      if (Presence(parts.value) == DevicePresence::Hidden) Refuse("the host bridge is visible or absent");
-      chipset.hostBridge.present = Presence(parts.value) == DevicePresence::Visible;
-    } else if (field == "tolud") {
-      chipset.hostBridge.topOfLowUsableMemory = Tolud(parts.value);
-    } else if (field == "fc") {
-      chipset.hostBridge.registerFc = static_cast<uint8_t>(FieldValue(parts.value, 1));
-    } else {
-      Refuse(fmt::format("host-bridge has no field '{}' (known: tolud, fc)", field));
-    }
-  } else if (device == "lpc") {
-    if (field.empty()) {
-      if (Presence(parts.value) == DevicePresence::Hidden) Refuse("the LPC bridge is visible or absent");
-      // Without the bridge the device ID reads all ones, which selects another GPIO group table.
-      ChipsetSettings changed = chipset;
-      changed.lpc.present = Presence(parts.value) == DevicePresence::Visible;
-      if (auto problem = PadSettingsProblem(changed)) Refuse(*problem);
-      chipset.lpc.present = changed.lpc.present;
-    } else {
-      ApplyLpcDecode(chipset.lpc.decodes, field, parts.value);
-    }
-  } else if (device == "spi") {
-    if (field.empty()) Refuse("the SPI controller is always there; its one field is hsfsts");
-    if (field != "hsfsts") Refuse(fmt::format("spi has no field '{}' (known: hsfsts)", field));
-    chipset.spi.status = static_cast<uint16_t>(FieldValue(parts.value, 2));
-  } else if (device == "me") {
-    if (field.empty()) {
-      if (Presence(parts.value) == DevicePresence::Hidden) Refuse("the ME interface is visible or absent");
-      chipset.me.present = Presence(parts.value) == DevicePresence::Visible;
-    } else if (field == "status6c") {
-      chipset.me.status6C = static_cast<uint32_t>(FieldValue(parts.value, 4));
-    } else {
-      Refuse(fmt::format("me has no field '{}' (known: status6c)", field));
-    }
-  } else {
-    Refuse(fmt::format("unknown device '{}' (expected {})", device, Form));
-  }
+  const Assignment parts = SplitAssignment(rest, DeviceForm());
+  ApplyDeviceSetting(board, parts.target, parts.value);
 }
 
 // pci:B:D.F=absent|present: a modelled PCI function taken off the board or put back.
@@ -410,52 +286,14 @@ void ApplyPci(BoardDescription& board, std::string_view rest) {
 // The device ID also picks the GPIO group table, so it may not leave a pad setting without its pad.
 void ApplyPchDeviceId(BoardDescription& board, std::string_view value) {
   ChipsetSettings changed = board.chipset;
-  changed.lpc.deviceId = static_cast<uint16_t>(FieldValue(value, 2));
+  changed.lpc.deviceId = static_cast<uint16_t>(FormRegisterValue(value, 2));
   if (auto problem = PadSettingsProblem(changed)) Refuse(*problem);
   board.chipset.lpc.deviceId = changed.lpc.deviceId;
 }
 
-// pad:GROUP.PAD.FIELD=V: a GPIO pad's power-on state (pad_setting_form.h).
-void ApplyPad(BoardDescription& board, std::string_view rest) {
-  if (auto problem = ApplyPadSetting(board, rest)) Refuse(*problem);
-}
-
-void ApplyPciFunctionForm(BoardDescription& board, std::string_view rest) {
-  if (auto problem = ApplyPciFunctionSetting(board, rest)) Refuse(*problem);
-}
-void ApplyPciCapsForm(BoardDescription& board, std::string_view rest) {
-  if (auto problem = ApplyPciCapabilities(board, rest)) Refuse(*problem);
-}
-void ApplySsidTableForm(BoardDescription& board, std::string_view rest) {
-  if (auto problem = ApplySsidTable(board, rest)) Refuse(*problem);
-}
-void ApplySsidTableEndForm(BoardDescription& board, std::string_view rest) {
-  if (auto problem = ApplySsidTableEnd(board, rest)) Refuse(*problem);
-}
-
-void ApplyEcCommandForm(BoardDescription& board, std::string_view rest) {
-  if (auto problem = ApplyEcCommand(board, rest)) Refuse(*problem);
-}
-void ApplyEcFaultForm(BoardDescription& board, std::string_view value) {
-  if (auto problem = ApplyEcFault(board, value)) Refuse(*problem);
-}
 // variables-dir=DIR: the variables of an efivarfs-style directory over the board's.
 void ApplyVariablesDirForm(BoardDescription& board, std::string_view value) {
-  try {
-    ApplyVariableDirectory(board, std::string(value));
-  } catch (const InputError& error) {
-    Refuse(error.what());
-  }
-}
-
-void ApplyEcCallsForm(BoardDescription& board, std::string_view value) {
-  if (auto problem = ApplyEcCalls(board, value)) Refuse(*problem);
-}
-void ApplyHashedTableForm(BoardDescription& board, std::string_view rest) {
-  if (auto problem = ApplyHashedTableBytes(board, rest)) Refuse(*problem);
-}
-void ApplyHashedTableSizeForm(BoardDescription& board, std::string_view value) {
-  if (auto problem = ApplyHashedTableSize(board, value)) Refuse(*problem);
+  ApplyVariableDirectory(board, std::string(value));
 }
 
 void ApplyLogoForm(BoardDescription& board, std::string_view value) {
@@ -464,51 +302,19 @@ void ApplyLogoForm(BoardDescription& board, std::string_view value) {
 void ApplyGraphicsDataForm(BoardDescription& board, std::string_view value) {
   if (auto problem = ApplyGraphicsDataFile(board, value)) Refuse(*problem);
 }
-void ApplyPciDataRecordForm(BoardDescription& board, std::string_view rest) {
-  if (auto problem = ApplyPciDataRecord(board, rest)) Refuse(*problem);
-}
-void ApplyPciDataRecordsForm(BoardDescription& board, std::string_view value) {
-  if (auto problem = ApplyPciDataRecords(board, value)) Refuse(*problem);
-}
-void ApplyPciDataCountForm(BoardDescription& board, std::string_view value) {
-  if (auto problem = ApplyPciDataCount(board, value)) Refuse(*problem);
-}
-void ApplyPciDataOffsetForm(BoardDescription& board, std::string_view value) {
-  if (auto problem = ApplyPciDataOffset(board, value)) Refuse(*problem);
-}
-void ApplyPciDataTrailingForm(BoardDescription& board, std::string_view value) {
-  if (auto problem = ApplyPciDataTrailing(board, value)) Refuse(*problem);
-}
-void ApplyPciDataSignatureForm(BoardDescription& board, std::string_view value) {
-  if (auto problem = ApplyPciDataSignature(board, value)) Refuse(*problem);
-}
-void ApplyPciDataFileForm(BoardDescription& board, std::string_view value) {
-  if (auto problem = ApplyPciDataFile(board, value)) Refuse(*problem);
-}
+
 void ApplyMicrocodeForm(BoardDescription& board, std::string_view rest) {
   const Assignment parts = SplitAssignment(rest, "microcode:N.FIELD=V or microcode:N=none");
-  if (auto problem = ApplyMicrocodeUpdate(board, parts.target, parts.value)) Refuse(*problem);
-}
-void ApplyMicrocodeVolumeForm(BoardDescription& board, std::string_view value) {
-  if (auto problem = ApplyMicrocodeVolume(board, value)) Refuse(*problem);
-}
-void ApplyMicrocodeProviderForm(BoardDescription& board, std::string_view value) {
-  if (auto problem = ApplyMicrocodeProvider(board, value)) Refuse(*problem);
-}
-void ApplyMicrocodeProviderStatusForm(BoardDescription& board, std::string_view value) {
-  if (auto problem = ApplyMicrocodeProviderStatus(board, value)) Refuse(*problem);
-}
-void ApplyPolicyByteHobForm(BoardDescription& board, std::string_view value) {
-  if (auto problem = ApplyPolicyByteHob(board, value)) Refuse(*problem);
+  ApplyMicrocodeUpdate(board, parts.target, parts.value);
 }
 
 void ApplyBootMode(BoardDescription& board, std::string_view value) {
-  board.bootMode = static_cast<EFI_BOOT_MODE>(Number(value, "boot mode", UINT32_MAX));
+  board.bootMode = static_cast<EFI_BOOT_MODE>(FormNumber(value, "boot mode", UINT32_MAX));
 }
 
 // memory-size=N: the permanent memory the PEI core hands out, with K, M or G allowed.
 void ApplyMemorySize(BoardDescription& board, std::string_view value) {
-  const uint64_t size = Size(value, "memory size", UINT64_MAX);
+  const uint64_t size = FormSize(value, "memory size", UINT64_MAX);
   if (size % MemoryArena::PageSize != 0) Refuse(fmt::format("memory size {} is not a whole number of 4 KiB pages", value));
   if (size < MinPermanentMemorySize || size > MaxPermanentMemorySize)
     Refuse(fmt::format("memory size {} is outside {} to {} (64K to 2G)", value, Hex(MinPermanentMemorySize),
@@ -529,10 +335,10 @@ BoardDescription::SmramDescriptor SmramDescriptor(std::string_view text) {
   const auto at = starts.find('@');
 
   BoardDescription::SmramDescriptor d;
-  d.physicalStart = Size(Trim(starts.substr(0, at)), "start", UINT64_MAX);
-  d.cpuStart = at == npos ? d.physicalStart : Size(Trim(starts.substr(at + 1)), "processor start", UINT64_MAX);
-  d.size = Size(sizeText, "size", UINT64_MAX);
-  if (colon != npos) d.state = Number(Trim(rest.substr(colon + 1)), "state", UINT64_MAX);
+  d.physicalStart = FormSize(Trim(starts.substr(0, at)), "start", UINT64_MAX);
+  d.cpuStart = at == npos ? d.physicalStart : FormSize(Trim(starts.substr(at + 1)), "processor start", UINT64_MAX);
+  d.size = FormSize(sizeText, "size", UINT64_MAX);
+  if (colon != npos) d.state = FormNumber(Trim(rest.substr(colon + 1)), "state", UINT64_MAX);
   if (d.size > UINT64_MAX - d.physicalStart)
     Refuse(fmt::format("descriptor '{}' reaches past the 64-bit address space", text));
   return d;
@@ -563,45 +369,42 @@ void ApplySmramCount(BoardDescription& board, std::string_view value) {
     board.smram.claimedCount.reset();
     return;
   }
-  board.smram.claimedCount = static_cast<uint32_t>(Number(value, "count", UINT32_MAX));
+  board.smram.claimedCount = static_cast<uint32_t>(FormNumber(value, "count", UINT32_MAX));
 }
 
 void ApplyTriggerStatus(BoardDescription& board, std::string_view value) {
-  board.triggerStatus = static_cast<EFI_STATUS>(Number(value, "status", UINT32_MAX));
+  board.triggerStatus = static_cast<EFI_STATUS>(FormNumber(value, "status", UINT32_MAX));
 }
 
 void ApplyPmc(BoardDescription& board, std::string_view rest) {
   const Assignment parts = SplitAssignment(rest, "pmc:discovery=V, pmc:latency-us=N or pmc:fault=none|busy|error");
-  if (std::string problem = ApplyPmcSetting(board.chipset, parts.target, parts.value); !problem.empty())
-    Refuse(std::move(problem));
+  ApplyPmcSetting(board.chipset, parts.target, parts.value);
 }
 
 void ApplyCrashLogRegionForm(BoardDescription& board, std::string_view rest) {
   const Assignment parts = SplitAssignment(rest, "crashlog-region:N=OFFSET+WORDS:FILL");
-  if (std::string problem = ApplyCrashLogRegion(board.chipset, parts.target, parts.value); !problem.empty())
-    Refuse(std::move(problem));
+  ApplyCrashLogRegion(board.chipset, parts.target, parts.value);
 }
 
 void ApplyCrashLogTableCountForm(BoardDescription& board, std::string_view value) {
-  if (std::string problem = ApplyCrashLogTableCount(board.chipset, value); !problem.empty()) Refuse(std::move(problem));
+  ApplyCrashLogTableCount(board.chipset, value);
 }
 
 // root-port:N...=V and root-port-functions=F0,...,F7: the PCI Express root ports (root_port_form.h).
 void ApplyRootPort(BoardDescription& board, std::string_view rest) {
   const Assignment parts = SplitAssignment(rest, "root-port:N=LINK, root-port:N.endpoint=VID:DID or root-port:N.capabilities=LIST");
-  if (std::string problem = ApplyRootPortSetting(board.chipset, parts.target, parts.value); !problem.empty())
-    Refuse(std::move(problem));
+  ApplyRootPortSetting(board.chipset, parts.target, parts.value);
 }
 
 void ApplyRootPortFunctionsForm(BoardDescription& board, std::string_view value) {
-  if (std::string problem = ApplyRootPortFunctions(board.chipset, value); !problem.empty()) Refuse(std::move(problem));
+  ApplyRootPortFunctions(board.chipset, value);
 }
 
 // The board modules' forms (board_module_forms.h): each names its own form in its refusals.
-template <std::string (*Form)(BoardDescription&, std::string_view, std::string_view)>
+template <void (*Form)(BoardDescription&, std::string_view, std::string_view)>
 void ApplyBoardModuleForm(BoardDescription& board, std::string_view rest) {
   const Assignment parts = SplitAssignment(rest, "N=V");
-  if (std::string problem = Form(board, parts.target, parts.value); !problem.empty()) Refuse(std::move(problem));
+  Form(board, parts.target, parts.value);
 }
 
 struct NamedForm {
@@ -614,18 +417,18 @@ constexpr NamedForm PrefixedForms[] = {
     {"msr:", ApplyMsr},         {"cpuid:", ApplyCpuid},   {"mmio8:", ApplyMmio8},   {"mmio16:", ApplyMmio16},
     {"mmio32:", ApplyMmio32},   {"absent:", ApplyAbsent}, {"policy:", ApplyPolicy},
     {"board-setting:", ApplyBoardSetting}, {"board-setting-status:", ApplyBoardSettingStatus},
-    {"device:", ApplyDevice},   {"pci:", ApplyPci},       {"pad:", ApplyPad},
-    {"ec-command:", ApplyEcCommandForm}, {"hashed-table:", ApplyHashedTableForm},
+    {"device:", ApplyDevice},   {"pci:", ApplyPci},       {"pad:", ApplyPadSetting},
+    {"ec-command:", ApplyEcCommand}, {"hashed-table:", ApplyHashedTableBytes},
     {"pmc:", ApplyPmc},         {"crashlog-region:", ApplyCrashLogRegionForm},
     {"root-port:", ApplyRootPort},
-    {"pci-data:", ApplyPciDataRecordForm},
+    {"pci-data:", ApplyPciDataRecord},
     {"board-item:", ApplyBoardModuleForm<ApplyBoardItem>},
     {"board-item-status:", ApplyBoardModuleForm<ApplyBoardItemStatus>},
     {"flash-region:", ApplyBoardModuleForm<ApplyFlashRegion>},
     {"flash-region-status:", ApplyBoardModuleForm<ApplyFlashRegionStatus>},
     {"recovery-range:", ApplyBoardModuleForm<ApplyRecoveryRange>},
-    {"pci-function:", ApplyPciFunctionForm}, {"pci-caps:", ApplyPciCapsForm},
-    {"ssid-table:", ApplySsidTableForm}, {"ssid-table-end:", ApplySsidTableEndForm},
+    {"pci-function:", ApplyPciFunctionSetting}, {"pci-caps:", ApplyPciCapabilities},
+    {"ssid-table:", ApplySsidTable}, {"ssid-table-end:", ApplySsidTableEnd},
     {"microcode:", ApplyMicrocodeForm},
 };
 
@@ -637,24 +440,24 @@ constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},
                                       {"smram-count", ApplySmramCount},
                                       {"board-list-result", ApplyBoardListResult},
                                       {"board-list-status", ApplyBoardListStatus},
-                                      {"ec-fault", ApplyEcFaultForm},
-                                      {"ec-calls", ApplyEcCallsForm},
+                                      {"ec-fault", ApplyEcFault},
+                                      {"ec-calls", ApplyEcCalls},
                                       {"variables-dir", ApplyVariablesDirForm},
-                                      {"hashed-table-size", ApplyHashedTableSizeForm},
+                                      {"hashed-table-size", ApplyHashedTableSize},
                                       {"crashlog-table-count", ApplyCrashLogTableCountForm},
                                       {"logo", ApplyLogoForm},
                                       {"graphics-data", ApplyGraphicsDataForm},
                                       {"root-port-functions", ApplyRootPortFunctionsForm},
-                                      {"pci-data", ApplyPciDataRecordsForm},
-                                      {"pci-data-count", ApplyPciDataCountForm},
-                                      {"pci-data-offset", ApplyPciDataOffsetForm},
-                                      {"pci-data-trailing", ApplyPciDataTrailingForm},
-                                      {"pci-data-signature", ApplyPciDataSignatureForm},
-                                      {"pci-data-file", ApplyPciDataFileForm},
-                                      {"microcode-volume", ApplyMicrocodeVolumeForm},
-                                      {"microcode-provider", ApplyMicrocodeProviderForm},
-                                      {"microcode-provider-status", ApplyMicrocodeProviderStatusForm},
-                                      {"policy-byte-hob", ApplyPolicyByteHobForm}};
+                                      {"pci-data", ApplyPciDataRecords},
+                                      {"pci-data-count", ApplyPciDataCount},
+                                      {"pci-data-offset", ApplyPciDataOffset},
+                                      {"pci-data-trailing", ApplyPciDataTrailing},
+                                      {"pci-data-signature", ApplyPciDataSignature},
+                                      {"pci-data-file", ApplyPciDataFile},
+                                      {"microcode-volume", ApplyMicrocodeVolume},
+                                      {"microcode-provider", ApplyMicrocodeProvider},
+                                      {"microcode-provider-status", ApplyMicrocodeProviderStatus},
+                                      {"policy-byte-hob", ApplyPolicyByteHob}};
 
 std::string KnownForms() {
   std::string text = "NAME[OFF]=, NAME.w[OFF]=, NAME.d[OFF]=";
@@ -684,16 +487,23 @@ void Apply(BoardDescription& board, std::string_view change) {
 void ApplyBoardChange(BoardDescription& board, std::string_view change) {
   try {
     Apply(board, change);
-  } catch (const RefusedChange& problem) {
-    throw InputError(fmt::format("\"{}\": {}", change, problem.reason));
+  } catch (const InputError& problem) {
+    throw InputError(fmt::format("\"{}\": {}", change, problem.what()));
   }
+}
+
+std::vector<std::string> SetChangeKinds() {
+  std::vector<std::string> kinds;
+  for (const auto& form : PrefixedForms) kinds.emplace_back(form.name);
+  for (const auto& form : SettingForms) kinds.push_back(std::string(form.name) + "=");
+  return kinds;
 }
 
 void ApplySetOption(BoardDescription& board, const std::string& change) {
   try {
     Apply(board, change);
-  } catch (const RefusedChange& problem) {
-    throw InputError(fmt::format("--set \"{}\": {}", change, problem.reason));
+  } catch (const InputError& problem) {
+    throw InputError(fmt::format("--set \"{}\": {}", change, problem.what()));
   }
 }
 

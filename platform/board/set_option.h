@@ -6,7 +6,7 @@
 //   mmio8:ADDR=V  mmio16:ADDR=V  mmio32:ADDR=V  a device register preset
 //   policy:BLOCK[OFF]=V  policy:BLOCK.w[OFF]=V  policy:BLOCK.d[OFF]=V   a policy block field preset
 //   board-setting:N=HEX  board-setting-status:N=V  board-list-result=V  board-list-status=V
-//   device:NAME=visible|hidden|absent  device:NAME.FIELD=V   chipset devices at reset
+//   device:NAME=visible|hidden|absent  device:NAME.FIELD=V   chipset devices at reset (device_form.h)
 //   pad:GROUP.PAD.FIELD=V                      a GPIO pad at power-on (pad_setting_form.h)
 //   smram=START[@CPU]+SIZE[:STATE],...  smram=none  smram-count=N|auto   the SMRAM descriptor HOB
 //   boot-mode=V  trigger-status=V  memory-size=N  absent:NAME
@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/board/board_description.h"
 
@@ -43,6 +44,10 @@ inline constexpr uint64_t MaxPcdBytes = 0x10000;
 // Applies a --set option. Throws InputError `--set "CHANGE": what is wrong`; the board is unchanged
 // then.
 void ApplySetOption(BoardDescription& board, const std::string& change);
+
+// The leading word of every change but a variable write, as it is typed: "missing:", "logo=", ...
+// (for completion and hints; the forms themselves are defined once, in set_option.cpp).
+std::vector<std::string> SetChangeKinds();
 
 // The same change without the option name: throws InputError `"CHANGE": what is wrong`, for
 // callers that put their own location in front (the scenario loader).

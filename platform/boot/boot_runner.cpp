@@ -71,16 +71,20 @@ void LoadVariables(VariableStore& store, const BoardDescription& board) {
     store.Set(variable.name, variable.vendor, variable.bytes, variable.attributes);
 }
 
-void LoadPcds(PcdDatabase& pcds, const BoardDescription& board) {
-  for (const auto& [token, value] : board.pcds) pcds.Set(token, value);
-  for (const auto& [token, bytes] : board.pcdBuffers) pcds.SetBuffer(token, bytes);
-  for (const auto& row : SpacedPcdTokens) pcds.SetInTokenSpace(*row.tokenSpace, row.token, row.defaultValue);
-}
-
 // A stand-in that could not do its part: the boot goes on without it, as a real PEI phase would,
 // and the report says so.
 std::string BootError(std::string_view what, EFI_STATUS status, std::string_view consequence) {
   return fmt::format("{} not installed: {} ({})", what, StatusName(status), consequence);
+}
+
+void LoadPcds(PcdDatabase& pcds, const BoardDescription& board, std::vector<std::string>& errors) {
+  for (const auto& [token, value] : board.pcds) pcds.Set(token, value);
+  // Memory with no room for the bytes leaves the token without them, as a PCD module out of pool
+  // would, and the report says so.
+  for (const auto& [token, bytes] : board.pcdBuffers)
+    if (!pcds.SetBuffer(token, bytes))
+      errors.push_back(BootError(fmt::format("bytes of PCD {}", token), EFI_OUT_OF_RESOURCES, "the token names no bytes"));
+  for (const auto& row : SpacedPcdTokens) pcds.SetInTokenSpace(*row.tokenSpace, row.token, row.defaultValue);
 }
 
 // The rows of one step that the board keeps, in table order, then the dispatch-mode notifications
@@ -119,7 +123,9 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   Machine machine;
   ActiveMachineScope active(machine);
   machine.Log().SetCapacity(options.traceCapacity);
-  if (!options.trace) machine.Log().KeepOnly(CaptureReadsFromLog);
+  // The report reads nothing from the log but the trace: what it states comes from the device
+  // models and the records they keep, which no capacity cuts. Untraced, the log only counts.
+  if (!options.trace) machine.Log().KeepOnly([](const AccessRecord&) { return false; });
   machine.Log().ReserveCapacity();
   PowerOn(machine, board);
   if (auto problem = PadSettingsProblem(board.chipset)) throw InputError(*problem);
@@ -158,8 +164,8 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   VariableStore store;
   LoadVariables(store, board);
   VariablePpi variables(store);
-  PcdDatabase pcds;
-  LoadPcds(pcds, board);
+  PcdDatabase pcds(core);
+  LoadPcds(pcds, board, bootErrors);
   PcdPpi pcdPpi(pcds);
   TraceHandle traceHandle;
   BoardQueryPpis boardQueries(BoardQuerySettings::FromBoard(board));

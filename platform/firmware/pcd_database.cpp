@@ -18,6 +18,7 @@ uint64_t WidthMask(PcdAccess access) {
     case PcdAccess::Get32:
     case PcdAccess::Set32:
     case PcdAccess::GetPtr:
+    case PcdAccess::GetSize:
       return 0xFFFFFFFF;
     case PcdAccess::Get64:
     case PcdAccess::Set64:
@@ -36,6 +37,7 @@ const char* PcdAccessName(PcdAccess access) {
     case PcdAccess::Get64: return "Get64";
     case PcdAccess::GetPtr: return "GetPtr";
     case PcdAccess::GetBool: return "GetBool";
+    case PcdAccess::GetSize: return "GetSize";
     case PcdAccess::Set8: return "Set8";
     case PcdAccess::Set32: return "Set32";
     case PcdAccess::Set64: return "Set64";
@@ -49,11 +51,32 @@ PcdDatabase::SpacedToken PcdDatabase::Key(const EFI_GUID& tokenSpace, uint32_t t
   return key;
 }
 
-void PcdDatabase::SetBuffer(uint32_t token, std::vector<uint8_t> bytes) {
-  auto buffer = std::make_unique<std::vector<uint8_t>>(std::move(bytes));
+void PcdDatabase::Set(uint32_t token, uint64_t value) {
+  values_[token] = value;
+  buffers_.erase(token);
+}
+
+uint8_t* PcdDatabase::PlaceInBoardMemory(uint32_t size) {
+  if (boardMemory_ == nullptr) return nullptr;
   // An empty buffer still gets an address of its own: the token exists.
-  buffer->reserve(1);
-  buffers_[token] = std::move(buffer);
+  if (void* pool = boardMemory_->AllocatePool(size)) return static_cast<uint8_t*>(pool);
+  // Beyond the pool limit: pages, with the bytes at the end of the run, so that the page red zone
+  // behind the run starts at the buffer's last byte.
+  const uint32_t pages = (size + MemoryArena::PageSize - 1) / MemoryArena::PageSize;
+  const uint64_t run = boardMemory_->AllocatePages(EfiBootServicesData, pages);
+  if (run == 0) return nullptr;
+  return reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(run + uint64_t{pages} * MemoryArena::PageSize - size));
+}
+
+bool PcdDatabase::SetBuffer(uint32_t token, const std::vector<uint8_t>& bytes) {
+  if (bytes.size() > UINT32_MAX) return false;
+  const auto size = static_cast<uint32_t>(bytes.size());
+  uint8_t* const at = PlaceInBoardMemory(size);
+  if (at == nullptr) return false;
+  if (size != 0) std::memcpy(at, bytes.data(), size);
+  buffers_[token] = {at, size};
+  values_.erase(token);
+  return true;
 }
 
 void PcdDatabase::SetInTokenSpace(const EFI_GUID& tokenSpace, uint32_t token, uint64_t value) {
@@ -70,9 +93,10 @@ std::optional<uint64_t> PcdDatabase::ValueInTokenSpace(const EFI_GUID& tokenSpac
   return found == spacedValues_.end() ? std::nullopt : std::optional<uint64_t>(found->second);
 }
 
-const std::vector<uint8_t>* PcdDatabase::Buffer(uint32_t token) const {
+std::optional<std::span<const uint8_t>> PcdDatabase::Buffer(uint32_t token) const {
   const auto found = buffers_.find(token);
-  return found == buffers_.end() ? nullptr : found->second.get();
+  if (found == buffers_.end()) return std::nullopt;
+  return std::span<const uint8_t>(found->second.bytes, found->second.size);
 }
 
 uint64_t PcdDatabase::Read(uint32_t token, PcdAccess access) {
@@ -81,7 +105,7 @@ uint64_t PcdDatabase::Read(uint32_t token, PcdAccess access) {
   // it answers that address, the way a build's table-address settings do.
   if (!value) {
     const auto found = buffers_.find(token);
-    if (found != buffers_.end()) value = reinterpret_cast<uintptr_t>(found->second->data());
+    if (found != buffers_.end()) value = reinterpret_cast<uintptr_t>(found->second.bytes);
   }
   const uint64_t answer = value ? *value & WidthMask(access) : 0;
   reads_.push_back({token, access, answer, value.has_value()});
@@ -90,9 +114,16 @@ uint64_t PcdDatabase::Read(uint32_t token, PcdAccess access) {
 
 void* PcdDatabase::ReadPointer(uint32_t token) {
   const auto found = buffers_.find(token);
-  void* pointer = found == buffers_.end() ? nullptr : found->second->data();
+  void* pointer = found == buffers_.end() ? nullptr : found->second.bytes;
   reads_.push_back({token, PcdAccess::GetPtr, reinterpret_cast<uintptr_t>(pointer), pointer != nullptr});
   return pointer;
+}
+
+UINTN PcdDatabase::ReadSize(uint32_t token) {
+  const auto found = buffers_.find(token);
+  const UINTN size = found == buffers_.end() ? 0 : found->second.size;
+  reads_.push_back({token, PcdAccess::GetSize, size, found != buffers_.end() || values_.contains(token)});
+  return size;
 }
 
 EFI_STATUS PcdDatabase::Write(uint32_t token, PcdAccess access, uint64_t value) {

@@ -11,6 +11,7 @@ PcdPpi::PcdPpi(PcdDatabase& database) : database_(database) {
   block_.ppi.Get64 = Get64;
   block_.ppi.GetPtr = GetPtr;
   block_.ppi.GetBool = GetBool;
+  block_.ppi.GetSize = GetSize;
   block_.ppi.Set8 = Set8;
   block_.ppi.Set32 = Set32;
   block_.ppi.Set64 = Set64;
@@ -73,6 +74,11 @@ void* EFIAPI PcdPpi::GetPtr(UINTN token) {
 BOOLEAN EFIAPI PcdPpi::GetBool(UINTN token) {
   PcdDatabase* database = Running(false);
   return database == nullptr ? 0 : static_cast<BOOLEAN>(database->Read(token, PcdAccess::GetBool));
+}
+
+UINTN EFIAPI PcdPpi::GetSize(UINTN token) {
+  PcdDatabase* database = Running(false);
+  return database == nullptr ? 0 : database->ReadSize(token);
 }
 
 EFI_STATUS EFIAPI PcdPpi::Set8(UINTN token, uint8_t value) {

@@ -1,8 +1,8 @@
 // PCD_PPI and EFI_PEI_PCD_PPI over a PCD database. Their members carry no interface pointer, so
 // they find the database as a PCD module does: through the PEI core of the running machine,
 // whose PPI database holds this object's interface. Only the members the module calls are
-// offered (PCD_PPI Get8/16/32/64/Ptr/Bool, Set8/32/64; EFI_PEI_PCD_PPI Set64); the other slots
-// are null. Without an active machine and core the getters answer 0 and the setters
+// offered (PCD_PPI Get8/16/32/64/Ptr/Bool/Size, Set8/32/64; EFI_PEI_PCD_PPI Set64); the other
+// slots are null. Without an active machine and core the getters answer 0 and the setters
 // EFI_NOT_READY.
 #pragma once
 
@@ -49,6 +49,7 @@ class PcdPpi {
   static uint64_t EFIAPI Get64(UINTN token);
   static void* EFIAPI GetPtr(UINTN token);
   static BOOLEAN EFIAPI GetBool(UINTN token);
+  static UINTN EFIAPI GetSize(UINTN token);
   static EFI_STATUS EFIAPI Set8(UINTN token, uint8_t value);
   static EFI_STATUS EFIAPI Set32(UINTN token, uint32_t value);
   static EFI_STATUS EFIAPI Set64(UINTN token, uint64_t value);

@@ -76,6 +76,21 @@ TEST(BoardEarlyInitBoot, SetupAndPcd7DecideWhetherListedPadsAreLookedAt) {
   }
 }
 
+// Pad 4 of list 0 takes its number from record byte 0x20 (group byte of pad 0: 4) and its group
+// from byte 0x24 (0): pad 0.4 becomes a driver-owned GPIO output, locked with the rest.
+TEST(BoardEarlyInitBoot, AFifthListedPadComesFromTheBytesAfterTheFour) {
+  const auto changed = [](const BootReport& report, uint8_t group, uint16_t pad) {
+    for (const platform::GpioPadReport& row : report.gpio.pads)
+      if (row.group == group && row.pad == pad) return row.after.hostOwn && row.after.dw0 != row.before.dw0;
+    return false;
+  };
+  EXPECT_FALSE(changed(BootWith({}), 0, 4));
+  const BootReport report = BootWith({"Setup[0x80]=5"});
+  EXPECT_TRUE(changed(report, 0, 4));
+  EXPECT_TRUE(changed(report, 4, 10));
+  EXPECT_TRUE(changed(report, 4, 11));
+}
+
 TEST(BoardEarlyInitBoot, PchSetupAloneDoesNotStopTheCopyWithoutDevice20_3) {
   const BootReport report = BootWith({"Setup[0x52D]=0x42", "Pch[0x650]=1"});
   ASSERT_FALSE(report.pcdWrites.empty());

@@ -69,7 +69,9 @@ bool HasErrorAbout(const BootReport& report, const std::string& what) {
 // interface, none for the silicon code's tables.
 TEST(StandInBoot, StandInsThatCannotInstallAreBootErrors) {
   const BootReport report = BootWith({"memory-size=64K"});
-  ASSERT_EQ(report.bootErrors.size(), 2u) << testing::PrintToString(report.bootErrors);
+  ASSERT_EQ(report.bootErrors.size(), 3u) << testing::PrintToString(report.bootErrors);
+  // The PCD module keeps the bytes of pointer tokens in pool too.
+  EXPECT_TRUE(HasErrorAbout(report, "bytes of PCD 278 not installed: Out of Resources (the token names no bytes)"));
   EXPECT_TRUE(HasErrorAbout(report, "silicon policy tables not installed: Out of Resources"));
   EXPECT_TRUE(HasErrorAbout(report, "HookHostPpi not installed: Out of Resources (the hook host:"));
   EXPECT_FALSE(report.hook.called);
@@ -80,15 +82,15 @@ TEST(StandInBoot, StandInsThatCannotInstallAreBootErrors) {
   EXPECT_NE(text.find("  HookHostPpi not installed: Out of Resources"), std::string::npos);
   const auto json = platform::ReportToJson(report);
   ASSERT_TRUE(json.contains("bootErrors"));
-  EXPECT_EQ(json["bootErrors"].size(), 2u);
-  EXPECT_EQ(json["bootErrors"][1].get<std::string>().rfind("HookHostPpi not installed", 0), 0u);
+  EXPECT_EQ(json["bootErrors"].size(), 3u);
+  EXPECT_EQ(json["bootErrors"][2].get<std::string>().rfind("HookHostPpi not installed", 0), 0u);
 
   const BootReport healthy = BootWith({});
   EXPECT_TRUE(healthy.bootErrors.empty());
   const platform::ReportDiff diff = platform::DiffReports(healthy, report);
-  ASSERT_EQ(diff.bootErrors.size(), 2u);
-  EXPECT_EQ(diff.bootErrors[1].change, platform::DiffChange::Added);
-  EXPECT_EQ(*diff.bootErrors[1].after, report.bootErrors[1]);
+  ASSERT_EQ(diff.bootErrors.size(), 3u);
+  EXPECT_EQ(diff.bootErrors[2].change, platform::DiffChange::Added);
+  EXPECT_EQ(*diff.bootErrors[2].after, report.bootErrors[2]);
   EXPECT_TRUE(platform::ReportToJson(healthy)["bootErrors"].empty());
   EXPECT_EQ(platform::ReportToText(healthy).find("Boot errors"), std::string::npos);
 }

@@ -90,6 +90,38 @@ TEST(BootCommand, TraceFlagTakesOnlyTheWordsForTrueAndFalse) {
   }
 }
 
+// A file that overflows the module's 512 KiB volume is refused naming the change that put it there,
+// not the volume alone; a later change that makes room again is not refused.
+TEST(BootCommand, AVolumeThatOverflowsNamesTheChangeWhoseFileMadeIt) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("boot-overflow-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string bytes(0x80000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+  std::ofstream(dir / "big.bmp", std::ios::binary) << bytes;
+  std::ofstream(dir / "big.toml") << "# one logo too large\nlogo = \"big.bmp\"\n";
+  const std::string big = "logo=" + (dir / "big.bmp").string();
+  const std::string scenario = (dir / "big.toml").string();
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string names;
+  };
+  const Case cases[] = {
+      {{"boot", "--set", "Setup[0x2E]=2", "--set", big, "--set", "pcd:205=1"}, "--set \"" + big + "\": volume 0:"},
+      {{"boot", "--scenario", scenario}, "--scenario: " + scenario + ":2:"},
+      {{"flash", "--scenario", scenario, "--output", (dir / "flash.bin").string()}, "big.bmp\": volume 0:"},
+      {{"diff", "--base", scenario}, "--base: " + scenario + ":2:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names);
+    const PeisimRun run = Peisim(c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(c.names), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("more than its size 0x80000"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(Peisim({"boot", "--set", big, "--set", "logo=none"}).status, 0);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(BootCommand, AnEmptyScenarioFileBootsTheDefaultBoard) {
   const auto dir = std::filesystem::temp_directory_path() / ("peisim-empty-scenario-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);

@@ -45,6 +45,9 @@ TEST(CompletionCommand, BashCompletesCommandsOptionsAndTheirValues) {
   EXPECT_EQ(Offered(script, {"variables", ""}), "export\n--help\n");
   EXPECT_EQ(Offered(script, {"variables", "export", "--var"}), "--variables\n");
   EXPECT_EQ(Offered(script, {"completion", "b"}), "bash\n");
+  EXPECT_EQ(Offered(script, {"help", "sw"}), "sweep\n");
+  EXPECT_EQ(Offered(script, {"boot", "--set", "miss"}), "missing:\n");
+  EXPECT_EQ(Offered(script, {"sweep", "--set", "log"}), "logo=\n");
   // Options of one command are not offered for another.
   EXPECT_EQ(Offered(script, {"flash", "--lo"}), "\n");
   fs::remove(script);

@@ -96,7 +96,7 @@ TEST_F(SavedReports, AFileThatIsNoBootReportIsRefusedNamingTheFileAndTheKey) {
       {"missing-section.json", edited([](ordered_json& r) { r.erase("gpio"); }), "/: the key \"gpio\" is missing"},
       {"missing-key.json", edited([](ordered_json& r) { r["policy"]["post"]["EcServiceBlock"].erase("bytes"); }),
        "/policy/post/EcServiceBlock: the key \"bytes\" is missing"},
-      {"diff.json", R"({"identical": true, "policy": []})", "/: the key \"bootErrors\" is missing"},
+      {"diff.json", R"({"identical": true, "policy": []})", "/: the key \"warnings\" is missing"},
   };
   for (const Case& c : cases) {
     const std::string file = Write(c.name, c.text);

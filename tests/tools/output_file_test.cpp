@@ -170,11 +170,103 @@ class FullBuffer : public std::streambuf {
 };
 
 TEST(OutputFile, AFailedWriteToStandardOutputIsReportedNotTakenForSuccess) {
-  FullBuffer full;
-  std::ostream out(&full);
-  std::ostringstream err;
-  EXPECT_EQ(peisim::RunApplication({"boot"}, out, err), 2);
-  EXPECT_NE(err.str().find("standard output: write failed"), std::string::npos) << err.str();
+  const std::vector<std::vector<std::string>> cases = {
+      {"boot"}, {"mtrr", "0+0xA0000:WB"}, {"completion", "bash"}, {"--version"}, {"--help"}, {"help", "sweep"},
+  };
+  for (const auto& arguments : cases) {
+    SCOPED_TRACE(arguments.front());
+    FullBuffer full;
+    std::ostream out(&full);
+    std::ostringstream err;
+    EXPECT_EQ(peisim::RunApplication(arguments, out, err), 2);
+    EXPECT_NE(err.str().find("standard output: write failed"), std::string::npos) << err.str();
+  }
+}
+
+TEST(OutputFile, RefusalsNameTheOptionOrArgumentThatNamedTheFile) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"boot", "--logo", "/dev/full"}, "--logo '/dev/full': write failed"},
+      {{"variables", "export", "/proc/self"}, "DIR '/proc/self/"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    SCOPED_TRACE(message);
+    const PeisimRun run = Peisim(arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("--output"), std::string::npos) << run.err;
+  }
+}
+
+TEST(OutputFile, ADanglingLinkIsFollowedToTheFileItNamesAndStaysALink) {
+  const OutputFolder folder;
+  fs::create_symlink("report.txt", folder.Path("latest.txt"));
+  const PeisimRun run = Peisim({"boot", "--output", folder.Path("latest.txt")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::is_symlink(folder.Path("latest.txt")));
+  EXPECT_EQ(Contents(folder.Path("report.txt")), Peisim({"boot"}).out);
+}
+
+TEST(OutputFile, TheReportAndThePictureMayNotShareAFile) {
+  const OutputFolder folder;
+  fs::create_directories(folder.Path("sub"));
+  fs::create_symlink("shown.png", folder.Path("link.png"));
+  const std::string file = folder.Path("shown.png");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {file, file},
+      {folder.Path("sub/../shown.png"), file},
+      {folder.Path("link.png"), file},
+  };
+  for (const bool exists : {false, true}) {
+    if (exists) folder.Write("shown.png", "old\n");
+    for (const auto& [logo, output] : cases) {
+      SCOPED_TRACE(logo + (exists ? " (exists)" : ""));
+      const PeisimRun run = Peisim({"boot", "--logo", logo, "--output", output});
+      EXPECT_EQ(run.status, 2);
+      EXPECT_NE(run.err.find("the same file as --output"), std::string::npos) << run.err;
+      EXPECT_EQ(exists, fs::exists(file));
+    }
+  }
+}
+
+// The program itself, with its standard output closed, as `peisim ... >&-` runs it.
+ChildRun PeisimWithStandardOutputClosed(const std::vector<std::string>& arguments) {
+  int channel[2];
+  if (::pipe(channel) != 0) return {false, -1, "pipe failed"};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(channel[1], 2);
+    ::close(channel[0]);
+    ::close(channel[1]);
+    ::close(1);
+    std::vector<char*> argv = {const_cast<char*>("peisim")};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(PEISIM_PROGRAM, argv.data());
+    ::_exit(127);
+  }
+  ::close(channel[1]);
+  std::string err;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) err.append(buffer, static_cast<size_t>(got));
+  ::close(channel[0]);
+  int waited = 0;
+  ::waitpid(child, &waited, 0);
+  return {WIFEXITED(waited), WIFEXITED(waited) ? WEXITSTATUS(waited) : WTERMSIG(waited), err};
+}
+
+TEST(OutputFile, AClosedStandardOutputIsAFailedWrite) {
+  // The sweep opens a memory file for the board's volume, which a closed descriptor 1 would become.
+  const std::vector<std::vector<std::string>> cases = {
+      {"sweep", "--offsets", "0x8A-0x8A", "--jobs", "1"}, {"mtrr", "0+0xA0000:WB"}, {"--version"},
+  };
+  for (const auto& arguments : cases) {
+    SCOPED_TRACE(arguments.front());
+    const ChildRun run = PeisimWithStandardOutputClosed(arguments);
+    ASSERT_TRUE(run.exited) << "ended by signal " << run.status;
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("standard output: write failed: " + std::string(std::strerror(EBADF))), std::string::npos)
+        << run.err;
+  }
 }
 
 }  // namespace

@@ -80,6 +80,10 @@ TEST(SweepCommand, BadOptionsAreRefusedNamingTheOption) {
       {{"--jobs", "0"}, "--jobs"},
       {{"--format", "xml"}, "--format"},
       {{"--resume", ""}, "--resume"},
+      {{"--offsets", ""}, "--offsets: an empty value"},
+      {{"--values", ""}, "--values: an empty value"},
+      {{"--variable", ""}, "--variable: an empty value"},
+      {{"--resume", "/dev/null"}, "--resume '/dev/null': a character device, not a regular file"},
   };
   for (const Case& c : cases) {
     const PeisimRun run = Sweep(c.arguments);

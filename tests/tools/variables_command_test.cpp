@@ -62,4 +62,21 @@ TEST(VariablesCommand, BadDirectoriesAndFilesExitTwoNamingThem) {
   fs::remove_all(dir);
 }
 
+// --variables reads back a board that differs from these: it refuses a file without data, and a
+// variable without a file keeps the default board's.
+TEST(VariablesCommand, ABoardThatFilesCannotCarryIsRefusedBeforeAnyFileIsWritten) {
+  const fs::path dir = TempFolder("peisim-variables-refused");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"size:Setup=0", "variable Setup of EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9 has no data"},
+      {"missing:Setup", "variable Setup of EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9 is missing on this board"},
+  };
+  for (const auto& [change, message] : cases) {
+    SCOPED_TRACE(change);
+    const PeisimRun run = Peisim({"variables", "export", "--set", change, dir.string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir));
+  }
+}
+
 }  // namespace

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/board/set_option.h"
+#include "tools/peisim/command_help.h"
+#include "tools/peisim/option_checks.h"
+
 namespace peisim {
 namespace {
 
@@ -34,6 +38,20 @@ std::string Choices(const CLI::Option* option) {
   return words;
 }
 
+// The bash statement that completes the option's value: its choices, the kinds of change for --set
+// (whose word goes on with the change, so no space follows it), folders, or any file.
+std::string ValueCompletion(const CLI::Option& option) {
+  const std::string type = option.get_type_name();
+  if (type == ChangeValue) {
+    std::string kinds;
+    for (const std::string& kind : platform::SetChangeKinds()) kinds += (kinds.empty() ? "" : " ") + kind;
+    return fmt::format("compopt -o nospace 2>/dev/null; COMPREPLY=($(compgen -W \"{}\" -- \"$cur\"))", kinds);
+  }
+  const std::string choices = Choices(&option);
+  if (!choices.empty()) return fmt::format("COMPREPLY=($(compgen -W \"{}\" -- \"$cur\"))", choices);
+  return type == DirectoryValue ? "COMPREPLY=($(compgen -d -- \"$cur\"))" : "COMPREPLY=($(compgen -f -- \"$cur\"))";
+}
+
 std::string Script(const CLI::App& root) {
   std::vector<CommandWords> commands;
   Collect(&root, "", commands);
@@ -57,9 +75,7 @@ std::string Script(const CLI::App& root) {
       for (const std::string& name : option->get_lnames()) {
         offered.push_back("--" + name);
         if (option->get_expected_max() == 0) continue;  // a flag takes no value of its own
-        const std::string choices = Choices(option);
-        values += fmt::format("    \"{}:--{}\") COMPREPLY=($(compgen {} -- \"$cur\")); return ;;\n", command.path,
-                              name, choices.empty() ? std::string("-f") : "-W \"" + choices + "\"");
+        values += fmt::format("    \"{}:--{}\") {}; return ;;\n", command.path, name, ValueCompletion(*option));
       }
     }
     std::string list;
@@ -89,6 +105,8 @@ complete -F _peisim peisim
 void AddCompletionCommand(CLI::App& app, CommandContext& context) {
   auto shell = std::make_shared<std::string>();
   CLI::App* command = app.add_subcommand("completion", "print a completion script for the shell (bash)");
+  SetCommandHelp(*command, "source <(peisim completion bash)",
+                 {{ExitSuccess, "the script was written"}, {ExitBadInput, BadInputMeaning}});
   command->add_option("SHELL", *shell, "the shell")->required()->check(CLI::IsMember({"bash"}));
   const CLI::App* root = &app;
   // The callback keeps the option's storage alive: CLI11 writes the shell's name into it while

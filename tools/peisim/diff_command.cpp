@@ -13,6 +13,7 @@
 #include "platform/report/diff/report_diff_text.h"
 #include "platform/report/json/read/report_from_json.h"
 #include "tools/peisim/board_options.h"
+#include "tools/peisim/command_help.h"
 #include "tools/peisim/module_map.h"
 #include "tools/peisim/option_checks.h"
 #include "tools/peisim/output_file.h"
@@ -58,7 +59,7 @@ void RunDiff(const DiffCommandOptions& options, CommandContext& context) {
   const std::string text = options.format == JsonFormat ? platform::ReportDiffToJson(diff).dump(2) + "\n"
                            : options.format == HtmlFormat ? platform::ReportDiffToHtml(diff)
                                                           : platform::ReportDiffToText(diff);
-  WriteOutput(options.output, text, context.out);
+  WriteOutput("--output", options.output, text, context.out);
   context.exitStatus = options.exitCode && !diff.Empty() ? ExitFailure : ExitSuccess;
 }
 
@@ -73,11 +74,13 @@ void AddDiffCommand(CLI::App& app, CommandContext& context) {
       "(exit status 0 whether or not the reports differ, unless --exit-code)");
   CLI::Option* base =
       command->add_option("--base", options->base, "TOML scenario file applied to the default board for the base boot")
+          ->type_name(FileValue)
           ->check(FileName());
   command
       ->add_option("--base-report", options->baseReport,
                    "saved JSON report (peisim boot --format json) taken as the base instead of booting it; "
                    "the other side is a boot of the default board with --scenario and --set, or --report")
+      ->type_name(FileValue)
       ->check(FileName())
       ->excludes(base);
   CLI::Option* report =
@@ -85,8 +88,10 @@ void AddDiffCommand(CLI::App& app, CommandContext& context) {
           ->add_option("--report", options->report,
                        "saved JSON report taken as the changed side instead of booting it, e.g. the same scenario "
                        "booted by another build of peisim")
+          ->type_name(FileValue)
           ->check(FileName());
   command->add_option("--scenario", options->changes.scenario, "TOML scenario file applied on top of the base board")
+      ->type_name(FileValue)
       ->check(FileName())
       ->excludes(report);
   AddVariablesOption(*command, options->changes,
@@ -94,16 +99,22 @@ void AddDiffCommand(CLI::App& app, CommandContext& context) {
                      "after the scenario")
       ->excludes(report);
   command->add_option("--set", options->changes.sets, "change applied after the scenario (repeatable), e.g. Setup[0x2E]=2")
+      ->type_name(ChangeValue)
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->excludes(report);
   command->add_option("--format", options->format, "difference format (html: one self-contained page)")
       ->check(CLI::IsMember(ReportFormats()));
   command->add_option("--output", options->output, "write the difference to this file instead of standard output")
+      ->type_name(FileValue)
       ->check(FileName());
   command->add_flag("--exit-code", options->exitCode,
                     "exit with status 1 when the reports differ and 0 when they do not, as diff does")
       ->check(FlagValue());
+  SetCommandHelp(*command, "peisim diff --set 'Cpu.d[0x17]=15000' --exit-code",
+                 {{ExitSuccess, "the difference was written (and, with --exit-code, the boots do not differ)"},
+                  {ExitFailure, "with --exit-code: the boots differ"},
+                  {ExitBadInput, BadInputMeaning}});
   command->callback([options, &context] { RunDiff(*options, context); });
 }
 

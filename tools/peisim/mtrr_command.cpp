@@ -22,6 +22,7 @@
 #include "platform/text/guid_text.h"
 #include "platform/text/memory_type_text.h"
 #include "platform/text/number_text.h"
+#include "tools/peisim/command_help.h"
 #include "tools/peisim/output_formats.h"
 
 namespace peisim {
@@ -394,6 +395,10 @@ void AddMtrrCommand(CLI::App& app, CommandContext& context) {
       ->needs(calc);
   command->add_option("--format", options->format, "output format")->check(CLI::IsMember(DataFormats()));
   command->add_option("requests", options->requests, "BASE+LENGTH:TYPE requests (or ranges with --calc)")->required();
+  SetCommandHelp(*command, "peisim mtrr 0+0xA0000:WB 0x7B000000+8M:UC",
+                 {{ExitSuccess, "every request (or the calculation) succeeded"},
+                  {ExitFailure, "a request or the calculation failed (its status is printed)"},
+                  {ExitBadInput, BadInputMeaning}});
   command->callback([options, &context] {
     if (options->calc) {
       RunCalc(*options, context);

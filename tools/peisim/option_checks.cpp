@@ -39,6 +39,14 @@ CLI::Validator FileName() {
       "");
 }
 
+CLI::Validator GivenValue() {
+  return CLI::Validator(
+      [](const std::string& value) {
+        return value.empty() ? std::string("an empty value; leave the option out for its default") : std::string();
+      },
+      "");
+}
+
 CLI::Validator FlagValue() {
   return CLI::Validator(
       [](const std::string& value) {

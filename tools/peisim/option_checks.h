@@ -8,8 +8,17 @@
 
 namespace peisim {
 
+// The value names --help shows for options, by what the value is; the completion script completes
+// each kind of value by its name.
+inline constexpr const char* FileValue = "FILE";
+inline constexpr const char* DirectoryValue = "DIR";
+inline constexpr const char* ChangeValue = "CHANGE";  // a --set change
+
 // A file name option: an empty value names no file, and would otherwise be read as "no file given".
 CLI::Validator FileName();
+
+// An option whose empty value would read as "not given" (its default): the option is to be left out.
+CLI::Validator GivenValue();
 
 // A flag given a value (--trace=VALUE) takes only the words CLI11 documents for true and false:
 // true false, on off, yes no, enable disable, 1 0, t f, y n, + - (in any case). CLI11 itself would

@@ -20,6 +20,7 @@
 #include "platform/sweep/sweep_text.h"
 #include "platform/text/number_text.h"
 #include "tools/peisim/board_options.h"
+#include "tools/peisim/command_help.h"
 #include "tools/peisim/module_map.h"
 #include "tools/peisim/option_checks.h"
 #include "tools/peisim/output_file.h"
@@ -133,7 +134,7 @@ void RunSweep(const SweepCommandOptions& options, CommandContext& context) {
   platform::SweepOutcome outcome{plan, variable.bytes, {}};
   outcome.results.reserve(variations.size());
   for (const platform::SweepVariation& variation : variations) outcome.results.push_back(results.at(variation));
-  WriteOutput(options.output, Formatted(outcome, options.format), context.out);
+  WriteOutput("--output", options.output, Formatted(outcome, options.format), context.out);
   context.exitStatus = ExitSuccess;
 }
 
@@ -146,18 +147,28 @@ void AddSweepCommand(CLI::App& app, CommandContext& context) {
       "boot the board once per changed value of each byte of a variable and report what each byte changes: "
       "the bytes that matter, the dead ones, and the collisions");
   AddBoardOptions(*command, options->board);
-  command->add_option("--variable", options->variable, "the variable whose bytes are changed, by name (default Setup)");
-  command->add_option("--offsets", options->offsets, "the bytes changed, A-B inclusive, decimal or 0x-hex (default: all)");
+  command->add_option("--variable", options->variable, "the variable whose bytes are changed, by name (default Setup)")
+      ->check(GivenValue());
+  command->add_option("--offsets", options->offsets, "the bytes changed, A-B inclusive, decimal or 0x-hex (default: all)")
+      ->check(GivenValue());
   command->add_option("--values", options->values,
-                      "the values each byte is set to: a comma list (0,1,0x80) or all (default: 1 for a byte that is 0, else 0)");
+                      "the values each byte is set to: a comma list (0,1,0x80) or all (default: 1 for a byte that is 0, else 0)")
+      ->check(GivenValue());
   command->add_option("--jobs", options->jobs, "worker processes (default: one per core; 1 boots in this process)")
       ->check(CLI::Range(1u, 1024u));
   command->add_option("--format", options->format, "output format")->check(CLI::IsMember(TableFormats()));
   command->add_option("--output", options->output, "write the result to this file instead of standard output")
+      ->type_name(FileValue)
       ->check(FileName());
   command->add_option("--resume", options->resume,
                       "keep each boot's result in this file as it arrives, and boot only what it does not hold yet")
+      ->type_name(FileValue)
       ->check(FileName());
+  SetCommandHelp(*command, "peisim sweep --offsets 0x80-0xFF --values 0,1 --resume setup.sweep",
+                 {{ExitSuccess, "the sweep was written (a boot that failed is a result, not an error)"},
+                  {ExitBadInput, BadInputMeaning},
+                  {SignalExitBase + SIGINT, "stopped by SIGINT; --resume FILE keeps the boots made"},
+                  {SignalExitBase + SIGTERM, "stopped by SIGTERM; --resume FILE keeps the boots made"}});
   command->callback([options, &context] { RunSweep(*options, context); });
 }
 

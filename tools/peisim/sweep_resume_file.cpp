@@ -18,6 +18,15 @@ namespace {
 
 constexpr const char* Option = "--resume";
 
+std::string KindOf(const struct stat& info) {
+  if (S_ISDIR(info.st_mode)) return "a directory";
+  if (S_ISCHR(info.st_mode)) return "a character device";
+  if (S_ISBLK(info.st_mode)) return "a block device";
+  if (S_ISFIFO(info.st_mode)) return "a FIFO";
+  if (S_ISSOCK(info.st_mode)) return "a socket";
+  return "a special file";
+}
+
 }  // namespace
 
 SweepResumeFile::SweepResumeFile(const std::string& path, const std::string& header,
@@ -28,11 +37,20 @@ SweepResumeFile::SweepResumeFile(const std::string& path, const std::string& hea
     descriptor_ = -1;
     return platform::InputError(std::string(Option) + " '" + path_ + "': " + what + ": " + std::strerror(error));
   };
-  descriptor_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-  if (descriptor_ < 0) throw refuse("cannot be opened", errno);
+  const auto refuseKind = [this](const struct stat& info) {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = -1;
+    return platform::InputError(std::string(Option) + " '" + platform::VisibleText(path_) + "': " + KindOf(info) +
+                                ", not a regular file: the results of a sweep are kept in a file that can be read "
+                                "back, cut back and appended to");
+  };
+  // Looked at before it is opened: opening a device or a FIFO can block or have effects of its own.
   struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) throw refuseKind(info);
+  descriptor_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
+  if (descriptor_ < 0) throw refuse("cannot be opened", errno);
   if (::fstat(descriptor_, &info) != 0) throw refuse("cannot be read", errno);
-  if (!S_ISREG(info.st_mode)) throw refuse("cannot be resumed from", EINVAL);
+  if (!S_ISREG(info.st_mode)) throw refuseKind(info);
   if (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0)
     throw refuse(errno == EWOULDBLOCK ? "another sweep is writing it" : "cannot be locked", errno);
 

@@ -35,7 +35,9 @@ std::string LogoSide(const std::optional<LogoReport>& logo) {
   return html.Take();
 }
 
-void LpcAndFlash(const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+}  // namespace
+
+void DiffLpcHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections) {
   if (!diff.lpc.empty()) {
     HtmlBuilder html;
     DiffTableStart(html, "register");
@@ -47,6 +49,9 @@ void LpcAndFlash(const ReportDiff& diff, std::vector<HtmlSection>& sections) {
     html.Close("table");
     sections.push_back({"lpc", "LPC decodes (bridge 0:31:0, copy behind port 0x88)", html.Take()});
   }
+}
+
+void DiffFlashProtectionHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections) {
   if (!diff.flashRanges.empty()) {
     HtmlBuilder html;
     DiffTableStart(html, "range");
@@ -60,7 +65,7 @@ void LpcAndFlash(const ReportDiff& diff, std::vector<HtmlSection>& sections) {
   }
 }
 
-void Gpio(const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+void DiffGpioHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections) {
   if (diff.gpioPads.empty() && !diff.gpioLocks) return;
   HtmlBuilder html;
   if (diff.gpioLocks) {
@@ -81,7 +86,7 @@ void Gpio(const ReportDiff& diff, std::vector<HtmlSection>& sections) {
   sections.push_back({"gpio", "GPIO pads (changed since power-on) and lock counts", html.Take()});
 }
 
-void LogoAndPorts(const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+void DiffLogoHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections) {
   if (diff.logo) {
     HtmlBuilder html;
     DiffTableStart(html);
@@ -92,6 +97,9 @@ void LogoAndPorts(const ReportDiff& diff, std::vector<HtmlSection>& sections) {
       html.Element("p", "the pixels differ");
     sections.push_back({"logo", "Boot logo (SaGraphicsBlock)", html.Take()});
   }
+}
+
+void DiffRootPortsHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections) {
   if (!diff.rootPorts.empty()) {
     HtmlBuilder html;
     DiffTableStart(html, "port");
@@ -102,7 +110,7 @@ void LogoAndPorts(const ReportDiff& diff, std::vector<HtmlSection>& sections) {
   }
 }
 
-void MicrocodeAndBoot(const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+void DiffMicrocodeHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections) {
   if (diff.microcodePatch || diff.cpuPowerInfo) {
     HtmlBuilder html;
     DiffTableStart(html);
@@ -115,6 +123,9 @@ void MicrocodeAndBoot(const ReportDiff& diff, std::vector<HtmlSection>& sections
     html.Close("table");
     sections.push_back({"microcode", "Microcode patch and processor power (CpuPowerInfoHob)", html.Take()});
   }
+}
+
+void DiffBootHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections) {
   if (diff.timeUs || diff.stackBytes) {
     HtmlBuilder html;
     DiffTableStart(html);
@@ -128,7 +139,7 @@ void MicrocodeAndBoot(const ReportDiff& diff, std::vector<HtmlSection>& sections
   }
 }
 
-void Security(const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+void DiffSecurityHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections) {
   if (diff.security.empty()) return;
   HtmlBuilder html;
   DiffTableStart(html, "item");
@@ -138,16 +149,6 @@ void Security(const ReportDiff& diff, std::vector<HtmlSection>& sections) {
   for (const SecurityItemDifference& item : diff.security) ChangedRow(html, item.key, side(item.before), side(item.after));
   html.Close("table");
   sections.push_back({"security", "Security summary", html.Take()});
-}
-
-}  // namespace
-
-void DiffBoardHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections) {
-  Security(diff, sections);
-  LpcAndFlash(diff, sections);
-  Gpio(diff, sections);
-  LogoAndPorts(diff, sections);
-  MicrocodeAndBoot(diff, sections);
 }
 
 }  // namespace platform

@@ -1,10 +1,12 @@
 #include "platform/report/diff/report_diff.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/report/model/policy_fields.h"
 #include "platform/report/model/policy_sources.h"
+#include "platform/report/text/warnings_text.h"
 
 namespace platform {
 namespace {
@@ -21,8 +23,19 @@ bool SameOptionalGuid(const std::optional<EFI_GUID>& a, const std::optional<EFI_
 }
 
 // ---- Item identity and equality ----
+// A module function is the same function wherever a build placed it.
+bool SameBytes(const std::vector<uint8_t>& a, const std::vector<CodeReference>& aCode, const std::vector<uint8_t>& b,
+               const std::vector<CodeReference>& bCode) {
+  if (a == b) return true;
+  if (aCode.empty() || a.size() != b.size()) return false;
+  std::vector<uint8_t> aCleared = a, bCleared = b;
+  ClearSharedCodeReferences(aCleared, aCode, bCleared, bCode);
+  return aCleared == bCleared;
+}
+
 bool Same(const HobReport& a, const HobReport& b) {
-  return a.type == b.type && a.length == b.length && SameOptionalGuid(a.guid, b.guid) && a.data == b.data;
+  return a.type == b.type && a.length == b.length && SameOptionalGuid(a.guid, b.guid) &&
+         SameBytes(a.data, a.codeReferences, b.data, b.codeReferences);
 }
 bool SameKey(const HobReport& a, const HobReport& b) { return a.type == b.type && SameOptionalGuid(a.guid, b.guid); }
 
@@ -179,9 +192,11 @@ void DiffTable(PolicyStage stage, const std::vector<PolicyBlockReport>& before,
     // Most blocks come out of two boots alike; a sweep compares thousands of boots, so the byte
     // comparison settles those before the field rule's work.
     if (block.bytes == other->bytes) continue;
+    std::vector<uint8_t> compared = block.bytes, otherCompared = other->bytes;
+    ClearSharedCodeReferences(compared, block.codeReferences, otherCompared, other->codeReferences);
     PolicyBlockDifference difference{stage, block.name, block.guid, DiffChange::Changed, block.bytes.size(),
                                      other->bytes.size(), {}};
-    for (const PolicyField& field : ChangedFields(block.bytes, other->bytes, BlockFieldLayout(block.guid)))
+    for (const PolicyField& field : ChangedFields(compared, otherCompared, BlockFieldLayout(block.guid)))
       difference.fields.push_back({field.offset, field.width, FieldValue(block.bytes, field.offset, field.width),
                                    FieldValue(other->bytes, field.offset, field.width),
                                    PolicyFieldSources(stage, block.guid, field.offset, field.width)});
@@ -246,57 +261,175 @@ std::vector<SecurityItemDifference> DiffSecurity(const SecurityReport& base, con
 
 }  // namespace
 
+namespace {
+
+using Comparison = void (*)(const BootReport& base, const BootReport& other, ReportDiff& diff);
+using Difference = bool (*)(const ReportDiff& diff);
+
+constexpr std::array<SectionPrinter<Comparison>, ReportSections.size()> Comparisons = {{
+    {ReportSectionId::Warnings,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
+       diff.warnings = DiffLists(WarningTexts(base.warnings), WarningTexts(other.warnings));
+     }},
+    {ReportSectionId::BootErrors,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
+       diff.bootErrors = DiffLists(base.bootErrors, other.bootErrors);
+     }},
+    {ReportSectionId::Policy,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
+       for (const PolicyStage stage : {PolicyStage::PreMem, PolicyStage::PostMem})
+         DiffTable(stage, base.policy.Table(stage), other.policy.Table(stage), diff.blocks);
+     }},
+    {ReportSectionId::Statuses,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
+       diff.statuses = DiffLists(Statuses(base), Statuses(other));
+     }},
+    {ReportSectionId::Hobs,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) { diff.hobs = DiffLists(base.hobs, other.hobs); }},
+    {ReportSectionId::Ppis,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) { diff.ppis = DiffLists(base.ppis, other.ppis); }},
+    {ReportSectionId::Notifications,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
+       diff.notifications = DiffLists(base.notifications, other.notifications);
+     }},
+    {ReportSectionId::PcdWrites,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
+       diff.pcdWrites = DiffLists(base.pcdWrites, other.pcdWrites);
+     }},
+    {ReportSectionId::MsrWrites,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
+       diff.msrWrites = DiffLists(base.msrWrites, other.msrWrites);
+     }},
+    {ReportSectionId::Hook,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) { diff.hook = DiffValues(base.hook, other.hook); }},
+    {ReportSectionId::PostCodes,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
+       diff.postCodes = DiffLists(base.postCodes, other.postCodes);
+     }},
+    {ReportSectionId::DebugOutput,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
+       diff.debugLines = DiffLists(base.debugLines, other.debugLines);
+     }},
+    {ReportSectionId::GuestErrors,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
+       diff.guestErrors = DiffLists(base.guestErrors, other.guestErrors);
+     }},
+    {ReportSectionId::Boot,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
+       diff.timeUs = DiffNumbers(base.timeUs, other.timeUs);
+       diff.stackBytes = DiffNumbers(base.stackBytes, other.stackBytes);
+     }},
+    {ReportSectionId::CacheMap,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
+       diff.cacheMap = DiffNumbers(base.cacheMap, other.cacheMap);
+     }},
+    {ReportSectionId::Lpc,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
+       for (unsigned i = 0; i < LpcReportedRegisters; ++i)
+         if (LpcRegisterAt(base.lpc, i) != LpcRegisterAt(other.lpc, i))
+           diff.lpc.push_back({i, LpcRegisterAt(base.lpc, i), LpcRegisterAt(other.lpc, i)});
+     }},
+    {ReportSectionId::FlashProtection,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
+       const auto range = [](const FlashProtectionReport& report, unsigned k) {
+         return k < report.ranges.size() ? std::optional<FlashRangeReport>(report.ranges[k]) : std::nullopt;
+       };
+       for (unsigned k = 0; k < FlashRangeRecords; ++k)
+         if (range(base.flashProtection, k) != range(other.flashProtection, k))
+           diff.flashRanges.push_back({k, range(base.flashProtection, k), range(other.flashProtection, k)});
+     }},
+    {ReportSectionId::Gpio,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
+       diff.gpioPads = DiffLists(base.gpio.pads, other.gpio.pads);
+       diff.gpioLocks = DiffValues(base.gpio.counts, other.gpio.counts);
+     }},
+    {ReportSectionId::Logo,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) { diff.logo = DiffNumbers(base.logo, other.logo); }},
+    {ReportSectionId::RootPorts,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
+       for (size_t i = 0; i < std::max(base.rootPorts.size(), other.rootPorts.size()); ++i) {
+         RootPortReport missing;
+         missing.port = static_cast<unsigned>(i);
+         const RootPortReport before = i < base.rootPorts.size() ? base.rootPorts[i] : missing;
+         const RootPortReport after = i < other.rootPorts.size() ? other.rootPorts[i] : missing;
+         if (before != after) diff.rootPorts.push_back({before, after});
+       }
+     }},
+    {ReportSectionId::PciInterrupts,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
+       diff.pciInterrupts = DiffLists(base.pciInterrupts.entries, other.pciInterrupts.entries);
+     }},
+    {ReportSectionId::Hda,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
+       if (!(base.hda == other.hda)) diff.hda = DiffLists(HdaComparisonLines(base.hda), HdaComparisonLines(other.hda));
+     }},
+    {ReportSectionId::SubsystemIds,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
+       diff.subsystemIds = DiffLists(base.subsystemIds, other.subsystemIds);
+     }},
+    {ReportSectionId::Microcode,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
+       diff.microcodePatch = DiffNumbers(base.microcode.patch, other.microcode.patch);
+       diff.cpuPowerInfo = DiffNumbers(base.microcode.powerInfoHob, other.microcode.powerInfoHob);
+     }},
+    {ReportSectionId::Security,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
+       diff.security = DiffSecurity(base.security, other.security);
+     }},
+    {ReportSectionId::Glance, nullptr, NotComparedGlance},
+    {ReportSectionId::Extraction, nullptr, NotComparedExtraction},
+    {ReportSectionId::CrashLog, nullptr, NotComparedCrashLog},
+    {ReportSectionId::EcService, nullptr, NotComparedEcService},
+    {ReportSectionId::Trace, nullptr, NotComparedTrace},
+}};
+static_assert(NamesEverySectionOnce(Comparisons), "the comparison compares every section of the report or says why not");
+
+constexpr std::array<SectionPrinter<Difference>, ReportSections.size()> Differences = {{
+    {ReportSectionId::Warnings, [](const ReportDiff& diff) { return !diff.warnings.empty(); }},
+    {ReportSectionId::BootErrors, [](const ReportDiff& diff) { return !diff.bootErrors.empty(); }},
+    {ReportSectionId::Policy, [](const ReportDiff& diff) { return !diff.blocks.empty(); }},
+    {ReportSectionId::Statuses, [](const ReportDiff& diff) { return !diff.statuses.empty(); }},
+    {ReportSectionId::Hobs, [](const ReportDiff& diff) { return !diff.hobs.empty(); }},
+    {ReportSectionId::Ppis, [](const ReportDiff& diff) { return !diff.ppis.empty(); }},
+    {ReportSectionId::Notifications, [](const ReportDiff& diff) { return !diff.notifications.empty(); }},
+    {ReportSectionId::PcdWrites, [](const ReportDiff& diff) { return !diff.pcdWrites.empty(); }},
+    {ReportSectionId::MsrWrites, [](const ReportDiff& diff) { return !diff.msrWrites.empty(); }},
+    {ReportSectionId::Hook, [](const ReportDiff& diff) { return diff.hook.has_value(); }},
+    {ReportSectionId::PostCodes, [](const ReportDiff& diff) { return !diff.postCodes.empty(); }},
+    {ReportSectionId::DebugOutput, [](const ReportDiff& diff) { return !diff.debugLines.empty(); }},
+    {ReportSectionId::GuestErrors, [](const ReportDiff& diff) { return !diff.guestErrors.empty(); }},
+    {ReportSectionId::Boot, [](const ReportDiff& diff) { return diff.timeUs || diff.stackBytes; }},
+    {ReportSectionId::CacheMap, [](const ReportDiff& diff) { return diff.cacheMap.has_value(); }},
+    {ReportSectionId::Lpc, [](const ReportDiff& diff) { return !diff.lpc.empty(); }},
+    {ReportSectionId::FlashProtection, [](const ReportDiff& diff) { return !diff.flashRanges.empty(); }},
+    {ReportSectionId::Gpio, [](const ReportDiff& diff) { return !diff.gpioPads.empty() || diff.gpioLocks; }},
+    {ReportSectionId::Logo, [](const ReportDiff& diff) { return diff.logo.has_value(); }},
+    {ReportSectionId::RootPorts, [](const ReportDiff& diff) { return !diff.rootPorts.empty(); }},
+    {ReportSectionId::PciInterrupts, [](const ReportDiff& diff) { return !diff.pciInterrupts.empty(); }},
+    {ReportSectionId::Hda, [](const ReportDiff& diff) { return !diff.hda.empty(); }},
+    {ReportSectionId::SubsystemIds, [](const ReportDiff& diff) { return !diff.subsystemIds.empty(); }},
+    {ReportSectionId::Microcode, [](const ReportDiff& diff) { return diff.microcodePatch || diff.cpuPowerInfo; }},
+    {ReportSectionId::Security, [](const ReportDiff& diff) { return !diff.security.empty(); }},
+    {ReportSectionId::Glance, nullptr, NotComparedGlance},
+    {ReportSectionId::Extraction, nullptr, NotComparedExtraction},
+    {ReportSectionId::CrashLog, nullptr, NotComparedCrashLog},
+    {ReportSectionId::EcService, nullptr, NotComparedEcService},
+    {ReportSectionId::Trace, nullptr, NotComparedTrace},
+}};
+static_assert(NamesEverySectionOnce(Differences), "an empty comparison asks every compared section");
+
+}  // namespace
+
 bool ReportDiff::Empty() const {
-  return bootErrors.empty() && blocks.empty() && statuses.empty() && hobs.empty() && ppis.empty() && notifications.empty() &&
-         pcdWrites.empty() && msrWrites.empty() && !hook && postCodes.empty() && debugLines.empty() &&
-         guestErrors.empty() && !timeUs && !stackBytes && !cacheMap && lpc.empty() && flashRanges.empty() && gpioPads.empty() &&
-         !gpioLocks && !logo && rootPorts.empty() && pciInterrupts.empty() && hda.empty() && subsystemIds.empty() &&
-         !microcodePatch && !cpuPowerInfo && security.empty();
+  for (const SectionPrinter<Difference>& section : Differences)
+    if (section.print != nullptr && section.print(*this)) return false;
+  return true;
 }
 
 ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
   ReportDiff diff;
-  diff.bootErrors = DiffLists(base.bootErrors, other.bootErrors);
-  for (const PolicyStage stage : {PolicyStage::PreMem, PolicyStage::PostMem})
-    DiffTable(stage, base.policy.Table(stage), other.policy.Table(stage), diff.blocks);
-  diff.statuses = DiffLists(Statuses(base), Statuses(other));
-  diff.hobs = DiffLists(base.hobs, other.hobs);
-  diff.ppis = DiffLists(base.ppis, other.ppis);
-  diff.notifications = DiffLists(base.notifications, other.notifications);
-  diff.pcdWrites = DiffLists(base.pcdWrites, other.pcdWrites);
-  diff.msrWrites = DiffLists(base.msrWrites, other.msrWrites);
-  diff.hook = DiffValues(base.hook, other.hook);
-  diff.postCodes = DiffLists(base.postCodes, other.postCodes);
-  diff.debugLines = DiffLists(base.debugLines, other.debugLines);
-  diff.guestErrors = DiffLists(base.guestErrors, other.guestErrors);
-  diff.timeUs = DiffNumbers(base.timeUs, other.timeUs);
-  diff.stackBytes = DiffNumbers(base.stackBytes, other.stackBytes);
-  diff.cacheMap = DiffNumbers(base.cacheMap, other.cacheMap);
-  for (unsigned i = 0; i < LpcReportedRegisters; ++i)
-    if (LpcRegisterAt(base.lpc, i) != LpcRegisterAt(other.lpc, i))
-      diff.lpc.push_back({i, LpcRegisterAt(base.lpc, i), LpcRegisterAt(other.lpc, i)});
-  const auto range = [](const FlashProtectionReport& report, unsigned k) {
-    return k < report.ranges.size() ? std::optional<FlashRangeReport>(report.ranges[k]) : std::nullopt;
-  };
-  for (unsigned k = 0; k < FlashRangeRecords; ++k)
-    if (range(base.flashProtection, k) != range(other.flashProtection, k))
-      diff.flashRanges.push_back({k, range(base.flashProtection, k), range(other.flashProtection, k)});
-  diff.gpioPads = DiffLists(base.gpio.pads, other.gpio.pads);
-  diff.gpioLocks = DiffValues(base.gpio.counts, other.gpio.counts);
-  diff.logo = DiffNumbers(base.logo, other.logo);
-  for (size_t i = 0; i < std::max(base.rootPorts.size(), other.rootPorts.size()); ++i) {
-    RootPortReport missing;
-    missing.port = static_cast<unsigned>(i);
-    const RootPortReport before = i < base.rootPorts.size() ? base.rootPorts[i] : missing;
-    const RootPortReport after = i < other.rootPorts.size() ? other.rootPorts[i] : missing;
-    if (before != after) diff.rootPorts.push_back({before, after});
-  }
-  diff.pciInterrupts = DiffLists(base.pciInterrupts.entries, other.pciInterrupts.entries);
-  if (!(base.hda == other.hda)) diff.hda = DiffLists(HdaComparisonLines(base.hda), HdaComparisonLines(other.hda));
-  diff.subsystemIds = DiffLists(base.subsystemIds, other.subsystemIds);
-  diff.microcodePatch = DiffNumbers(base.microcode.patch, other.microcode.patch);
-  diff.cpuPowerInfo = DiffNumbers(base.microcode.powerInfoHob, other.microcode.powerInfoHob);
-  diff.security = DiffSecurity(base.security, other.security);
+  for (const SectionPrinter<Comparison>& section : Comparisons)
+    if (section.print != nullptr) section.print(base, other, diff);
   return diff;
 }
 

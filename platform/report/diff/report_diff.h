@@ -23,8 +23,17 @@
 #include <vector>
 
 #include "platform/report/model/boot_report.h"
+#include "platform/report/model/report_sections.h"
 
 namespace platform {
+
+// Why a section of the report has no part in the comparison: every format of it says the same.
+inline constexpr std::string_view NotComparedGlance = "the page's summary of sections compared on their own";
+inline constexpr std::string_view NotComparedExtraction = "the registry and announcement HOBs are compared in the HOB list";
+inline constexpr std::string_view NotComparedCrashLog = "the crash-log HOB is compared in the HOB list";
+inline constexpr std::string_view NotComparedEcService =
+    "EcServiceBlock is compared in the policy blocks, its digest HOB in the HOB list";
+inline constexpr std::string_view NotComparedTrace = "the access trace is not compared";
 
 enum class DiffChange : uint8_t { Removed, Added, Changed };
 
@@ -87,6 +96,7 @@ struct SecurityItemDifference {
 };
 
 struct ReportDiff {
+  std::vector<ListDifference<std::string>> warnings;  // WarningText of each side
   std::vector<ListDifference<std::string>> bootErrors;
   std::vector<PolicyBlockDifference> blocks;  // pre-memory table first, each in the base's table order
   std::vector<ListDifference<CallbackStatusReport>> statuses;  // the entry point as "entry", then the callbacks

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <type_traits>
 
 #include "platform/report/diff/report_diff_html_sections.h"
@@ -52,36 +53,105 @@ void DiffTableStart(HtmlBuilder& html, std::string_view what) {
   html.Open("tr").Element("th", what).Element("th", "base boot (before)").Element("th", "other boot (after)").Close("tr");
 }
 
+namespace {
+
+using DiffHtmlPrinter = void (*)(const ReportDiff& diff, std::vector<HtmlSection>& sections);
+
+constexpr std::array<SectionPrinter<DiffHtmlPrinter>, ReportSections.size()> DiffHtmlSections = {{
+    {ReportSectionId::Warnings,
+     [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+       ListSection(sections, "warnings", "Warnings (records a capacity cut short)", diff.warnings);
+     }},
+    {ReportSectionId::BootErrors,
+     [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+       ListSection(sections, "boot-errors", "Boot errors (stand-ins that could not do their part)", diff.bootErrors);
+     }},
+    {ReportSectionId::Policy, DiffPolicyHtml},
+    {ReportSectionId::Statuses,
+     [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+       ListSection(sections, "statuses", "Statuses", diff.statuses);
+     }},
+    {ReportSectionId::Hook,
+     [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+       if (!diff.hook) return;
+       HtmlBuilder html;
+       DiffTableStart(html);
+       DiffRowStart(html, DiffChange::Changed);
+       DiffSides(html, HtmlEscape(DescribeItem(diff.hook->before)), HtmlEscape(DescribeItem(diff.hook->after)));
+       html.Close("tr").Close("table");
+       sections.push_back({"hook", "PlatformHook", html.Take()});
+     }},
+    {ReportSectionId::Hobs,
+     [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+       ListSection(sections, "hobs", "HOBs created by the module", diff.hobs);
+     }},
+    {ReportSectionId::Ppis,
+     [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+       ListSection(sections, "ppis", "PPIs installed by the module", diff.ppis);
+     }},
+    {ReportSectionId::Notifications,
+     [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+       ListSection(sections, "notifications", "Notifications registered by the module", diff.notifications);
+     }},
+    {ReportSectionId::PcdWrites,
+     [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+       ListSection(sections, "pcd-writes", "PCD writes", diff.pcdWrites);
+     }},
+    {ReportSectionId::MsrWrites,
+     [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+       ListSection(sections, "msr-writes", "MSR writes", diff.msrWrites);
+     }},
+    {ReportSectionId::PostCodes,
+     [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+       ListSection(sections, "post-codes", "POST codes (port 0x80)", diff.postCodes);
+     }},
+    {ReportSectionId::DebugOutput,
+     [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+       ListSection(sections, "debug-output", "Debug output", diff.debugLines);
+     }},
+    {ReportSectionId::GuestErrors,
+     [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+       ListSection(sections, "guest-errors", "Accesses a real device would not accept", diff.guestErrors);
+     }},
+    {ReportSectionId::CacheMap, DiffCacheMapHtml},
+    {ReportSectionId::Security, DiffSecurityHtml},
+    {ReportSectionId::Lpc, DiffLpcHtml},
+    {ReportSectionId::FlashProtection, DiffFlashProtectionHtml},
+    {ReportSectionId::Gpio, DiffGpioHtml},
+    {ReportSectionId::Logo, DiffLogoHtml},
+    {ReportSectionId::RootPorts, DiffRootPortsHtml},
+    {ReportSectionId::Microcode, DiffMicrocodeHtml},
+    {ReportSectionId::Boot, DiffBootHtml},
+    {ReportSectionId::PciInterrupts,
+     [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+       ListSection(sections, "pci-interrupts", "PCI interrupts (PchInterruptBlock)", diff.pciInterrupts);
+     }},
+    {ReportSectionId::Hda,
+     [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+       ListSection(sections, "hda", "Audio verb tables (PchHdaBlock)", diff.hda);
+     }},
+    {ReportSectionId::SubsystemIds,
+     [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+       ListSection(sections, "subsystem-ids", "Subsystem IDs programmed (vendor:subsystem)", diff.subsystemIds);
+     }},
+    {ReportSectionId::Glance, nullptr, NotComparedGlance},
+    {ReportSectionId::Extraction, nullptr, NotComparedExtraction},
+    {ReportSectionId::CrashLog, nullptr, NotComparedCrashLog},
+    {ReportSectionId::EcService, nullptr, NotComparedEcService},
+    {ReportSectionId::Trace, nullptr, NotComparedTrace},
+}};
+static_assert(NamesEverySectionOnce(DiffHtmlSections), "the comparison page shows every compared section");
+
+}  // namespace
+
 std::string ReportDiffToHtml(const ReportDiff& diff) {
   std::vector<HtmlSection> sections;
   if (diff.Empty()) {
     sections.push_back({"no-differences", "No differences", Quiet("Both boots left the same report.")});
     return HtmlPage("peisim boot comparison", "The base boot against the other boot.", sections);
   }
-  ListSection(sections, "boot-errors", "Boot errors (stand-ins that could not do their part)", diff.bootErrors);
-  DiffPolicyHtml(diff, sections);
-  ListSection(sections, "statuses", "Statuses", diff.statuses);
-  if (diff.hook) {
-    HtmlBuilder html;
-    DiffTableStart(html);
-    DiffRowStart(html, DiffChange::Changed);
-    DiffSides(html, HtmlEscape(DescribeItem(diff.hook->before)), HtmlEscape(DescribeItem(diff.hook->after)));
-    html.Close("tr").Close("table");
-    sections.push_back({"hook", "PlatformHook", html.Take()});
-  }
-  ListSection(sections, "hobs", "HOBs created by the module", diff.hobs);
-  ListSection(sections, "ppis", "PPIs installed by the module", diff.ppis);
-  ListSection(sections, "notifications", "Notifications registered by the module", diff.notifications);
-  ListSection(sections, "pcd-writes", "PCD writes", diff.pcdWrites);
-  ListSection(sections, "msr-writes", "MSR writes", diff.msrWrites);
-  ListSection(sections, "post-codes", "POST codes (port 0x80)", diff.postCodes);
-  ListSection(sections, "debug-output", "Debug output", diff.debugLines);
-  ListSection(sections, "guest-errors", "Accesses a real device would not accept", diff.guestErrors);
-  DiffCacheMapHtml(diff, sections);
-  DiffBoardHtml(diff, sections);
-  ListSection(sections, "pci-interrupts", "PCI interrupts (PchInterruptBlock)", diff.pciInterrupts);
-  ListSection(sections, "hda", "Audio verb tables (PchHdaBlock)", diff.hda);
-  ListSection(sections, "subsystem-ids", "Subsystem IDs programmed (vendor:subsystem)", diff.subsystemIds);
+  for (const SectionPrinter<DiffHtmlPrinter>& section : DiffHtmlSections)
+    if (section.print != nullptr) section.print(diff, sections);
   return HtmlPage("peisim boot comparison",
                   "The base boot against the other boot: only what differs, the base boot on the left.", sections);
 }

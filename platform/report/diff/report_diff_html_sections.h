@@ -20,7 +20,13 @@ void DiffTableStart(HtmlBuilder& html, std::string_view what = "");
 // Each returns no section when its part of the comparison is empty.
 void DiffPolicyHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections);    // id policy
 void DiffCacheMapHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections);  // id cache-map
-// ids lpc, flash-protection, gpio, logo, root-ports, microcode, boot.
-void DiffBoardHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections);
+void DiffSecurityHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections);         // id security
+void DiffLpcHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections);              // id lpc
+void DiffFlashProtectionHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections);  // id flash-protection
+void DiffGpioHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections);             // id gpio
+void DiffLogoHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections);             // id logo
+void DiffRootPortsHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections);        // id root-ports
+void DiffMicrocodeHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections);        // id microcode
+void DiffBootHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections);             // id boot
 
 }  // namespace platform

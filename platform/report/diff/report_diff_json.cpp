@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <type_traits>
 
 namespace platform {
@@ -109,77 +110,120 @@ json BlocksToJson(const std::vector<PolicyBlockDifference>& blocks) {
   return out;
 }
 
+using DiffJsonPrinter = void (*)(const ReportDiff& diff, json& out);
+
+constexpr std::array<SectionPrinter<DiffJsonPrinter>, ReportSections.size()> DiffJsonSections = {{
+    {ReportSectionId::Warnings, [](const ReportDiff& diff, json& out) { out["warnings"] = ListToJson(diff.warnings); }},
+    {ReportSectionId::BootErrors, [](const ReportDiff& diff, json& out) { out["bootErrors"] = ListToJson(diff.bootErrors); }},
+    {ReportSectionId::Policy, [](const ReportDiff& diff, json& out) { out["policy"] = BlocksToJson(diff.blocks); }},
+    {ReportSectionId::Statuses, [](const ReportDiff& diff, json& out) { out["status"] = ListToJson(diff.statuses); }},
+    {ReportSectionId::Security,
+     [](const ReportDiff& diff, json& out) {
+       json security = json::array();
+       for (const SecurityItemDifference& item : diff.security)
+         security.push_back({{"key", item.key},
+                             {"before", item.before ? SecurityItemToJson(*item.before) : json(nullptr)},
+                             {"after", item.after ? SecurityItemToJson(*item.after) : json(nullptr)}});
+       out["security"] = security;
+     }},
+    {ReportSectionId::Hook, [](const ReportDiff& diff, json& out) { out["hook"] = ValueToJson(diff.hook); }},
+    {ReportSectionId::Hobs, [](const ReportDiff& diff, json& out) { out["hobs"] = ListToJson(diff.hobs); }},
+    {ReportSectionId::Ppis, [](const ReportDiff& diff, json& out) { out["ppis"] = ListToJson(diff.ppis); }},
+    {ReportSectionId::Notifications,
+     [](const ReportDiff& diff, json& out) { out["notifications"] = ListToJson(diff.notifications); }},
+    {ReportSectionId::PcdWrites, [](const ReportDiff& diff, json& out) { out["pcdWrites"] = ListToJson(diff.pcdWrites); }},
+    {ReportSectionId::MsrWrites, [](const ReportDiff& diff, json& out) { out["msrWrites"] = ListToJson(diff.msrWrites); }},
+    {ReportSectionId::PostCodes, [](const ReportDiff& diff, json& out) { out["postCodes"] = ListToJson(diff.postCodes); }},
+    {ReportSectionId::DebugOutput, [](const ReportDiff& diff, json& out) { out["debug"] = ListToJson(diff.debugLines); }},
+    {ReportSectionId::GuestErrors, [](const ReportDiff& diff, json& out) { out["guestErrors"] = ListToJson(diff.guestErrors); }},
+    {ReportSectionId::Boot,
+     [](const ReportDiff& diff, json& out) {
+       out["timeUs"] = NumberToJson(diff.timeUs);
+       out["stackBytes"] = NumberToJson(diff.stackBytes);
+     }},
+    {ReportSectionId::CacheMap,
+     [](const ReportDiff& diff, json& out) {
+       out["cacheMap"] = diff.cacheMap ? json{{"before", CacheMapToJson(diff.cacheMap->before)},
+                                              {"after", CacheMapToJson(diff.cacheMap->after)}}
+                                       : json(nullptr);
+     }},
+    {ReportSectionId::Lpc,
+     [](const ReportDiff& diff, json& out) {
+       json lpc = json::array();
+       for (const LpcRegisterDifference& reg : diff.lpc) {
+         const LpcRegisterName name = LpcRegisterNameAt(reg.index);
+         lpc.push_back({{"register", name.key},
+                        {"before", LpcRegisterToJson(reg.before, name.bytes)},
+                        {"after", LpcRegisterToJson(reg.after, name.bytes)}});
+       }
+       out["lpc"] = lpc;
+     }},
+    {ReportSectionId::FlashProtection,
+     [](const ReportDiff& diff, json& out) {
+       json flashRanges = json::array();
+       const auto side = [](const std::optional<FlashRangeReport>& range) {
+         return range ? FlashRangeToJson(*range) : json(nullptr);
+       };
+       for (const FlashRangeDifference& range : diff.flashRanges)
+         flashRanges.push_back({{"range", range.index}, {"before", side(range.before)}, {"after", side(range.after)}});
+       out["flashRanges"] = flashRanges;
+     }},
+    {ReportSectionId::Gpio,
+     [](const ReportDiff& diff, json& out) {
+       out["gpioPads"] = ListToJson(diff.gpioPads);
+       out["gpioLocks"] = ValueToJson(diff.gpioLocks);
+     }},
+    {ReportSectionId::Logo,
+     [](const ReportDiff& diff, json& out) {
+       out["logo"] = diff.logo ? json{{"before", LogoToJson(diff.logo->before)},
+                                      {"after", LogoToJson(diff.logo->after)},
+                                      {"pixelsDiffer", (diff.logo->before ? diff.logo->before->PixelDigest() : std::vector<uint8_t>{}) !=
+                                                           (diff.logo->after ? diff.logo->after->PixelDigest() : std::vector<uint8_t>{})}}
+                               : json(nullptr);
+     }},
+    {ReportSectionId::RootPorts,
+     [](const ReportDiff& diff, json& out) {
+       json rootPorts = json::array();
+       for (const ValueDifference<RootPortReport>& port : diff.rootPorts)
+         rootPorts.push_back({{"port", port.before.port},
+                              {"before", RootPortToJson(port.before)},
+                              {"after", RootPortToJson(port.after)}});
+       out["rootPorts"] = rootPorts;
+     }},
+    {ReportSectionId::PciInterrupts,
+     [](const ReportDiff& diff, json& out) { out["pciInterrupts"] = ListToJson(diff.pciInterrupts); }},
+    {ReportSectionId::Hda, [](const ReportDiff& diff, json& out) { out["hda"] = ListToJson(diff.hda); }},
+    {ReportSectionId::SubsystemIds,
+     [](const ReportDiff& diff, json& out) { out["subsystemIds"] = ListToJson(diff.subsystemIds); }},
+    {ReportSectionId::Microcode,
+     [](const ReportDiff& diff, json& out) {
+       // Each side as the report's own microcode section writes it.
+       const auto microcode = [](const std::optional<MicrocodePatchReport>& patch,
+                                 const std::optional<CpuPowerInfoReport>& hob) { return MicrocodeToJson({patch, hob}); };
+       out["microcodePatch"] = diff.microcodePatch
+                                   ? json{{"before", microcode(diff.microcodePatch->before, std::nullopt)["patch"]},
+                                          {"after", microcode(diff.microcodePatch->after, std::nullopt)["patch"]}}
+                                   : json(nullptr);
+       out["cpuPowerInfoHob"] = diff.cpuPowerInfo
+                                    ? json{{"before", microcode(std::nullopt, diff.cpuPowerInfo->before)["cpuPowerInfoHob"]},
+                                           {"after", microcode(std::nullopt, diff.cpuPowerInfo->after)["cpuPowerInfoHob"]}}
+                                    : json(nullptr);
+     }},
+    {ReportSectionId::Glance, nullptr, NotComparedGlance},
+    {ReportSectionId::Extraction, nullptr, NotComparedExtraction},
+    {ReportSectionId::CrashLog, nullptr, NotComparedCrashLog},
+    {ReportSectionId::EcService, nullptr, NotComparedEcService},
+    {ReportSectionId::Trace, nullptr, NotComparedTrace},
+}};
+static_assert(NamesEverySectionOnce(DiffJsonSections), "the JSON comparison holds every compared section");
+
 }  // namespace
 
 nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
   json out;
   out["identical"] = diff.Empty();
-  out["bootErrors"] = ListToJson(diff.bootErrors);
-  out["policy"] = BlocksToJson(diff.blocks);
-  out["status"] = ListToJson(diff.statuses);
-  json security = json::array();
-  for (const SecurityItemDifference& item : diff.security)
-    security.push_back({{"key", item.key},
-                        {"before", item.before ? SecurityItemToJson(*item.before) : json(nullptr)},
-                        {"after", item.after ? SecurityItemToJson(*item.after) : json(nullptr)}});
-  out["security"] = security;
-  out["hook"] = ValueToJson(diff.hook);
-  out["hobs"] = ListToJson(diff.hobs);
-  out["ppis"] = ListToJson(diff.ppis);
-  out["notifications"] = ListToJson(diff.notifications);
-  out["pcdWrites"] = ListToJson(diff.pcdWrites);
-  out["msrWrites"] = ListToJson(diff.msrWrites);
-  out["postCodes"] = ListToJson(diff.postCodes);
-  out["debug"] = ListToJson(diff.debugLines);
-  out["guestErrors"] = ListToJson(diff.guestErrors);
-  out["timeUs"] = NumberToJson(diff.timeUs);
-  out["stackBytes"] = NumberToJson(diff.stackBytes);
-  out["cacheMap"] = diff.cacheMap ? json{{"before", CacheMapToJson(diff.cacheMap->before)},
-                                         {"after", CacheMapToJson(diff.cacheMap->after)}}
-                                  : json(nullptr);
-  json lpc = json::array();
-  for (const LpcRegisterDifference& reg : diff.lpc) {
-    const LpcRegisterName name = LpcRegisterNameAt(reg.index);
-    lpc.push_back({{"register", name.key},
-                   {"before", LpcRegisterToJson(reg.before, name.bytes)},
-                   {"after", LpcRegisterToJson(reg.after, name.bytes)}});
-  }
-  out["lpc"] = lpc;
-  json flashRanges = json::array();
-  const auto side = [](const std::optional<FlashRangeReport>& range) {
-    return range ? FlashRangeToJson(*range) : json(nullptr);
-  };
-  for (const FlashRangeDifference& range : diff.flashRanges)
-    flashRanges.push_back({{"range", range.index}, {"before", side(range.before)}, {"after", side(range.after)}});
-  out["flashRanges"] = flashRanges;
-  out["gpioPads"] = ListToJson(diff.gpioPads);
-  out["gpioLocks"] = ValueToJson(diff.gpioLocks);
-  out["logo"] = diff.logo ? json{{"before", LogoToJson(diff.logo->before)},
-                                 {"after", LogoToJson(diff.logo->after)},
-                                 {"pixelsDiffer", (diff.logo->before ? diff.logo->before->PixelDigest() : std::vector<uint8_t>{}) !=
-                                                      (diff.logo->after ? diff.logo->after->PixelDigest() : std::vector<uint8_t>{})}}
-                          : json(nullptr);
-  json rootPorts = json::array();
-  for (const ValueDifference<RootPortReport>& port : diff.rootPorts)
-    rootPorts.push_back({{"port", port.before.port},
-                         {"before", RootPortToJson(port.before)},
-                         {"after", RootPortToJson(port.after)}});
-  out["rootPorts"] = rootPorts;
-  out["pciInterrupts"] = ListToJson(diff.pciInterrupts);
-  out["hda"] = ListToJson(diff.hda);
-  out["subsystemIds"] = ListToJson(diff.subsystemIds);
-  // Each side as the report's own microcode section writes it.
-  const auto microcode = [](const std::optional<MicrocodePatchReport>& patch, const std::optional<CpuPowerInfoReport>& hob) {
-    return MicrocodeToJson({patch, hob});
-  };
-  out["microcodePatch"] = diff.microcodePatch
-                              ? json{{"before", microcode(diff.microcodePatch->before, std::nullopt)["patch"]},
-                                     {"after", microcode(diff.microcodePatch->after, std::nullopt)["patch"]}}
-                              : json(nullptr);
-  out["cpuPowerInfoHob"] = diff.cpuPowerInfo
-                               ? json{{"before", microcode(std::nullopt, diff.cpuPowerInfo->before)["cpuPowerInfoHob"]},
-                                      {"after", microcode(std::nullopt, diff.cpuPowerInfo->after)["cpuPowerInfoHob"]}}
-                               : json(nullptr);
+  for (const SectionPrinter<DiffJsonPrinter>& section : DiffJsonSections)
+    if (section.print != nullptr) section.print(diff, out);
   return out;
 }
 

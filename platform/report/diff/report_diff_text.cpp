@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <type_traits>
 
 #include "module/pi/pei_services_table.h"
@@ -161,70 +162,134 @@ void SecuritySection(std::string& out, const std::vector<SecurityItemDifference>
 
 }  // namespace
 
+namespace {
+
+using DiffTextPrinter = void (*)(const ReportDiff& diff, std::string& out);
+
+constexpr std::array<SectionPrinter<DiffTextPrinter>, ReportSections.size()> DiffTextSections = {{
+    {ReportSectionId::Warnings,
+     [](const ReportDiff& diff, std::string& out) { ListSection(out, "Warnings (records a capacity cut short)", diff.warnings); }},
+    {ReportSectionId::BootErrors,
+     [](const ReportDiff& diff, std::string& out) {
+       ListSection(out, "Boot errors (stand-ins that could not do their part)", diff.bootErrors);
+     }},
+    {ReportSectionId::Policy, [](const ReportDiff& diff, std::string& out) { PolicySection(out, diff.blocks); }},
+    {ReportSectionId::Statuses, [](const ReportDiff& diff, std::string& out) { ListSection(out, "Statuses", diff.statuses); }},
+    {ReportSectionId::Security, [](const ReportDiff& diff, std::string& out) { SecuritySection(out, diff.security); }},
+    {ReportSectionId::Hook,
+     [](const ReportDiff& diff, std::string& out) {
+       if (!diff.hook) return;
+       Section(out, "PlatformHook");
+       Line(out, "  ~ {} -> {}", Describe(diff.hook->before), Describe(diff.hook->after));
+     }},
+    {ReportSectionId::Hobs,
+     [](const ReportDiff& diff, std::string& out) { ListSection(out, "HOBs created by the module", diff.hobs); }},
+    {ReportSectionId::Ppis,
+     [](const ReportDiff& diff, std::string& out) { ListSection(out, "PPIs installed by the module", diff.ppis); }},
+    {ReportSectionId::Notifications,
+     [](const ReportDiff& diff, std::string& out) {
+       ListSection(out, "Notifications registered by the module", diff.notifications);
+     }},
+    {ReportSectionId::PcdWrites, [](const ReportDiff& diff, std::string& out) { ListSection(out, "PCD writes", diff.pcdWrites); }},
+    {ReportSectionId::MsrWrites, [](const ReportDiff& diff, std::string& out) { ListSection(out, "MSR writes", diff.msrWrites); }},
+    {ReportSectionId::PostCodes,
+     [](const ReportDiff& diff, std::string& out) { ListSection(out, "POST codes (port 0x80)", diff.postCodes); }},
+    {ReportSectionId::DebugOutput,
+     [](const ReportDiff& diff, std::string& out) { ListSection(out, "Debug output", diff.debugLines); }},
+    {ReportSectionId::GuestErrors,
+     [](const ReportDiff& diff, std::string& out) {
+       ListSection(out, "Accesses a real device would not accept", diff.guestErrors);
+     }},
+    {ReportSectionId::CacheMap,
+     [](const ReportDiff& diff, std::string& out) {
+       if (diff.cacheMap) CacheMapSection(out, diff.cacheMap->before, diff.cacheMap->after);
+     }},
+    {ReportSectionId::Lpc,
+     [](const ReportDiff& diff, std::string& out) {
+       if (!diff.lpc.empty()) Section(out, "LPC decodes (bridge 0:31:0, copy behind port 0x88)");
+       for (const LpcRegisterDifference& reg : diff.lpc) {
+         const LpcRegisterName name = LpcRegisterNameAt(reg.index);
+         Line(out, "  ~ {}: {} -> {}", name.label, LpcRegisterText(reg.before, name.bytes),
+              LpcRegisterText(reg.after, name.bytes));
+       }
+     }},
+    {ReportSectionId::FlashProtection,
+     [](const ReportDiff& diff, std::string& out) {
+       if (!diff.flashRanges.empty()) Section(out, "Flash protected ranges (PchFlashProtectBlock)");
+       const auto side = [](const std::optional<FlashRangeReport>& range) {
+         return range ? FlashRangeText(*range) : std::string("(no PchFlashProtectBlock)");
+       };
+       for (const FlashRangeDifference& range : diff.flashRanges)
+         Line(out, "  ~ range {}: {} -> {}", range.index, side(range.before), side(range.after));
+     }},
+    {ReportSectionId::Gpio,
+     [](const ReportDiff& diff, std::string& out) {
+       ListSection(out, "GPIO pads (changed since power-on) and lock counts", diff.gpioPads);
+       if (diff.gpioLocks) {
+         if (diff.gpioPads.empty()) Section(out, "GPIO pads (changed since power-on) and lock counts");
+         Line(out, "  ~ {} -> {}", Describe(diff.gpioLocks->before), Describe(diff.gpioLocks->after));
+       }
+     }},
+    {ReportSectionId::Logo,
+     [](const ReportDiff& diff, std::string& out) {
+       if (!diff.logo) return;
+       Section(out, "Boot logo (SaGraphicsBlock)");
+       const auto describe = [](const std::optional<LogoReport>& logo) {
+         return logo ? LogoSummary(*logo) : std::string("(no SaGraphicsBlock)");
+       };
+       Line(out, "  ~ {}", describe(diff.logo->before));
+       Line(out, "    -> {}", describe(diff.logo->after));
+       if (diff.logo->before && diff.logo->after && !SameLogoPixels(*diff.logo->before, *diff.logo->after))
+         Line(out, "    the pixels differ");
+     }},
+    {ReportSectionId::RootPorts,
+     [](const ReportDiff& diff, std::string& out) {
+       if (!diff.rootPorts.empty()) Section(out, "PCI Express root ports");
+       for (const ValueDifference<RootPortReport>& port : diff.rootPorts)
+         Line(out, "  ~ {}\n    -> {}", RootPortLine(port.before), RootPortLine(port.after));
+     }},
+    {ReportSectionId::PciInterrupts,
+     [](const ReportDiff& diff, std::string& out) {
+       ListSection(out, "PCI interrupts (PchInterruptBlock)", diff.pciInterrupts);
+     }},
+    {ReportSectionId::Hda,
+     [](const ReportDiff& diff, std::string& out) { ListSection(out, "Audio verb tables (PchHdaBlock)", diff.hda); }},
+    {ReportSectionId::SubsystemIds,
+     [](const ReportDiff& diff, std::string& out) {
+       ListSection(out, "Subsystem IDs programmed (vendor:subsystem)", diff.subsystemIds);
+     }},
+    {ReportSectionId::Microcode,
+     [](const ReportDiff& diff, std::string& out) {
+       if (diff.microcodePatch || diff.cpuPowerInfo) Section(out, "Microcode patch and processor power (CpuPowerInfoHob)");
+       if (diff.microcodePatch)
+         Line(out, "  ~ patch: {} -> {}", DescribeMicrocodePatch(diff.microcodePatch->before),
+              DescribeMicrocodePatch(diff.microcodePatch->after));
+       if (diff.cpuPowerInfo)
+         Line(out, "  ~ CpuPowerInfoHob: {} -> {}", DescribeCpuPowerInfo(diff.cpuPowerInfo->before),
+              DescribeCpuPowerInfo(diff.cpuPowerInfo->after));
+     }},
+    {ReportSectionId::Boot,
+     [](const ReportDiff& diff, std::string& out) {
+       if (diff.timeUs || diff.stackBytes) Section(out, "Boot");
+       if (diff.timeUs) Line(out, "  ~ virtual time {} us -> {} us", diff.timeUs->before, diff.timeUs->after);
+       if (diff.stackBytes)
+         Line(out, "  ~ deepest stack use {} bytes -> {} bytes", diff.stackBytes->before, diff.stackBytes->after);
+     }},
+    {ReportSectionId::Glance, nullptr, NotComparedGlance},
+    {ReportSectionId::Extraction, nullptr, NotComparedExtraction},
+    {ReportSectionId::CrashLog, nullptr, NotComparedCrashLog},
+    {ReportSectionId::EcService, nullptr, NotComparedEcService},
+    {ReportSectionId::Trace, nullptr, NotComparedTrace},
+}};
+static_assert(NamesEverySectionOnce(DiffTextSections), "the text comparison shows every compared section");
+
+}  // namespace
+
 std::string ReportDiffToText(const ReportDiff& diff) {
   if (diff.Empty()) return "No differences: both boots left the same report.\n";
   std::string out = "\n- only in the base boot, + only in the other boot, ~ in both but changed\n";
-  ListSection(out, "Boot errors (stand-ins that could not do their part)", diff.bootErrors);
-  PolicySection(out, diff.blocks);
-  ListSection(out, "Statuses", diff.statuses);
-  SecuritySection(out, diff.security);
-  if (diff.hook) {
-    Section(out, "PlatformHook");
-    Line(out, "  ~ {} -> {}", Describe(diff.hook->before), Describe(diff.hook->after));
-  }
-  ListSection(out, "HOBs created by the module", diff.hobs);
-  ListSection(out, "PPIs installed by the module", diff.ppis);
-  ListSection(out, "Notifications registered by the module", diff.notifications);
-  ListSection(out, "PCD writes", diff.pcdWrites);
-  ListSection(out, "MSR writes", diff.msrWrites);
-  ListSection(out, "POST codes (port 0x80)", diff.postCodes);
-  ListSection(out, "Debug output", diff.debugLines);
-  ListSection(out, "Accesses a real device would not accept", diff.guestErrors);
-  if (diff.cacheMap) CacheMapSection(out, diff.cacheMap->before, diff.cacheMap->after);
-  if (!diff.lpc.empty()) Section(out, "LPC decodes (bridge 0:31:0, copy behind port 0x88)");
-  for (const LpcRegisterDifference& reg : diff.lpc) {
-    const LpcRegisterName name = LpcRegisterNameAt(reg.index);
-    Line(out, "  ~ {}: {} -> {}", name.label, LpcRegisterText(reg.before, name.bytes),
-         LpcRegisterText(reg.after, name.bytes));
-  }
-  if (!diff.flashRanges.empty()) Section(out, "Flash protected ranges (PchFlashProtectBlock)");
-  const auto side = [](const std::optional<FlashRangeReport>& range) {
-    return range ? FlashRangeText(*range) : std::string("(no PchFlashProtectBlock)");
-  };
-  for (const FlashRangeDifference& range : diff.flashRanges)
-    Line(out, "  ~ range {}: {} -> {}", range.index, side(range.before), side(range.after));
-  ListSection(out, "GPIO pads (changed since power-on) and lock counts", diff.gpioPads);
-  if (diff.gpioLocks) {
-    if (diff.gpioPads.empty()) Section(out, "GPIO pads (changed since power-on) and lock counts");
-    Line(out, "  ~ {} -> {}", Describe(diff.gpioLocks->before), Describe(diff.gpioLocks->after));
-  }
-  if (diff.logo) {
-    Section(out, "Boot logo (SaGraphicsBlock)");
-    const auto describe = [](const std::optional<LogoReport>& logo) {
-      return logo ? LogoSummary(*logo) : std::string("(no SaGraphicsBlock)");
-    };
-    Line(out, "  ~ {}", describe(diff.logo->before));
-    Line(out, "    -> {}", describe(diff.logo->after));
-    if (diff.logo->before && diff.logo->after && !SameLogoPixels(*diff.logo->before, *diff.logo->after))
-      Line(out, "    the pixels differ");
-  }
-  if (!diff.rootPorts.empty()) Section(out, "PCI Express root ports");
-  for (const ValueDifference<RootPortReport>& port : diff.rootPorts)
-    Line(out, "  ~ {}\n    -> {}", RootPortLine(port.before), RootPortLine(port.after));
-  ListSection(out, "PCI interrupts (PchInterruptBlock)", diff.pciInterrupts);
-  ListSection(out, "Audio verb tables (PchHdaBlock)", diff.hda);
-  ListSection(out, "Subsystem IDs programmed (vendor:subsystem)", diff.subsystemIds);
-  if (diff.microcodePatch || diff.cpuPowerInfo) Section(out, "Microcode patch and processor power (CpuPowerInfoHob)");
-  if (diff.microcodePatch)
-    Line(out, "  ~ patch: {} -> {}", DescribeMicrocodePatch(diff.microcodePatch->before),
-         DescribeMicrocodePatch(diff.microcodePatch->after));
-  if (diff.cpuPowerInfo)
-    Line(out, "  ~ CpuPowerInfoHob: {} -> {}", DescribeCpuPowerInfo(diff.cpuPowerInfo->before),
-         DescribeCpuPowerInfo(diff.cpuPowerInfo->after));
-  if (diff.timeUs || diff.stackBytes) Section(out, "Boot");
-  if (diff.timeUs) Line(out, "  ~ virtual time {} us -> {} us", diff.timeUs->before, diff.timeUs->after);
-  if (diff.stackBytes)
-    Line(out, "  ~ deepest stack use {} bytes -> {} bytes", diff.stackBytes->before, diff.stackBytes->after);
+  for (const SectionPrinter<DiffTextPrinter>& section : DiffTextSections)
+    if (section.print != nullptr) section.print(diff, out);
   return out.substr(1);
 }
 

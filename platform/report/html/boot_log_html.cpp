@@ -17,31 +17,31 @@ std::string Lines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-std::vector<HtmlSection> BootLogHtml(const BootReport& report) {
+HtmlSection PcdWritesHtml(const std::vector<PcdWriteReport>& writes) {
   HtmlBuilder pcd;
-  if (report.pcdWrites.empty()) pcd.Raw(Quiet("(none)"));
+  if (writes.empty()) pcd.Raw(Quiet("(none)"));
   pcd.Open("table");
   TableHeading(pcd, {"token", "value", "token space"});
-  for (const PcdWriteReport& write : report.pcdWrites)
+  for (const PcdWriteReport& write : writes)
     TableRow(pcd, {fmt::format("{}", write.token), fmt::format("0x{:X}", write.value),
                    write.tokenSpace ? GuidText(*write.tokenSpace) : "-"});
   pcd.Close("table");
+  return {"pcd-writes", "PCD writes", pcd.Take()};
+}
 
+HtmlSection MsrWritesHtml(const std::vector<MsrWriteReport>& writes) {
   HtmlBuilder msr;
-  if (report.msrWrites.empty()) msr.Raw(Quiet("(none)"));
-  msr.Open("details").Element("summary", fmt::format("{} writes, in order", report.msrWrites.size())).Open("table");
+  if (writes.empty()) msr.Raw(Quiet("(none)"));
+  msr.Open("details").Element("summary", fmt::format("{} writes, in order", writes.size())).Open("table");
   TableHeading(msr, {"MSR", "value"});
-  for (const MsrWriteReport& write : report.msrWrites)
+  for (const MsrWriteReport& write : writes)
     TableRow(msr, {fmt::format("0x{:X}", write.index), fmt::format("0x{:016X}", write.value)});
   msr.Close("table").Close("details");
-
-  std::vector<HtmlSection> sections = {
-      {"pcd-writes", "PCD writes", pcd.Take()},
-      {"msr-writes", "MSR writes", msr.Take()},
-      {"debug-output", "Debug output", Lines(report.debugLines)},
-  };
-  if (report.trace) sections.push_back({"trace", "Hardware access trace", Lines(*report.trace)});
-  return sections;
+  return {"msr-writes", "MSR writes", msr.Take()};
 }
+
+HtmlSection DebugOutputHtml(const std::vector<std::string>& lines) { return {"debug-output", "Debug output", Lines(lines)}; }
+
+HtmlSection TraceHtml(const std::vector<std::string>& trace) { return {"trace", "Hardware access trace", Lines(trace)}; }
 
 }  // namespace platform

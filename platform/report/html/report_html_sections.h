@@ -1,4 +1,5 @@
-// The sections of the boot report's page, one file each (*_html.cpp), in the order of the page.
+// The sections of the boot report's page, one file each (*_html.cpp); report_html puts them in the
+// order of the page.
 #pragma once
 
 #include "platform/report/model/boot_report.h"
@@ -18,11 +19,9 @@ HtmlSection LogoHtml(const std::optional<LogoReport>& logo);  // id logo
 HtmlSection HobsHtml(const BootReport& report);      // id hobs
 HtmlSection PpisHtml(const std::vector<PpiReport>& ppis);  // id ppis
 HtmlSection NotificationsHtml(const std::vector<NotificationReport>& notifications);  // id notifications
-// The board steps' other results, as the text report words them: ids ec-service, crash-log,
-// flash-protection, pci-interrupts, subsystem-ids, microcode, extraction.
-std::vector<HtmlSection> BoardStepsHtml(const BootReport& report);
-// What the boot wrote and printed: ids pcd-writes, msr-writes, debug-output, and trace when the
-// report carries the access log.
-std::vector<HtmlSection> BootLogHtml(const BootReport& report);
+HtmlSection PcdWritesHtml(const std::vector<PcdWriteReport>& writes);  // id pcd-writes
+HtmlSection MsrWritesHtml(const std::vector<MsrWriteReport>& writes);  // id msr-writes
+HtmlSection DebugOutputHtml(const std::vector<std::string>& lines);    // id debug-output
+HtmlSection TraceHtml(const std::vector<std::string>& trace);          // id trace
 
 }  // namespace platform

@@ -16,97 +16,127 @@
 #include "platform/report/text/gpio_text.h"
 #include "platform/report/text/policy_text.h"
 #include "platform/report/text/report_format.h"
+#include "platform/report/text/report_item_text.h"
 #include "platform/report/text/security_text.h"
+#include "platform/report/text/warnings_text.h"
+#include "platform/report/model/report_sections.h"
 
 namespace platform {
+namespace {
+
+using TextPrinter = void (*)(const BootReport& report, std::string& out);
+
+// The report's order: a boot that lacked a stand-in explains every section below it, so its errors
+// come first; what the boot left open matters before the detail, so security follows the statuses.
+constexpr std::array<SectionPrinter<TextPrinter>, ReportSections.size()> TextSections = {{
+    {ReportSectionId::Warnings,
+     [](const BootReport& report, std::string& out) { out += WarningsToText(report.warnings); }},
+    {ReportSectionId::BootErrors,
+     [](const BootReport& report, std::string& out) {
+       if (report.bootErrors.empty()) return;
+       Section(out, "Boot errors (stand-ins that could not do their part)");
+       for (const auto& error : report.bootErrors) Line(out, "  {}", error);
+     }},
+    {ReportSectionId::Glance, nullptr, "the page's summary; the sections below say it all"},
+    {ReportSectionId::Statuses,
+     [](const BootReport& report, std::string& out) {
+       Section(out, "Statuses");
+       Line(out, "  {:<24} {}", "entry", report.entryStatus ? StatusName(*report.entryStatus) : std::string("(not run)"));
+       for (const auto& run : report.callbacks) Line(out, "  {:<24} {}", run.callback, StatusName(run.status));
+     }},
+    {ReportSectionId::Hook,
+     [](const BootReport& report, std::string& out) {
+       Line(out, "  {:<24} {}", "PlatformHook", DescribeItem(report.hook));
+     }},
+    {ReportSectionId::Security, [](const BootReport& report, std::string& out) { out += SecurityToText(report.security); }},
+    {ReportSectionId::PostCodes,
+     [](const BootReport& report, std::string& out) {
+       Section(out, "POST codes (port 0x80)");
+       if (report.postCodes.empty()) Line(out, "  (none)");
+       for (uint32_t code : report.postCodes) Line(out, "  {}", DescribeItem(code));
+     }},
+    {ReportSectionId::DebugOutput,
+     [](const BootReport& report, std::string& out) {
+       Section(out, "Debug output");
+       if (report.debugLines.empty()) Line(out, "  (none)");
+       for (const auto& text : report.debugLines) Line(out, "  {}", text);
+     }},
+    {ReportSectionId::Hobs,
+     [](const BootReport& report, std::string& out) {
+       Section(out, "HOBs created by the module");
+       if (report.hobs.empty()) Line(out, "  (none)");
+       for (const auto& hob : report.hobs) {
+         Line(out, "  {}", DescribeItem(hob));
+         out += HexDump(hob.data, "    ");
+       }
+     }},
+    {ReportSectionId::Ppis,
+     [](const BootReport& report, std::string& out) {
+       Section(out, "PPIs installed by the module");
+       if (report.ppis.empty()) Line(out, "  (none)");
+       for (const auto& ppi : report.ppis) Line(out, "  {}", DescribeItem(ppi));
+     }},
+    {ReportSectionId::Notifications,
+     [](const BootReport& report, std::string& out) {
+       Section(out, "Notifications registered by the module");
+       if (report.notifications.empty()) Line(out, "  (none)");
+       for (const auto& notification : report.notifications) Line(out, "  {}", DescribeItem(notification));
+     }},
+    {ReportSectionId::PcdWrites,
+     [](const BootReport& report, std::string& out) {
+       Section(out, "PCD writes");
+       if (report.pcdWrites.empty()) Line(out, "  (none)");
+       for (const auto& write : report.pcdWrites) Line(out, "  {}", DescribeItem(write));
+     }},
+    {ReportSectionId::MsrWrites,
+     [](const BootReport& report, std::string& out) {
+       Section(out, "MSR writes");
+       if (report.msrWrites.empty()) Line(out, "  (none)");
+       for (const auto& write : report.msrWrites) Line(out, "  {}", DescribeItem(write));
+     }},
+    {ReportSectionId::CacheMap, [](const BootReport& report, std::string& out) { out += CacheMapToText(report.cacheMap); }},
+    {ReportSectionId::Lpc, [](const BootReport& report, std::string& out) { out += LpcToText(report.lpc); }},
+    {ReportSectionId::FlashProtection,
+     [](const BootReport& report, std::string& out) { out += FlashProtectionToText(report.flashProtection); }},
+    {ReportSectionId::Gpio, [](const BootReport& report, std::string& out) { out += GpioToText(report.gpio); }},
+    {ReportSectionId::RootPorts, [](const BootReport& report, std::string& out) { out += RootPortsToText(report.rootPorts); }},
+    {ReportSectionId::Extraction, [](const BootReport& report, std::string& out) { out += ExtractionToText(report.extraction); }},
+    {ReportSectionId::CrashLog, [](const BootReport& report, std::string& out) { out += CrashLogToText(report.crashLog); }},
+    {ReportSectionId::Microcode, [](const BootReport& report, std::string& out) { out += MicrocodeToText(report.microcode); }},
+    {ReportSectionId::Policy, [](const BootReport& report, std::string& out) { out += PolicyToText(report.policy); }},
+    {ReportSectionId::EcService, [](const BootReport& report, std::string& out) { out += EcServiceToText(report.ecService); }},
+    {ReportSectionId::Logo, [](const BootReport& report, std::string& out) { out += LogoToText(report.logo); }},
+    {ReportSectionId::PciInterrupts,
+     [](const BootReport& report, std::string& out) { out += PciInterruptsToText(report.pciInterrupts); }},
+    {ReportSectionId::Hda, [](const BootReport& report, std::string& out) { out += HdaToText(report.hda); }},
+    {ReportSectionId::SubsystemIds,
+     [](const BootReport& report, std::string& out) { out += SubsystemIdsToText(report.subsystemIds); }},
+    {ReportSectionId::GuestErrors,
+     [](const BootReport& report, std::string& out) {
+       if (report.guestErrors.empty()) return;
+       Section(out, "Accesses a real device would not accept");
+       for (const auto& error : report.guestErrors) Line(out, "  {}", error);
+     }},
+    {ReportSectionId::Boot,
+     [](const BootReport& report, std::string& out) {
+       Section(out, "Boot");
+       Line(out, "  virtual time {} us, deepest stack use {} bytes", report.timeUs, report.stackBytes);
+     }},
+    {ReportSectionId::Trace,
+     [](const BootReport& report, std::string& out) {
+       if (!report.trace) return;
+       Section(out, "Hardware access trace");
+       for (const auto& entry : *report.trace) Line(out, "  {}", entry);
+     }},
+}};
+static_assert(NamesEverySectionOnce(TextSections), "the text report shows every section of the report or says where");
+
+}  // namespace
 
 std::string ReportToText(const BootReport& report) {
   std::string out;
-
-  // First: a boot that lacked a stand-in explains every section below.
-  if (!report.bootErrors.empty()) {
-    Section(out, "Boot errors (stand-ins that could not do their part)");
-    for (const auto& error : report.bootErrors) Line(out, "  {}", error);
-  }
-
-  Section(out, "Statuses");
-  Line(out, "  {:<24} {}", "entry", report.entryStatus ? StatusName(*report.entryStatus) : std::string("(not run)"));
-  for (const auto& run : report.callbacks) Line(out, "  {:<24} {}", run.callback, StatusName(run.status));
-  Line(out, "  {:<24} {}", "PlatformHook",
-       report.hook.called ? fmt::format("{}, value 0x{:08X}", StatusName(report.hook.status), report.hook.value)
-                          : std::string("(not called)"));
-
-  // Right after the statuses: what the boot left open matters before the detail below.
-  out += SecurityToText(report.security);
-
-  Section(out, "POST codes (port 0x80)");
-  if (report.postCodes.empty()) Line(out, "  (none)");
-  for (uint32_t code : report.postCodes) Line(out, "  0x{:04X}", code);
-
-  Section(out, "Debug output");
-  if (report.debugLines.empty()) Line(out, "  (none)");
-  for (const auto& text : report.debugLines) Line(out, "  {}", text);
-
-  Section(out, "HOBs created by the module");
-  if (report.hobs.empty()) Line(out, "  (none)");
-  for (const auto& hob : report.hobs) {
-    if (hob.guid)
-      Line(out, "  type {} length {} {}", hob.type, hob.length, Named(hob.name, *hob.guid));
-    else
-      Line(out, "  type {} length {}", hob.type, hob.length);
-    out += HexDump(hob.data, "    ");
-  }
-
-  Section(out, "PPIs installed by the module");
-  if (report.ppis.empty()) Line(out, "  (none)");
-  for (const auto& ppi : report.ppis) Line(out, "  {}", Named(ppi.name, ppi.guid));
-
-  Section(out, "Notifications registered by the module");
-  if (report.notifications.empty()) Line(out, "  (none)");
-  for (const auto& n : report.notifications)
-    Line(out, "  {} -> {} ({})", Named(n.name, n.guid), n.callback,
-         (n.flags & 0x40) != 0 ? "dispatch" : "callback");
-
-  Section(out, "PCD writes");
-  if (report.pcdWrites.empty()) Line(out, "  (none)");
-  for (const auto& write : report.pcdWrites) {
-    if (write.tokenSpace)
-      Line(out, "  token {} = 0x{:X} (token space {})", write.token, write.value, GuidText(*write.tokenSpace));
-    else
-      Line(out, "  token {} = 0x{:X}", write.token, write.value);
-  }
-
-  Section(out, "MSR writes");
-  if (report.msrWrites.empty()) Line(out, "  (none)");
-  for (const auto& write : report.msrWrites) Line(out, "  0x{:X} = 0x{:016X}", write.index, write.value);
-
-  out += CacheMapToText(report.cacheMap);
-  out += LpcToText(report.lpc);
-  out += FlashProtectionToText(report.flashProtection);
-  out += GpioToText(report.gpio);
-  out += RootPortsToText(report.rootPorts);
-  out += ExtractionToText(report.extraction);
-  out += CrashLogToText(report.crashLog);
-  out += MicrocodeToText(report.microcode);
-  out += PolicyToText(report.policy);
-  out += EcServiceToText(report.ecService);
-  out += LogoToText(report.logo);
-  out += PciInterruptsToText(report.pciInterrupts);
-  out += HdaToText(report.hda);
-  out += SubsystemIdsToText(report.subsystemIds);
-
-  if (!report.guestErrors.empty()) {
-    Section(out, "Accesses a real device would not accept");
-    for (const auto& error : report.guestErrors) Line(out, "  {}", error);
-  }
-
-  Section(out, "Boot");
-  Line(out, "  virtual time {} us, deepest stack use {} bytes", report.timeUs, report.stackBytes);
-
-  if (report.trace) {
-    Section(out, "Hardware access trace");
-    for (const auto& entry : *report.trace) Line(out, "  {}", entry);
-  }
+  for (const SectionPrinter<TextPrinter>& section : TextSections)
+    if (section.print != nullptr) section.print(report, out);
   return out.substr(1);
 }
 

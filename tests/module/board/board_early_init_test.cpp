@@ -126,17 +126,49 @@ TEST(BoardEarlyInit, ListsThatDoNotApplyConfigureNothing) {
   }
 }
 
-TEST(BoardEarlyInit, ACountAboveTheRecordsFourPadsConfiguresOnlyTheFour) {
+// DW0 of table-A pads 6.n, 4.n and 0.n.
+uint32_t Group6Dw0(EarlyBoard& t, uint16_t pad) { return t.gpio.Reg(0x6D, 0x600 + 16 * pad); }
+uint32_t Group4Dw0(EarlyBoard& t, uint16_t pad) { return t.gpio.Reg(0x6A, 0x660 + 16 * pad); }
+uint32_t Group0Dw0(EarlyBoard& t, uint16_t pad) { return t.gpio.Reg(0x6E, 0x970 + 16 * pad); }
+
+TEST(BoardEarlyInit, ACountAboveFourGoesOnWithTheSameFormulas) {
   EarlyBoard t;
-  // Pads 1-4 of group 6. Read with a count of 6, pads 4 and 5 would be (group 4, pad 6) and
-  // (group 0, pad 6), made of the group bytes and the bytes after them.
+  // Pads 1-4 of group 6, then pad 4 = (group byte 0x24, number byte 0x20) = (4, 6) and pad 5 =
+  // (byte 0x25, byte 0x21) = (0, 6).
   t.SetList(0, 1, 1, 6, {{6, 1}, {6, 2}, {6, 3}, {6, 4}});
   t.setup[0x70 + 0x24] = 4;
   EXPECT_EQ(t.Run(), EFI_SUCCESS);
-  for (uint16_t pad = 1; pad <= 4; ++pad) EXPECT_EQ(t.gpio.Reg(0x6D, 0x600 + 16 * pad), SetupListedDw0) << pad;
-  EXPECT_EQ(t.gpio.Reg(0x6A, 0x660 + 16 * 6), 0u);
-  EXPECT_EQ(t.gpio.Reg(0x6E, 0x970 + 16 * 6), 0u);
-  EXPECT_FALSE(t.gpio.HostOwnBit({0x07040006, 0x6A, 0, 0, 0x0C4, 0, 0, 0, 0, 0, 0, 1u << 6}));
+  for (uint16_t pad = 1; pad <= 4; ++pad) EXPECT_EQ(Group6Dw0(t, pad), SetupListedDw0) << pad;
+  EXPECT_EQ(Group4Dw0(t, 6), SetupListedDw0);
+  EXPECT_EQ(Group0Dw0(t, 6), SetupListedDw0);
+  EXPECT_TRUE(t.gpio.HostOwnBit({0x07040006, 0x6A, 0, 0, 0x0C4, 0, 0, 0, 0, 0, 0, 1u << 6}));
+}
+
+// A Setup shorter than its read size: a list stops at the first pad whose group byte lies past the
+// variable's end, instead of making a pad of group 0 out of the zeros behind it.
+TEST(BoardEarlyInit, AListStopsAtThePadsPastTheEndOfSetup) {
+  struct Case {
+    const char* what;
+    size_t setupSize;
+    uint8_t count;
+    uint16_t configured;  // pads 6.1 and on
+    uint16_t zeroGroupPad;  // the pad of group 0 the zeros would name
+  };
+  const Case cases[] = {
+      {"Setup ends at pad 3's group byte", 0x70 + 0x23, 4, 3, 4},
+      {"Setup ends at pad 4's group byte", 0x70 + 0x24, 6, 4, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EarlyBoard t;
+    t.SetList(0, 1, 1, c.count, {{6, 1}, {6, 2}, {6, 3}, {6, 4}});
+    t.setup.resize(c.setupSize);
+    EXPECT_EQ(t.Run(), EFI_SUCCESS);
+    for (uint16_t pad = 1; pad <= 4; ++pad)
+      EXPECT_EQ(Group6Dw0(t, pad), pad <= c.configured ? SetupListedDw0 : 0u) << pad;
+    EXPECT_EQ(Group0Dw0(t, c.zeroGroupPad), 0u);
+    EXPECT_EQ(t.gpio.LockMessages().size(), 40u);
+  }
 }
 
 TEST(BoardEarlyInit, UnreadableVariablesLeaveThePcdAndThePadsButNotTheLocks) {

@@ -4,10 +4,12 @@
 
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "module/board/gpio_group_tables.h"
 #include "module/board/gpio_groups.h"
+#include "module/board/gpio_pads.h"
 #include "module/board/gpio_unlock_hob.h"
 #include "tests/module/board/gpio_platform.h"
 
@@ -157,7 +159,7 @@ TEST(GpioGroups, PadValidity) {
   };
   for (const PadCase& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.pad);
-    EXPECT_EQ(PadValid(c.pad) == TRUE, c.valid);
+    EXPECT_EQ(PadValid(PadRef{c.pad}) == TRUE, c.valid);
   }
 }
 
@@ -184,12 +186,20 @@ TEST(GpioGroups, GroupAndRegisterValidity) {
 }
 
 TEST(GpioGroups, PadRefParts) {
-  EXPECT_EQ(PadGroup(0x070B0046), 0x070Bu);
-  EXPECT_EQ(PadRegisterIndex(0x070B0046), 2u);
-  EXPECT_EQ(PadBit(0x070B0046), 1u << 6);
+  EXPECT_EQ(PadGroup(PadRef{0x070B0046}), 0x070Bu);
+  EXPECT_EQ(PadRegisterIndex(PadRef{0x070B0046}), 2u);
+  EXPECT_EQ(PadBit(PadRef{0x070B0046}), 1u << 6);
   // A board table names group 0x0704, pad 5 as 0x00050704.
-  EXPECT_EQ(PadRefFromBoard(0x00050704), 0x07040005u);
-  EXPECT_EQ(PadRefFromBoard(0xAB050704), 0x07040005u);  // bits 24-31 are not part of it
+  EXPECT_EQ(PadRefBits(PadRefFromBoard(BoardPadRef{0x00050704})), 0x07040005u);
+  EXPECT_EQ(PadRefBits(PadRefFromBoard(BoardPadRef{0xAB050704})), 0x07040005u);  // bits 24-31 are not part of it
 }
+
+// The board-table order and the PCH's order of the same pad read alike as numbers; only the
+// explicit conversion turns one into the other, and neither is a plain number.
+static_assert(!std::is_convertible_v<BoardPadRef, PadRef> && !std::is_convertible_v<PadRef, BoardPadRef>);
+static_assert(!std::is_convertible_v<uint32_t, PadRef> && !std::is_convertible_v<uint32_t, BoardPadRef>);
+static_assert(!std::is_invocable_v<decltype(PadValid), BoardPadRef>);
+static_assert(!std::is_invocable_v<decltype(ConfigurePad), BoardPadRef, const PadConfig&>);
+static_assert(!std::is_invocable_v<decltype(ReadPadLevel), PadRef>);
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(GpioLocks, LockRegistersAreReadThroughTheWindowAndWrittenByMessage) {
   gpio.SetReg(0x6A, 0x088, 0xFFFFFFFF);
   gpio.SetReg(0x6A, 0x08C, 0x00000010);
   gpio.StartRecording();
-  EXPECT_EQ(gpio.Run([] { return UnlockPadConfig(PadA4_5.ref); }), EFI_SUCCESS);
+  EXPECT_EQ(gpio.Run([] { return UnlockPadConfig(PadRef{PadA4_5.ref}); }), EFI_SUCCESS);
   EXPECT_EQ(gpio.Run([] { return LockOutputBits(0x0704, 0, 0x3); }), EFI_SUCCESS);
   EXPECT_EQ(gpio.Run([] { return LockBits(0x070B, 2, 0x40); }), EFI_SUCCESS);  // 92 pads: r 2 at +16
   EXPECT_EQ(gpio.Run([] { return UnlockOutputBits(0x070B, 2, 0x40); }), EFI_SUCCESS);
@@ -34,13 +34,13 @@ TEST(GpioLocks, LockRegistersAreReadThroughTheWindowAndWrittenByMessage) {
   EXPECT_EQ(gpio.Reg(0x6A, 0x088), 0xFFFFFFDFu);
 
   uint32_t locked = 2;
-  EXPECT_EQ(gpio.Run([&] { return PadConfigLocked(PadA4_5.ref, &locked); }), EFI_SUCCESS);
+  EXPECT_EQ(gpio.Run([&] { return PadConfigLocked(PadRef{PadA4_5.ref}, &locked); }), EFI_SUCCESS);
   EXPECT_EQ(locked, 0u);
-  EXPECT_EQ(gpio.Run([&] { return PadOutputLocked(PadA4_5.ref, &locked); }), EFI_SUCCESS);
+  EXPECT_EQ(gpio.Run([&] { return PadOutputLocked(PadRef{PadA4_5.ref}, &locked); }), EFI_SUCCESS);
   EXPECT_EQ(locked, 0u);
-  EXPECT_EQ(gpio.Run([&] { return PadOutputLocked(0x07040004, &locked); }), EFI_SUCCESS);  // bit 4 of 0x13
+  EXPECT_EQ(gpio.Run([&] { return PadOutputLocked(PadRef{0x07040004}, &locked); }), EFI_SUCCESS);  // bit 4 of 0x13
   EXPECT_EQ(locked, 1u);
-  EXPECT_EQ(gpio.Run([&] { return PadConfigLocked(0x07040018, &locked); }), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(gpio.Run([&] { return PadConfigLocked(PadRef{0x07040018}, &locked); }), EFI_INVALID_PARAMETER);
 }
 
 TEST(GpioLocks, InvalidGroupOrRegisterIndexSendsNothing) {
@@ -95,7 +95,7 @@ TEST(GpioLocks, PadWritesOpenOnlyTheLocksTheyNeed) {
     if (c.configLocked) gpio.LockConfig(PadA4_5);
     if (c.outputLocked) gpio.LockOutput(PadA4_5);
     gpio.StartRecording();
-    gpio.Run([&] { ModifyPadDword(PadA4_5.ref, 0, c.andMask, c.orMask); });
+    gpio.Run([&] { ModifyPadDword(PadRef{PadA4_5.ref}, 0, c.andMask, c.orMask); });
     EXPECT_EQ(gpio.Sequence(), c.events);
     EXPECT_EQ(gpio.Reg(0x6A, 0x088), c.configLocked ? PadA4_5.bit : 0u);
     EXPECT_EQ(gpio.Reg(0x6A, 0x08C), c.outputLocked ? PadA4_5.bit : 0u);
@@ -174,9 +174,9 @@ TEST(LockAllPads, WithoutUnlockHobEveryBitOfEveryRegisterIsLocked) {
 TEST(LockAllPads, PadsOfTheUnlockHobStayUnlockedUnlessAlreadyLocked) {
   GpioPlatform gpio;
   gpio.LockOutput(PadA0_18);
-  ASSERT_EQ(gpio.Run([] { return RecordPadUnlock(PadA4_5.ref, 0x3); }), EFI_SUCCESS);
-  ASSERT_EQ(gpio.Run([] { return RecordPadUnlock(PadA11_70.ref, 0xF); }), EFI_SUCCESS);
-  ASSERT_EQ(gpio.Run([] { return RecordPadUnlock(PadA0_18.ref, 0xC); }), EFI_SUCCESS);
+  ASSERT_EQ(gpio.Run([] { return RecordPadUnlock(PadRef{PadA4_5.ref}, 0x3); }), EFI_SUCCESS);
+  ASSERT_EQ(gpio.Run([] { return RecordPadUnlock(PadRef{PadA11_70.ref}, 0xF); }), EFI_SUCCESS);
+  ASSERT_EQ(gpio.Run([] { return RecordPadUnlock(PadRef{PadA0_18.ref}, 0xC); }), EFI_SUCCESS);
   gpio.StartRecording();
   EXPECT_EQ(gpio.Run([] { return LockAllPads(); }), EFI_SUCCESS);
 
@@ -206,7 +206,7 @@ TEST(LockAllPads, PadsCanStillBeSetUpAfterwards) {
   GpioPlatform gpio;
   ASSERT_EQ(gpio.Run([] { return LockAllPads(); }), EFI_SUCCESS);
   gpio.StartRecording();
-  EXPECT_EQ(gpio.Run([] { return ConfigurePad(PadA4_5.ref, PadConfig{0x6003, 0}); }), EFI_SUCCESS);
+  EXPECT_EQ(gpio.Run([] { return ConfigurePad(PadRef{PadA4_5.ref}, PadConfig{0x6003, 0}); }), EFI_SUCCESS);
   EXPECT_EQ(gpio.Dw0(PadA4_5), 0x401u);
   const Events events = gpio.Sequence();
   ASSERT_GE(events.size(), 5u);

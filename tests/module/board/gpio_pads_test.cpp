@@ -20,7 +20,7 @@ class ConfigurePadTest : public ::testing::Test {
  protected:
   EFI_STATUS Configure(const TestPad& pad, uint32_t word0, uint32_t word1) {
     gpio.StartRecording();
-    return gpio.Run([&] { return ConfigurePad(pad.ref, PadConfig{word0, word1}); });
+    return gpio.Run([&] { return ConfigurePad(PadRef{pad.ref}, PadConfig{word0, word1}); });
   }
   GpioPlatform gpio;
 };
@@ -85,7 +85,7 @@ TEST_F(ConfigurePadTest, RefusedPadsAndRecordsWriteNothing) {
     GpioPlatform platform;
     platform.SetOwner(PadA4_5, c.owner);
     platform.StartRecording();
-    EXPECT_EQ(platform.Run([&] { return ConfigurePad(c.pad, PadConfig{c.word0, c.word1}); }), c.status);
+    EXPECT_EQ(platform.Run([&] { return ConfigurePad(PadRef{c.pad}, PadConfig{c.word0, c.word1}); }), c.status);
     EXPECT_TRUE(platform.WindowWrites().empty());
     EXPECT_TRUE(platform.LockMessages().empty());
     EXPECT_FALSE(platform.UnlockEntries().has_value());
@@ -121,7 +121,7 @@ TEST_F(ConfigurePadTest, RoutingTheGroupCannotGiveFailsAfterTheEarlierSteps) {
     GpioPlatform platform;
     platform.StartRecording();
     const PadConfig config{routing | 0x61, 0x600};
-    EXPECT_EQ(platform.Run([&] { return ConfigurePad(PadA0_18.ref, config); }), EFI_UNSUPPORTED);
+    EXPECT_EQ(platform.Run([&] { return ConfigurePad(PadRef{PadA0_18.ref}, config); }), EFI_UNSUPPORTED);
     std::vector<uint32_t> written;
     for (const auto& write : platform.WindowWrites()) written.push_back(write.address);
     EXPECT_EQ(written, (std::vector<uint32_t>{Window(0x6E, PadA0_18.dw0), Window(0x6E, PadA0_18.dw1()),
@@ -152,7 +152,7 @@ TEST_F(ConfigurePadTest, ResetDomainTheGroupCannotTakeLeavesTheReset) {
     SCOPED_TRACE(testing::Message() << std::hex << c.pad->ref << " value " << c.value);
     GpioPlatform platform;
     platform.SetDw0(*c.pad, 0x80000000);
-    EXPECT_EQ(platform.Run([&] { return ConfigurePad(c.pad->ref, PadConfig{c.value << 24 | 0x03, 0}); }), EFI_SUCCESS);
+    EXPECT_EQ(platform.Run([&] { return ConfigurePad(PadRef{c.pad->ref}, PadConfig{c.value << 24 | 0x03, 0}); }), EFI_SUCCESS);
     EXPECT_EQ(platform.Dw0(*c.pad), c.codeAfter << 30 | 0x400) << "the mode is written either way";
   }
 }
@@ -183,7 +183,7 @@ TEST_F(ConfigurePadTest, LockCodeDecidesWhatStaysUnlocked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GpioPlatform platform;
-    EXPECT_EQ(platform.Run([&] { return ConfigurePad(PadA11_70.ref, PadConfig{c.word0, c.code << 9}); }), EFI_SUCCESS);
+    EXPECT_EQ(platform.Run([&] { return ConfigurePad(PadRef{PadA11_70.ref}, PadConfig{c.word0, c.code << 9}); }), EFI_SUCCESS);
     const auto entries = platform.UnlockEntries();
     ASSERT_EQ(entries.has_value(), c.hob);
     if (!c.hob) continue;
@@ -211,8 +211,8 @@ TEST(RecordPadUnlock, OneHobForEveryPadItsSizeByTheTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.deviceId);
     GpioPlatform gpio(c.deviceId);
-    EXPECT_EQ(gpio.Run([&] { return RecordPadUnlock(c.pad, 0x3); }), EFI_SUCCESS);
-    EXPECT_EQ(gpio.Run([&] { return RecordPadUnlock(c.pad & 0xFFFF0000, 0xC); }), EFI_SUCCESS);
+    EXPECT_EQ(gpio.Run([&] { return RecordPadUnlock(PadRef{c.pad}, 0x3); }), EFI_SUCCESS);
+    EXPECT_EQ(gpio.Run([&] { return RecordPadUnlock(PadRef{c.pad & 0xFFFF0000}, 0xC); }), EFI_SUCCESS);
     EXPECT_EQ(gpio.UnlockHobCount(), 1u);
     const auto entries = gpio.UnlockEntries();
     ASSERT_TRUE(entries.has_value());
@@ -231,21 +231,21 @@ TEST(ReadPadConfig, ReportsTheRegistersAsARecord) {
   gpio.SetReg(pad.port, pad.hostOwn, pad.bit);
   gpio.LockConfig(pad);
   PadConfig config{0x12345678, 0xFFFFFFFF};
-  EXPECT_EQ(gpio.Run([&] { return ReadPadConfig(pad.ref, &config); }), EFI_SUCCESS);
+  EXPECT_EQ(gpio.Run([&] { return ReadPadConfig(PadRef{pad.ref}, &config); }), EFI_SUCCESS);
   EXPECT_EQ(config.Word0, 0x0358EDEBu);
   EXPECT_EQ(config.Word1, 0xFFC07A0Fu);
 
   // Handed back unchanged, the record leaves the pad as it was: a pad locked since keeps its lock.
   gpio.StartRecording();
-  EXPECT_EQ(gpio.Run([&] { return ConfigurePad(pad.ref, config); }), EFI_SUCCESS);
+  EXPECT_EQ(gpio.Run([&] { return ConfigurePad(PadRef{pad.ref}, config); }), EFI_SUCCESS);
   EXPECT_EQ(gpio.Dw0(pad), 0x54901503u);
   EXPECT_EQ(gpio.Dw1(pad), 7u << 10);
 
   GpioPlatform other;
   other.SetOwner(PadA4_5, 1);
   PadConfig untouched{1, 2};
-  EXPECT_EQ(other.Run([&] { return ReadPadConfig(PadA4_5.ref, &untouched); }), EFI_UNSUPPORTED);
-  EXPECT_EQ(other.Run([&] { return ReadPadConfig(0x07040018, &untouched); }), EFI_UNSUPPORTED);
+  EXPECT_EQ(other.Run([&] { return ReadPadConfig(PadRef{PadA4_5.ref}, &untouched); }), EFI_UNSUPPORTED);
+  EXPECT_EQ(other.Run([&] { return ReadPadConfig(PadRef{0x07040018}, &untouched); }), EFI_UNSUPPORTED);
   EXPECT_EQ(untouched.Word0, 1u);
   EXPECT_EQ(untouched.Word1, 2u);
 }
@@ -270,7 +270,7 @@ TEST(ReadPadInput, InputStateOfAHostOwnedPad) {
     gpio.SetOwner(PadA4_5, c.owner);
     gpio.SetDw0(PadA4_5, c.dw0);
     uint32_t level = 0xAA;
-    EXPECT_EQ(gpio.Run([&] { return ReadPadInput(c.pad, &level); }), c.status);
+    EXPECT_EQ(gpio.Run([&] { return ReadPadInput(PadRef{c.pad}, &level); }), c.status);
     EXPECT_EQ(level, c.level);
   }
 }
@@ -290,13 +290,13 @@ TEST(ReadPadLevel, DrivenLevelOfAnOutputOnlyPadInputLevelOfAnyOther) {
     SCOPED_TRACE(testing::Message() << std::hex << c.dw0);
     GpioPlatform gpio;
     gpio.SetDw0(PadA4_5, c.dw0);
-    EXPECT_EQ(gpio.Run([] { return ReadPadLevel(0x00050704); }) == TRUE, c.level);
+    EXPECT_EQ(gpio.Run([] { return ReadPadLevel(BoardPadRef{0x00050704}); }) == TRUE, c.level);
   }
   GpioPlatform gpio;
   gpio.SetDw0(PadA4_5, 0x3);
   gpio.SetOwner(PadA4_5, 2);
-  EXPECT_EQ(gpio.Run([] { return ReadPadLevel(0x00050704); }), FALSE);
-  EXPECT_EQ(gpio.Run([] { return ReadPadLevel(0x00180704); }), FALSE);  // pad 24 of 24
+  EXPECT_EQ(gpio.Run([] { return ReadPadLevel(BoardPadRef{0x00050704}); }), FALSE);
+  EXPECT_EQ(gpio.Run([] { return ReadPadLevel(BoardPadRef{0x00180704}); }), FALSE);  // pad 24 of 24
 }
 
 }  // namespace

@@ -43,8 +43,11 @@ class BoardPolicyPlatform : public policy_test::PolicyPlatform {
   const platform::BoardQueryPpis& Boards() const { return boards_; }
 
   // A function the board describes, attached at its location (replacing any model there).
-  platform::BoardPciFunction& AddFunction(const platform::BoardPciFunctionSettings& settings) {
-    EXPECT_EQ(platform::BoardPciFunctionProblem(settings), std::nullopt);
+  // A function a board may not describe (a list inside the header) is laid out all the same when
+  // the test says so, for the module's guards against what no board should hold.
+  platform::BoardPciFunction& AddFunction(const platform::BoardPciFunctionSettings& settings,
+                                          bool boardMayDescribe = true) {
+    if (boardMayDescribe) EXPECT_EQ(platform::BoardPciFunctionProblem(settings), std::nullopt);
     return Machine().Emplace<platform::BoardPciFunction>(Machine(), settings);
   }
 

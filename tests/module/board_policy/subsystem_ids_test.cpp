@@ -85,6 +85,7 @@ struct OffsetCase {
   std::optional<uint16_t> Status;  // default: capability bit set when the list is not empty
   uint32_t Capability;             // FindBridgeSsidCapability
   uint32_t Register;               // SsidRegisterOffset
+  bool BoardMayDescribe = true;    // false: a list a board's settings refuse
 };
 
 void PrintTo(const OffsetCase& c, std::ostream* os) { *os << c.Label; }
@@ -95,7 +96,8 @@ const OffsetCase OffsetCases[] = {
     {"BridgeWithoutCapability0D", BridgeClass, 1, {{0x40, 0x01, 0x50}, {0x50, 0x10, 0}}, std::nullopt, 0, 0x2C},
     {"BridgeWithCapability0DThird", BridgeClass, 1, {{0x40, 0x01, 0x80}, {0x80, 0x05, 0x88}, {0x88, 0x0D, 0x90},
                                                       {0x90, 0x10, 0}}, std::nullopt, 0x88, 0x8C},
-    {"BridgeWithCapability0DBelow40", BridgeClass, 1, {{0x40, 0x01, 0x38}, {0x38, 0x0D, 0}}, std::nullopt, 0, 0x2C},
+    {"BridgeWithCapability0DBelow40", BridgeClass, 1, {{0x40, 0x01, 0x38}, {0x38, 0x0D, 0}}, std::nullopt, 0, 0x2C,
+     false},
     {"BridgeWithCapability0DAt40", BridgeClass, 1, {{0x40, 0x0D, 0}}, std::nullopt, 0x40, 0x44},
     {"BridgeWithoutStatusBit", BridgeClass, 1, {{0x40, 0x0D, 0}}, uint16_t{0}, 0, 0x2C},
     {"BridgeListEndsWithFF", BridgeClass, 1, {{0x40, 0xFF, 0x50}, {0x50, 0x0D, 0}}, std::nullopt, 0, 0x2C},
@@ -111,7 +113,7 @@ TEST_P(RegisterOffsets, FollowTheBridgesCapabilityList) {
   BoardPciFunctionSettings settings = Function(29, 2, c.ClassRevision, c.Capabilities);
   settings.headerType = c.HeaderType;
   settings.status = c.Status;
-  platform.AddFunction(settings);
+  platform.AddFunction(settings, c.BoardMayDescribe);
   EXPECT_EQ(platform.Run([] { return FindBridgeSsidCapability(0, 29, 2); }), c.Capability);
   EXPECT_EQ(platform.Run([] { return SsidRegisterOffset(0, 29, 2); }), c.Register);
 

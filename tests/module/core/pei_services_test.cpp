@@ -215,6 +215,8 @@ TEST_F(PeiServicesTest, WithoutPcdPpiReadsGiveZeroAndWritesGoNowhere) {
   EXPECT_EQ(PcdGet64(61), 0u);
   EXPECT_EQ(PcdGetPtr(278), nullptr);
   EXPECT_EQ(PcdGetBool(192), FALSE);
+  EXPECT_EQ(PcdGetSize(278), 0u);
+  EXPECT_EQ(PcdGetPtrBytes(278).Bytes, nullptr);
   PcdSet8(129, 1);
   PcdSet32(168, 0x80000000);
   EXPECT_EQ(PcdSet64Value(34, 0x7FFFFFFFFFull), 0x7FFFFFFFFFull);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "module/pi/bmp_image.h"
@@ -59,7 +60,7 @@ class GraphicsPolicy : public ::testing::Test {
   GraphicsPolicy() {
     platform.SetByte(PolicyVariable::Setup, 0, 0);
     platform.SetByte(PolicyVariable::Sa, 0x42, 1);
-    platform.Pcds().SetBuffer(278, GuidBytes(BoardDataFile));
+    EXPECT_TRUE(platform.Pcds().SetBuffer(278, GuidBytes(BoardDataFile)));
   }
 
   EFI_STATUS Run() {
@@ -151,15 +152,23 @@ TEST_F(GraphicsPolicy, TheDataFileIsTheFixedOneOrTheOneTheSettingNames) {
   struct Case {
     const char* label;
     uint8_t fixed;  // Sa[0x44]
-    bool pcdBuffer;
+    std::optional<std::vector<uint8_t>> pcdBuffer;
     bool pcdRead;
     const EFI_GUID* found;  // the file whose data lands at 0x28, or null
   };
+  const std::vector<uint8_t> named = GuidBytes(BoardDataFile);
+  std::vector<uint8_t> longer = named;
+  longer.push_back(0xEE);
   const Case cases[] = {
-      {"Sa[0x44] = 1: the fixed file, setting 278 unread", 1, true, false, &FixedGraphicsDataFileGuid},
-      {"Sa[0x44] = 0: the file setting 278 names", 0, true, true, &BoardDataFile},
-      {"Sa[0x44] = 2: as 0", 2, true, true, &BoardDataFile},
-      {"setting 278 without a buffer: no data file", 0, false, true, nullptr},
+      {"Sa[0x44] = 1: the fixed file, setting 278 unread", 1, named, false, &FixedGraphicsDataFileGuid},
+      {"Sa[0x44] = 0: the file setting 278 names", 0, named, true, &BoardDataFile},
+      {"Sa[0x44] = 2: as 0", 2, named, true, &BoardDataFile},
+      {"setting 278 without a buffer: no data file", 0, std::nullopt, true, nullptr},
+      // Fewer than 16 bytes are no GUID: the name would end in bytes the setting does not hold.
+      {"setting 278 of 15 bytes: no data file", 0, std::vector<uint8_t>(named.begin(), named.end() - 1), true, nullptr},
+      {"setting 278 of 1 byte: no data file", 0, std::vector<uint8_t>{0x00}, true, nullptr},
+      {"setting 278 of no bytes: no data file", 0, std::vector<uint8_t>{}, true, nullptr},
+      {"setting 278 of 17 bytes: the GUID in its first 16", 0, longer, true, &BoardDataFile},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -167,7 +176,9 @@ TEST_F(GraphicsPolicy, TheDataFileIsTheFixedOneOrTheOneTheSettingNames) {
     fresh.SetByte(PolicyVariable::Setup, 0, 0);
     fresh.SetByte(PolicyVariable::Sa, 0x42, 1);
     fresh.SetByte(PolicyVariable::Sa, 0x44, c.fixed);
-    if (c.pcdBuffer) fresh.Pcds().SetBuffer(278, GuidBytes(BoardDataFile));
+    if (c.pcdBuffer) {
+      ASSERT_TRUE(fresh.Pcds().SetBuffer(278, *c.pcdBuffer));
+    }
     platform::BoardVolume volume;
     volume.files = {RawFile(BoardDataFile, DataBytes()), RawFile(FixedGraphicsDataFileGuid, {1, 2, 3, 4}),
                     RawFile(LogoBmpFileGuid, Logo())};
@@ -183,6 +194,9 @@ TEST_F(GraphicsPolicy, TheDataFileIsTheFixedOneOrTheOneTheSettingNames) {
     const uint32_t data = fresh.Field(SaGraphicsBlockGuid, SaGraphicsDataFile, 4);
     if (c.found == nullptr) {
       EXPECT_EQ(data, 0u);
+      for (const auto& call : ppi.Calls())
+        EXPECT_TRUE(call.member != "FindFileByName" || std::memcmp(&call.fileName, &LogoBmpFileGuid, 16) == 0)
+            << "no data file is looked for";
     } else {
       bool named = false;
       for (const auto& call : ppi.Calls())

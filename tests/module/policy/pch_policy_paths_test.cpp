@@ -4,6 +4,7 @@
 // which blocks it may change.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,7 @@ TEST(PchBoardMap, CopiesAtMostEightEntries) {
     SCOPED_TRACE(c.label);
     PolicyPlatform platform(BoardWithPch());
     StoreAllVariables(platform);
-    platform.Pcds().Set(79, platform.PlaceTable(BoardMapTable(c.count, 12)));
+    ASSERT_TRUE(platform.Pcds().SetBuffer(79, BoardMapTable(c.count, 12)));
     ASSERT_EQ(RunUpdate(platform), EFI_SUCCESS);
     const std::vector<uint8_t> block = platform.Block(PchBoardMapBlockGuid);
     for (unsigned k = 0; k < 8; ++k) {
@@ -76,7 +77,7 @@ TEST(PchBoardMap, NoTableWritesNothing) {
 TEST(PchBoardMap, CopyStopsAtTheBlocksRecordedSize) {
   PolicyPlatform platform(BoardWithPch());
   StoreAllVariables(platform);
-  platform.Pcds().Set(79, platform.PlaceTable(BoardMapTable(8, 8)));
+  ASSERT_TRUE(platform.Pcds().SetBuffer(79, BoardMapTable(8, 8)));
   uint8_t* const block = platform.BlockAddress(PchBoardMapBlockGuid);
   WriteU16(block + 2, 0x1C + 4 * 3 + 2);  // room for three entries and half of the fourth
 
@@ -85,6 +86,47 @@ TEST(PchBoardMap, CopyStopsAtTheBlocksRecordedSize) {
   EXPECT_EQ(ReadU32(block + 0x1C + 4 * 2), 0x33323130u);
   EXPECT_EQ(ReadU32(block + 0x1C + 4 * 3), Fill4) << "an entry that does not fit whole is not written";
   for (unsigned offset = 0x1C + 4 * 4; offset < 0x3C; ++offset) EXPECT_EQ(block[offset], 0x5C) << offset;
+}
+
+// A table whose entries in use do not all lie in the bytes the PCD database keeps for it is refused
+// whole, and so is one it keeps no bytes for (an address it cannot size): the block keeps its
+// defaults instead of taking bytes from past the table.
+TEST(PchBoardTables, TablesRunningPastTheirBytesAreRefused) {
+  struct Case {
+    const char* label;
+    uint32_t token;
+    std::optional<std::vector<uint8_t>> bytes;  // none: an address the database holds no bytes for
+  };
+  const Case cases[] = {
+      {"board map without its count byte", 79, std::vector<uint8_t>{}},
+      {"board map of 1 entry with 3 bytes", 79, std::vector<uint8_t>{0x01, 0xAA, 0xBB, 0xCC}},
+      {"board map of 3 entries with 2", 79, BoardMapTable(3, 2)},
+      {"board map of 255 entries with 7", 79, BoardMapTable(0xFF, 7)},
+      {"board map at an address of no known size", 79, std::nullopt},
+      {"first pin table without its count byte", 130, std::vector<uint8_t>{}},
+      {"first pin table of 4 pins with 2", 130, std::vector<uint8_t>{0x04, 0x01, 0x02}},
+      {"first pin table of 255 pins with 7", 130, std::vector<uint8_t>{0xFF, 1, 2, 3, 4, 5, 6, 7}},
+      {"second pin table of 6 pins with 5", 206, std::vector<uint8_t>{0x06, 1, 2, 3, 4, 5}},
+      {"second pin table at an address of no known size", 206, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    PolicyPlatform platform(BoardWithPch());
+    StoreAllVariables(platform);
+    if (c.token == 206) {
+      ASSERT_TRUE(platform.Pcds().SetBuffer(130, {0}));
+    }
+    if (c.bytes) {
+      ASSERT_TRUE(platform.Pcds().SetBuffer(c.token, *c.bytes));
+    } else {
+      platform.Pcds().Set(c.token, platform.PlaceTable({0x01, 0x01, 0x02, 0x03, 0x04}));
+    }
+    ASSERT_EQ(RunUpdate(platform), EFI_SUCCESS);
+    EXPECT_EQ(platform.Block(PchBoardMapBlockGuid), PolicyPlatform::DefaultBlock(PchBoardMapBlockGuid));
+    const std::vector<uint8_t> pins = PolicyPlatform::DefaultBlock(PchPinPortBlockGuid);
+    for (const uint16_t port : {0x2C, 0x30, 0x34, 0x38, 0x3C, 0x40, 0x44, 0x48, 0x6C, 0x70, 0x74, 0x78, 0x7C, 0x80})
+      EXPECT_EQ(platform.Field(PchPinPortBlockGuid, port, 1), pins[port]) << "pin byte at " << port;
+  }
 }
 
 // ---- Pin tables behind dynamic settings 130 and 206 ----
@@ -96,8 +138,8 @@ uint8_t PinByte(const PolicyPlatform& platform, uint16_t offset) {
 TEST(PchPinTables, TakesPinsBelow0x10AndNoneAndSkipsTheRest) {
   PolicyPlatform platform(BoardWithPch());
   StoreAllVariables(platform);
-  platform.Pcds().Set(130, platform.PlaceTable({9, 0x00, 0x03, 0x20, 0xFF, 0x0F, 0x10, 0xFE, 0x07, 0x01}));
-  platform.Pcds().Set(206, platform.PlaceTable({7, 0x05, 0x80, 0x06, 0x0E, 0x0D, 0x0C, 0x0B}));
+  ASSERT_TRUE(platform.Pcds().SetBuffer(130, {9, 0x00, 0x03, 0x20, 0xFF, 0x0F, 0x10, 0xFE, 0x07, 0x01}));
+  ASSERT_TRUE(platform.Pcds().SetBuffer(206, {7, 0x05, 0x80, 0x06, 0x0E, 0x0D, 0x0C, 0x0B}));
   ASSERT_EQ(RunUpdate(platform), EFI_SUCCESS);
 
   const uint8_t first[8] = {0x00, 0x03, 0x5C, 0xFF, 0x0F, 0x5C, 0x5C, 0x07};
@@ -111,7 +153,7 @@ TEST(PchPinTables, WithoutTheFirstTableTheSecondIsNotRead) {
   PolicyPlatform platform(BoardWithPch());
   StoreAllVariables(platform);
   platform.Pcds().Set(130, 0);
-  platform.Pcds().Set(206, platform.PlaceTable({1, 0x05}));
+  ASSERT_TRUE(platform.Pcds().SetBuffer(206, {1, 0x05}));
   ASSERT_EQ(RunUpdate(platform), EFI_SUCCESS);
   EXPECT_TRUE(platform.Pcds().WasRead(130));
   EXPECT_FALSE(platform.Pcds().WasRead(206));
@@ -121,8 +163,8 @@ TEST(PchPinTables, WithoutTheFirstTableTheSecondIsNotRead) {
 TEST(PchPinTables, SecondTableAlone) {
   PolicyPlatform platform(BoardWithPch());
   StoreAllVariables(platform);
-  platform.Pcds().Set(130, platform.PlaceTable({0}));
-  platform.Pcds().Set(206, platform.PlaceTable({2, 0x05, 0x06}));
+  ASSERT_TRUE(platform.Pcds().SetBuffer(130, {0}));
+  ASSERT_TRUE(platform.Pcds().SetBuffer(206, {2, 0x05, 0x06}));
   ASSERT_EQ(RunUpdate(platform), EFI_SUCCESS);
   EXPECT_EQ(PinByte(platform, 0x2C), 0x5C);
   EXPECT_EQ(PinByte(platform, 0x6C), 0x05);

@@ -79,7 +79,7 @@ struct FixtureOptions {
 class PolicyPlatform {
  public:
   explicit PolicyPlatform(FixtureOptions options = {})
-      : core_(machine_, options.core), pcdPpi_(pcds_), variablePpi_(store_) {
+      : core_(machine_, options.core), pcds_(core_), pcdPpi_(pcds_), variablePpi_(store_) {
     if (options.chipset) chipset_ = platform::InstallChipset(machine_, *options.chipset);
     pcds_.Set(218, 0);
     if (options.pcdPpi) {

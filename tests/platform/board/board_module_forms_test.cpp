@@ -96,19 +96,12 @@ TEST(BoardModuleForms, RefusalsSayWhyAndChangeNothing) {
       {"recovery-range:0=1", "'1' is not WORD0:WORD1"},
       {"recovery-range:0=1:0x100000000", "word 1 0x100000000 is larger than"},
   };
-  for (const auto& c : cases) platform::board_test::ExpectRefused(c.change, c.reason);
+  for (const auto& c : cases) platform::board_test::ExpectRefused(ApplySetOption, c.change, c.reason);
 }
 
 TEST(BoardModuleForms, AScenarioRefusalNamesTheFileAndLine) {
-  BoardDescription board = DefaultBoard();
-  try {
-    ApplyScenarioText(board, "[flash-region]\n1 = \"0x1000\"\n", "regions.toml");
-    ADD_FAILURE() << "accepted";
-  } catch (const InputError& error) {
-    EXPECT_NE(std::string(error.what()).find("regions.toml:2:"), std::string::npos) << error.what();
-    EXPECT_NE(std::string(error.what()).find("flash-region:1=0x1000"), std::string::npos) << error.what();
-  }
-  board_test::ExpectSameBoard(board, DefaultBoard());
+  board_test::ExpectRefused(board_test::TestScenario, "[flash-region]\n1 = \"0x1000\"\n", "test.toml:2:",
+                            "flash-region:1=0x1000");
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "platform/board/board_description.h"
 #include "platform/board/default_board.h"
 #include "platform/board/input_error.h"
+#include "platform/board/scenario_loader.h"
 #include "platform/board/set_option.h"
 
 namespace platform::board_test {
@@ -103,6 +105,19 @@ inline void ExpectSameBoard(const BoardDescription& actual, const BoardDescripti
   EXPECT_EQ(actual.chipset.rootPorts.functions, expected.chipset.rootPorts.functions);
   EXPECT_EQ(actual.chipset.crashLogSram.tableCount, expected.chipset.crashLogSram.tableCount);
   EXPECT_TRUE(actual.chipset.gpio.pads == expected.chipset.gpio.pads) << "GPIO pad settings differ";
+  ASSERT_EQ(actual.volumes.size(), expected.volumes.size());
+  for (size_t v = 0; v < actual.volumes.size(); ++v) {
+    const auto& a = actual.volumes[v].files;
+    const auto& e = expected.volumes[v].files;
+    ASSERT_EQ(a.size(), e.size()) << "files of volume " << v;
+    for (size_t f = 0; f < a.size(); ++f) {
+      EXPECT_EQ(std::memcmp(&a[f].name, &e[f].name, sizeof(EFI_GUID)), 0) << "volume " << v << " file " << f;
+      EXPECT_EQ(a[f].rawBody, e[f].rawBody) << "volume " << v << " file " << f;
+      ASSERT_EQ(a[f].sections.size(), e[f].sections.size()) << "volume " << v << " file " << f;
+      for (size_t i = 0; i < a[f].sections.size(); ++i)
+        EXPECT_EQ(a[f].sections[i].bytes, e[f].sections[i].bytes) << "volume " << v << " file " << f << " section " << i;
+    }
+  }
   EXPECT_EQ(actual.memorySize, expected.memorySize);
   EXPECT_EQ(actual.smram.claimedCount, expected.smram.claimedCount);
   ASSERT_EQ(actual.smram.descriptors.size(), expected.smram.descriptors.size());
@@ -115,21 +130,35 @@ inline void ExpectSameBoard(const BoardDescription& actual, const BoardDescripti
   }
 }
 
-// A --set change that the default board refuses: the message holds `reason` (and `alsoNamed`,
-// when given), and the board is left as it was.
-inline void ExpectRefused(std::string_view change, std::string_view reason, std::string_view alsoNamed = {}) {
-  SCOPED_TRACE(std::string(change));
-  BoardDescription board = DefaultBoard();
+// How a test applies a change to a board: ApplySetOption, ApplyBoardChange, ApplyScenarioFile,
+// ApplyVariableDirectory, or TestScenario below.
+using ApplyChange = std::function<void(BoardDescription&, const std::string&)>;
+
+// A scenario text of a file named test.toml.
+inline void TestScenario(BoardDescription& board, const std::string& text) {
+  ApplyScenarioText(board, text, "test.toml");
+}
+
+// A change that `apply` refuses on `board` (the default board unless given): the message holds
+// `reason` (and `alsoNamed`, when given), and the board is left as it was. Returns the message, for
+// a caller that checks more of it.
+inline std::string ExpectRefused(const ApplyChange& apply, const std::string& change, std::string_view reason,
+                                 std::string_view alsoNamed = {}, const BoardDescription& board = DefaultBoard()) {
+  SCOPED_TRACE(change);
+  BoardDescription changed = board;
+  std::string message;
   try {
-    ApplySetOption(board, std::string(change));
+    apply(changed, change);
     ADD_FAILURE() << "accepted";
   } catch (const InputError& error) {
-    EXPECT_NE(std::string(error.what()).find(reason), std::string::npos) << error.what();
+    message = error.what();
+    EXPECT_NE(message.find(reason), std::string::npos) << message;
     if (!alsoNamed.empty()) {
-      EXPECT_NE(std::string(error.what()).find(alsoNamed), std::string::npos) << error.what();
+      EXPECT_NE(message.find(alsoNamed), std::string::npos) << message;
     }
   }
-  ExpectSameBoard(board, DefaultBoard());
+  ExpectSameBoard(changed, board);
+  return message;
 }
 
 }  // namespace platform::board_test

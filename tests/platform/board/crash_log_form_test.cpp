@@ -52,7 +52,7 @@ TEST(CrashLogForms, RefusalsSayWhyAndChangeNothing) {
       {"crashlog-region:0=0+1:0x100000000", "fill word 0x100000000 is larger than"},
       {"crashlog-table-count=lots", "table count 'lots'"},
   };
-  for (const auto& c : cases) platform::board_test::ExpectRefused(c.change, c.reason);
+  for (const auto& c : cases) platform::board_test::ExpectRefused(ApplySetOption, c.change, c.reason);
 }
 
 }  // namespace

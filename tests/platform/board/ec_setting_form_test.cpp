@@ -72,7 +72,7 @@ TEST(EcSettingForm, RefusedChangesNameTheProblemAndLeaveTheBoard) {
       {"hashed-table:x=00", "offset 'x'"},
       {"hashed-table-size=0x10000", "size 0x10000 is larger than 0xFFE0"},
   };
-  for (const Case& c : cases) platform::board_test::ExpectRefused(c.change, c.message, "--set");
+  for (const Case& c : cases) platform::board_test::ExpectRefused(ApplySetOption, c.change, c.message, "--set");
 }
 
 TEST(EcSettingForm, ScenarioKeysGiveTheSameBoardAsTheSetForms) {

@@ -16,6 +16,7 @@
 #include "platform/board/input_error.h"
 #include "platform/board/scenario_loader.h"
 #include "platform/board/set_option.h"
+#include "tests/platform/board/board_test_support.h"
 
 namespace platform {
 namespace {
@@ -110,18 +111,7 @@ TEST_F(GraphicsFileForm, AFileThatCannotBeReadIsRefusedByName) {
     fs::permissions(locked, fs::perms::none);
     cases.push_back({"logo=" + locked.string(), "logo file '" + locked.string() + "': Permission denied"});
   }
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.change);
-    BoardDescription board = DefaultBoard();
-    try {
-      ApplySetOption(board, c.change);
-      ADD_FAILURE() << "accepted";
-    } catch (const InputError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-    }
-    EXPECT_EQ(OneRawSection(FileNamed(board, LogoBmpFileGuid)), DefaultLogoBmp()) << "the board is unchanged";
-    EXPECT_EQ(OneRawSection(FileNamed(board, DefaultGraphicsDataFileGuid)), DefaultGraphicsData());
-  }
+  for (const Case& c : cases) board_test::ExpectRefused(ApplySetOption, c.change, c.message);
 }
 
 TEST_F(GraphicsFileForm, ScenarioFilesNameFilesFromTheirOwnDirectory) {
@@ -152,26 +142,12 @@ TEST_F(GraphicsFileForm, ScenarioFilesNameFilesFromTheirOwnDirectory) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const fs::path bad = dir / "bad.toml";
-    std::ofstream(bad) << c.text;
-    BoardDescription unchanged = DefaultBoard();
-    try {
-      ApplyScenarioFile(unchanged, bad.string());
-      ADD_FAILURE() << "accepted";
-    } catch (const InputError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-    }
-    EXPECT_EQ(OneRawSection(FileNamed(unchanged, LogoBmpFileGuid)), DefaultLogoBmp());
+    std::ofstream(dir / "bad.toml") << c.text;
+    board_test::ExpectRefused(ApplyScenarioFile, (dir / "bad.toml").string(), c.message);
   }
-  try {
-    BoardDescription unchanged = DefaultBoard();
-    std::ofstream(dir / "bad.toml") << "logo = \"missing.bmp\"\n";
-    ApplyScenarioFile(unchanged, (dir / "bad.toml").string());
-    ADD_FAILURE() << "accepted";
-  } catch (const InputError& error) {
-    EXPECT_NE(std::string(error.what()).find("logo file '" + (dir / "missing.bmp").string() + "'"), std::string::npos)
-        << error.what();
-  }
+  std::ofstream(dir / "bad.toml") << "logo = \"missing.bmp\"\n";
+  board_test::ExpectRefused(ApplyScenarioFile, (dir / "bad.toml").string(),
+                            "logo file '" + (dir / "missing.bmp").string() + "'");
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST(MicrocodeForms, RefusalsSayWhyAndChangeNothing) {
       {"policy-byte-hob=123", "odd number of hex digits"},
       {"policy-byte-hob=zz", "'zz' is not a pair of hex digits"},
   };
-  for (const auto& c : cases) platform::board_test::ExpectRefused(c.change, c.reason);
+  for (const auto& c : cases) platform::board_test::ExpectRefused(ApplySetOption, c.change, c.reason);
 }
 
 }  // namespace

@@ -70,13 +70,15 @@ TEST(PciFunctionForm, RefusalsSayWhyAndChangeNothing) {
       {"pci-caps:0:2.0=0x42:0x01:0", "capability at 0x42 is not dword aligned"},
       {"pci-caps:0:2.0=0x40:0x0D:0,0x44:0x01:0", "capabilities at 0x40 and 0x44 overlap"},
       {"pci-caps:0:2.0=0x0C:0x01:0", "overlaps the header register at 0x0c"},
+      {"pci-caps:0:2.0=0x30:0x10:0", "capability at 0x30 lies in the header"},
+      {"pci-caps:0:2.0=0x40:0x01:0x80,0x3C:0x05:0", "capability at 0x3c lies in the header"},
       {"ssid-table:gfx=0@0:2.0", "unknown table 'gfx'"},
       {"ssid-table:sa=0x1", "entry '0x1' is not V@B:D.F"},
       {"ssid-table:sa=0x1@0:2.0*5000", "repeat count 5000 is larger than 0x1000"},
       {"ssid-table-end:sa=open", "the board hands in no sa table"},
       {"ssid-table-end:pch=closed", "'closed' is not terminated or open"},
   };
-  for (const auto& c : cases) platform::board_test::ExpectRefused(c.change, c.message);
+  for (const auto& c : cases) platform::board_test::ExpectRefused(ApplySetOption, c.change, c.message);
 }
 
 TEST(SsidTableForm, EntriesRepeatsAndTheTwoKindsOfEmpty) {
@@ -89,12 +91,7 @@ TEST(SsidTableForm, EntriesRepeatsAndTheTwoKindsOfEmpty) {
   EXPECT_FALSE(board.pchSsidTable);
 
   // Open needs the 70 entries the module may read.
-  try {
-    ApplySetOption(board, "ssid-table-end:sa=open");
-    ADD_FAILURE() << "accepted";
-  } catch (const InputError& error) {
-    EXPECT_NE(std::string(error.what()).find("at least 70 entries"), std::string::npos) << error.what();
-  }
+  board_test::ExpectRefused(ApplySetOption, "ssid-table-end:sa=open", "at least 70 entries", {}, board);
   ApplySetOption(board, "ssid-table:sa=1@0:2.0*71");
   ApplySetOption(board, "ssid-table-end:sa=open");
   ApplySetOption(board, "ssid-table:pch=null");
@@ -148,6 +145,9 @@ TEST(PciFunctionForm, ScenarioTablesSayWhatTheSetsSay) {
   ApplySetOption(fromSets, "ssid-table-end:sa=open");
   ExpectSameBoard(fromFile, fromSets);
   EXPECT_NE(Described(fromFile, 29, 0), nullptr);
+
+  board_test::ExpectRefused(board_test::TestScenario, "[pci-caps]\n\"0:2.0\" = \"0x38:0x0D:0\"\n",
+                            "capability at 0x38 lies in the header", "test.toml:2:");
 }
 
 TEST(PciFunctionForm, TheExampleScenarioDescribesItsRootPorts) {

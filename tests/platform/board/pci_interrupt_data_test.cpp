@@ -16,6 +16,7 @@
 #include "platform/board/pci_interrupt_form.h"
 #include "platform/board/set_option.h"
 #include "platform/firmware/firmware_volume_image.h"
+#include "tests/platform/board/board_test_support.h"
 
 namespace {
 
@@ -185,22 +186,7 @@ TEST(PciInterruptForm, RefusedChangesNameTheProblemAndLeaveTheBoard) {
       {"pci-data-signature=yes", "expected pci-data-signature=on or off"},
       {"pci-data-file=1", "the board has no volume 1 (1 volumes)"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.change);
-    BoardDescription board = DefaultBoard();
-    try {
-      ApplySetOption(board, c.change);
-      ADD_FAILURE() << "accepted";
-    } catch (const platform::InputError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-      EXPECT_NE(std::string(error.what()).find(c.change), std::string::npos) << "names the option";
-    }
-    const BoardDescription fresh = DefaultBoard();
-    EXPECT_EQ(board.pciInterruptData.records, fresh.pciInterruptData.records);
-    EXPECT_EQ(board.pciInterruptData.tableOffset, fresh.pciInterruptData.tableOffset);
-    EXPECT_EQ(board.pciInterruptData.present, fresh.pciInterruptData.present);
-    EXPECT_EQ(FilesNamedInVolumes(board), 1u);
-  }
+  for (const Case& c : cases) platform::board_test::ExpectRefused(ApplySetOption, c.change, c.message, c.change);
 }
 
 }  // namespace

@@ -104,18 +104,7 @@ TEST(LpcBoardSettings, RefusalsSayWhyAndChangeNothing) {
       {"device:spi.hsfsts=0x10000", "does not fit"},
       {"device:spi.hsfctl=1", "spi has no field 'hsfctl'"},
   };
-  const BoardDescription original = DefaultBoard();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.change);
-    BoardDescription board = original;
-    try {
-      ApplySetOption(board, c.change);
-      ADD_FAILURE() << "accepted";
-    } catch (const InputError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
-    }
-    ExpectSameBoard(board, original);
-  }
+  for (const auto& c : cases) board_test::ExpectRefused(ApplySetOption, c.change, c.reason);
 }
 
 TEST(LpcBoardSettings, TheScenarioPciTableSaysWhatPciSetsSay) {
@@ -134,17 +123,7 @@ TEST(LpcBoardSettings, TheScenarioPciTableSaysWhatPciSetsSay) {
       {"[pci]\n\"0:20.4\" = \"absent\"\n", "test.toml:2:12: \"pci:0:20.4=absent\": the board models no function"},
       {"pci = 1\n", "test.toml:1:7: [pci] must be a table, not an integer"},
   };
-  for (const auto& c : refused) {
-    SCOPED_TRACE(c.text);
-    BoardDescription board = DefaultBoard();
-    try {
-      ApplyScenarioText(board, c.text, "test.toml");
-      ADD_FAILURE() << "accepted";
-    } catch (const InputError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-    }
-    ExpectSameBoard(board, DefaultBoard());
-  }
+  for (const auto& c : refused) board_test::ExpectRefused(board_test::TestScenario, c.text, c.message);
 }
 
 }  // namespace

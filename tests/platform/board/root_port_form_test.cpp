@@ -65,7 +65,7 @@ TEST(RootPortForms, RefusalsSayWhyAndChangeNothing) {
       {"root-port-functions=0,1,2,3,4,5,6,6", "function 6 is given to two root ports"},
       {"root-port:0", "missing '='"},
   };
-  for (const auto& c : cases) platform::board_test::ExpectRefused(c.change, c.reason);
+  for (const auto& c : cases) platform::board_test::ExpectRefused(ApplySetOption, c.change, c.reason);
 }
 
 TEST(RootPortForms, ScenarioKeysSayWhatTheSetsSay) {
@@ -90,14 +90,7 @@ root-port-functions = [1, 0, 2, 3, 4, 5, 6, 7]
            {"[root-port]\n\"0\" = 1\n", "test.toml:2:7: root-port.\"0\" must be a string"},
            {"root-port-functions = \"0,1\"\n", "test.toml:1:23: root-port-functions must be an array"},
            {"[root-port]\n\"0\" = \"maybe\"\n", "test.toml:2:7: \"root-port:0=maybe\": link 'maybe'"}}) {
-    SCOPED_TRACE(text);
-    BoardDescription board = DefaultBoard();
-    try {
-      ApplyScenarioText(board, text, "test.toml");
-      ADD_FAILURE() << "accepted";
-    } catch (const InputError& error) {
-      EXPECT_NE(std::string(error.what()).find(reason), std::string::npos) << error.what();
-    }
+    board_test::ExpectRefused(board_test::TestScenario, text, reason);
   }
 }
 

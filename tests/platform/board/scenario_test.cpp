@@ -110,14 +110,8 @@ pch-did = 0x3885
   ExpectSameBoard(WithScenario(scenario), expected);
   EXPECT_EQ(expected.chipset.gpio.pads.size(), 3u);
 
-  try {
-    WithScenario("[pad]\n\"17.20.input\" = 1\n");
-    FAIL() << "accepted";
-  } catch (const InputError& error) {
-    EXPECT_NE(std::string(error.what()).find("test.toml:2:17: \"pad:17.20.input=1\": group 17 of GPIO table A has pads 0 to 19"),
-              std::string::npos)
-        << error.what();
-  }
+  board_test::ExpectRefused(board_test::TestScenario, "[pad]\n\"17.20.input\" = 1\n",
+                            "test.toml:2:17: \"pad:17.20.input=1\": group 17 of GPIO table A has pads 0 to 19");
 }
 
 TEST(BoardScenario, MemoryAndSmramKeysSayWhatTheSetsSay) {
@@ -126,13 +120,8 @@ TEST(BoardScenario, MemoryAndSmramKeysSayWhatTheSetsSay) {
                   WithSets({"memory-size=512M", "smram=0xA0000+128K:0x0A,0x7B000000+10M", "smram-count=3"}));
   ExpectSameBoard(WithScenario("memory-size = 0x4000000\nsmram = []\n"),
                   WithSets({"memory-size=0x4000000", "smram=none"}));
-  try {
-    WithScenario("smram = [\"0x7B000000+8M\", 5]\n");
-    ADD_FAILURE() << "accepted";
-  } catch (const InputError& error) {
-    EXPECT_NE(std::string(error.what()).find("test.toml:1:27: entries of smram must be strings"), std::string::npos)
-        << error.what();
-  }
+  board_test::ExpectRefused(board_test::TestScenario, "smram = [\"0x7B000000+8M\", 5]\n",
+                            "test.toml:1:27: entries of smram must be strings");
 }
 
 TEST(BoardScenario, EntriesApplyInFileOrder) {
@@ -193,15 +182,8 @@ TEST(BoardScenario, ErrorsNameFileAndLineAndChangeNothing) {
     BoardDescription board = original;
     // A valid change ahead of the faulty entry must not stay applied; it shifts the lines by two.
     const std::string text = std::string("mmio32 = { 0xFED00000 = 1 }\n# the case\n") + c.text;
-    try {
-      ApplyScenarioText(board, text, "test.toml");
-      ADD_FAILURE() << "accepted";
-    } catch (const InputError& error) {
-      const std::string message = error.what();
-      EXPECT_EQ(message.rfind("test.toml:" + std::to_string(c.line + 2) + ":", 0), 0u) << message;
-      EXPECT_NE(message.find(c.reason), std::string::npos) << message;
-    }
-    ExpectSameBoard(board, original);
+    const std::string message = board_test::ExpectRefused(board_test::TestScenario, text, c.reason, {}, original);
+    EXPECT_EQ(message.rfind("test.toml:" + std::to_string(c.line + 2) + ":", 0), 0u) << message;
   }
 }
 
@@ -247,15 +229,8 @@ TEST(BoardScenario, FilesAreReadFromDiskAndNamedInMessages) {
     cases.push_back({locked, "scenario file '" + locked.string() + "': Permission denied"});
   }
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.path.string());
-    BoardDescription unchanged = DefaultBoard();
-    try {
-      ApplyScenarioFile(unchanged, c.path.string());
-      ADD_FAILURE() << "accepted";
-    } catch (const InputError& error) {
-      EXPECT_EQ(std::string(error.what()).rfind(c.beginning, 0), 0u) << error.what();
-    }
-    ExpectSameBoard(unchanged, DefaultBoard());
+    const std::string message = board_test::ExpectRefused(ApplyScenarioFile, c.path.string(), c.beginning);
+    EXPECT_EQ(message.rfind(c.beginning, 0), 0u) << message;
   }
   fs::remove_all(dir);
 }

@@ -331,6 +331,10 @@ const RefusalCase RefusalCases[] = {
     {"device:trace-hub0=gone", "is not visible, hidden or absent"},
     {"device:me=hidden", "visible or absent"},
     {"device:trace-hub0.colour=1", "has no field 'colour'"},
+    {"device:trace-hub2=hidden", "(known: trace-hub0, trace-hub1, p2sb, me, host-bridge, lpc, spi;"},
+    {"device:trace-hub1.colour=1", "trace-hub1 has no field 'colour' (known: bar, status)"},
+    {"device:p2sb.bar=1", "p2sb has no field 'bar' (known: none)"},
+    {"device:lpc.id=1", "(known: io-decode, decode-enables, generic0, generic1, generic2, generic3; its device ID"},
     {"board-setting:x=5a", "setting number 'x'"},
     {"board-list-result=0x100000000", "result 0x100000000 is larger"},
     {"policy:DebugEnableBlock[0x08]=1", "lies in the block header"},
@@ -383,17 +387,8 @@ const RefusalCase RefusalCases[] = {
 TEST(BoardSetOption, RefusalsQuoteTheSettingSayWhyAndChangeNothing) {
   const BoardDescription original = DefaultBoard();
   for (const auto& c : RefusalCases) {
-    SCOPED_TRACE(c.change);
-    BoardDescription board = original;
-    try {
-      ApplySetOption(board, c.change);
-      ADD_FAILURE() << "accepted";
-    } catch (const InputError& error) {
-      const std::string message = error.what();
-      EXPECT_EQ(message.rfind(std::string("--set \"") + c.change + "\": ", 0), 0u) << message;
-      EXPECT_NE(message.find(c.reason), std::string::npos) << message;
-    }
-    ExpectSameBoard(board, original);
+    const std::string message = board_test::ExpectRefused(ApplySetOption, c.change, c.reason, {}, original);
+    EXPECT_EQ(message.rfind(std::string("--set \"") + c.change + "\": ", 0), 0u) << message;
   }
 }
 
@@ -402,19 +397,8 @@ TEST(BoardSetOption, RefusalsQuoteTheSettingSayWhyAndChangeNothing) {
 TEST(BoardSetOption, PadSettingsFollowTheTableThePchDeviceIdSelects) {
   BoardDescription board = DefaultBoard();
   ApplySetOption(board, "pad:17.15.input=1");  // table A: group 17 has 20 pads
-  for (const char* change : {"pch-did=0x3885", "device:lpc=absent"}) {
-    SCOPED_TRACE(change);
-    const BoardDescription before = board;
-    try {
-      ApplySetOption(board, change);
-      ADD_FAILURE() << "accepted";
-    } catch (const InputError& error) {
-      EXPECT_NE(std::string(error.what()).find("pad 17.15:"), std::string::npos) << error.what();
-      EXPECT_NE(std::string(error.what()).find("give pch-did= before the pad: settings"), std::string::npos)
-          << error.what();
-    }
-    ExpectSameBoard(board, before);
-  }
+  for (const char* change : {"pch-did=0x3885", "device:lpc=absent"})
+    board_test::ExpectRefused(ApplySetOption, change, "pad 17.15:", "give pch-did= before the pad: settings", board);
   ApplySetOption(board, "pch-did=0x4D9F");  // the same family
   ApplySetOption(board, "pad:17.15.input=0");
 
@@ -431,23 +415,13 @@ TEST(BoardSetOption, PadSettingsFollowTheTableThePchDeviceIdSelects) {
 TEST(BoardSetOption, AWriteToAMissingVariableSaysHowToStoreItAgain) {
   BoardDescription board = DefaultBoard();
   ApplySetOption(board, "missing:Setup");
-  try {
-    ApplySetOption(board, "Setup[0x2E]=1");
-    FAIL() << "accepted";
-  } catch (const InputError& error) {
-    EXPECT_NE(std::string(error.what()).find("\"Setup\" is missing on this board (size:Setup=N"), std::string::npos)
-        << error.what();
-  }
+  board_test::ExpectRefused(ApplySetOption, "Setup[0x2E]=1", "\"Setup\" is missing on this board (size:Setup=N", {},
+                            board);
 }
 
 TEST(BoardSetOption, ApplyBoardChangeQuotesTheChangeWithoutTheOptionName) {
-  BoardDescription board = DefaultBoard();
-  try {
-    ApplyBoardChange(board, "pcd:205=256");
-    FAIL() << "accepted";
-  } catch (const InputError& error) {
-    EXPECT_EQ(std::string(error.what()).rfind("\"pcd:205=256\": value 256", 0), 0u) << error.what();
-  }
+  const std::string message = board_test::ExpectRefused(ApplyBoardChange, "pcd:205=256", "value 256");
+  EXPECT_EQ(message.rfind("\"pcd:205=256\": value 256", 0), 0u) << message;
 }
 
 // Any text at all is either applied or refused with an InputError: mutations of valid changes and

@@ -108,15 +108,7 @@ TEST_F(VariableDirectory, BadFilesAreRefusedByNameAndChangeNothing) {
     fs::create_directories(dir);
     Write("Alpha-11111111-2222-3333-4444-555555555555", File(1, "a"));  // a good file first
     Write(c.name, c.bytes);
-    BoardDescription board = platform::DefaultBoard();
-    try {
-      platform::ApplyVariableDirectory(board, dir.string());
-      ADD_FAILURE() << "accepted";
-    } catch (const platform::InputError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-      EXPECT_NE(std::string(error.what()).find("variable file '"), std::string::npos) << error.what();
-    }
-    platform::board_test::ExpectSameBoard(board, platform::DefaultBoard());
+    platform::board_test::ExpectRefused(platform::ApplyVariableDirectory, dir.string(), c.message, "variable file '");
   }
 }
 
@@ -127,12 +119,7 @@ TEST_F(VariableDirectory, DirectoriesThatCannotBeReadAndStrayEntriesAreRefused) 
   EXPECT_THROW(platform::ApplyVariableDirectory(board, (dir / "plain").string()), platform::InputError);
   fs::remove(dir / "plain");
   fs::create_directories(dir / (std::string("Setup-") + SetupGuidText));
-  try {
-    platform::ApplyVariableDirectory(board, dir.string());
-    ADD_FAILURE() << "a folder was taken for a variable";
-  } catch (const platform::InputError& error) {
-    EXPECT_NE(std::string(error.what()).find("not a regular file"), std::string::npos) << error.what();
-  }
+  platform::board_test::ExpectRefused(platform::ApplyVariableDirectory, dir.string(), "not a regular file");
   fs::remove_all(dir / (std::string("Setup-") + SetupGuidText));
   Write(std::string("Setup-") + SetupGuidText, File(7, "a"));
   Write("Setup-EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9", File(7, "b"));
@@ -150,12 +137,8 @@ TEST_F(VariableDirectory, ScenarioNamesADirectoryRelativeToItself) {
 
   std::ofstream(dir / "wrong.toml") << "variables-dir = 5\n";
   EXPECT_THROW(platform::ApplyScenarioFile(board, (dir / "wrong.toml").string()), platform::InputError);
-  try {
-    platform::ApplySetOption(board, "variables-dir=" + (dir / "nothing").string());
-    ADD_FAILURE();
-  } catch (const platform::InputError& error) {
-    EXPECT_NE(std::string(error.what()).find("--set \"variables-dir="), std::string::npos) << error.what();
-  }
+  platform::board_test::ExpectRefused(platform::ApplySetOption, "variables-dir=" + (dir / "nothing").string(),
+                                      "--set \"variables-dir=", {}, board);
 }
 
 TEST(VariableFileName, NamesNoFileCanCarryAreRefused) {

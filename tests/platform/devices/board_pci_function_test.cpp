@@ -96,7 +96,9 @@ TEST(BoardPciFunctionTest, ListsThatCannotBeLaidOutAreRefused) {
       {{{0x40, 0x0D, 0}, {0x44, 0x01, 0}}, "capabilities at 0x40 and 0x44 overlap"},
       {{{0x08, 0x01, 0}}, "capability at 0x08 overlaps the header register at 0x08"},
       {{{0x34, 0x01, 0}}, "capability at 0x34 overlaps the capability pointer"},
-      {{{0x38, 0x0D, 0}}, nullptr},  // below 0x40 but clear of the header's registers
+      // Clear of the modelled registers, but the 64-byte header is the header's all the same.
+      {{{0x38, 0x0D, 0}}, "capability at 0x38 lies in the header (0x00 to 0x3F); entries start at 0x40"},
+      {{{0x40, 0x0D, 0}}, nullptr},
   };
   for (const auto& c : cases) {
     const std::optional<std::string> problem = BoardPciFunctionProblem(Bridge(c.chain));

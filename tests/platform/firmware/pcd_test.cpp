@@ -1,7 +1,9 @@
-// Both PCD PPIs over the PCD database: widths, pointer tokens, unknown tokens and the records.
+// Both PCD PPIs over the PCD database: widths, pointer tokens and their board memory, unknown
+// tokens and the records.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "module/pi/guids.h"
 #include "platform/firmware/pcd_database.h"
@@ -17,16 +19,22 @@ constexpr EFI_GUID OtherSpace = MakeGuid("00000001-0000-0000-0000-000000000000")
 
 class FirmwarePcdTest : public ::testing::Test {
  protected:
-  FirmwarePcdTest() : core(machine), ppi(database), scope(machine) {
+  FirmwarePcdTest() : core(machine, Guarded()), database(core), ppi(database), scope(machine) {
     database.Set(35, 0x1122334455667788ull);
     database.Set(192, 1);
     database.Set(218, 0);
-    database.SetBuffer(278, {0xDE, 0xAD, 0xBE, 0xEF});
+    EXPECT_TRUE(database.SetBuffer(278, {0xDE, 0xAD, 0xBE, 0xEF}));
     database.SetInTokenSpace(TokenSpace, 5, 0);
     EXPECT_EQ(ppi.InstallPcdPpi(core), EFI_SUCCESS);
     EXPECT_EQ(ppi.InstallPiPcdPpi(core), EFI_SUCCESS);
     pcd = static_cast<const PCD_PPI*>(core.FindPpi(PcdPpiGuid));
     piPcd = static_cast<const EFI_PEI_PCD_PPI*>(core.FindPpi(PiPcdPpiGuid));
+  }
+
+  static PeiCoreSettings Guarded() {
+    PeiCoreSettings settings;
+    settings.allocationGuards = true;
+    return settings;
   }
 
   Machine machine;
@@ -57,9 +65,45 @@ TEST_F(FirmwarePcdTest, PointerTokenKeepsItsBuffer) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(std::memcmp(first, "\xDE\xAD\xBE\xEF", 4), 0);
   database.Set(1, 1);
-  database.SetBuffer(2, {1});
+  EXPECT_TRUE(database.SetBuffer(2, {1}));
   EXPECT_EQ(pcd->GetPtr(278), first);
   EXPECT_EQ(pcd->GetPtr(35), nullptr);  // a value token has no buffer
+  EXPECT_EQ(pcd->GetSize(278), 4u);
+  EXPECT_EQ(pcd->GetSize(35), 0u);
+  EXPECT_EQ(pcd->GetSize(997), 0u);
+  EXPECT_EQ(database.Reads().back().access, PcdAccess::GetSize);
+  EXPECT_FALSE(database.Reads().back().known);
+}
+
+// The module reads a pointer token's bytes in board memory, so a table it overruns lies inside
+// the simulated machine, and a write past the bytes reaches the core's red zone behind them. A
+// buffer larger than any pool request goes into pages and ends where their red zone begins.
+TEST_F(FirmwarePcdTest, BuffersLieInBoardMemoryWithARedZoneBehind) {
+  const std::vector<uint8_t> large(0x10000, 0x5A);
+  ASSERT_TRUE(database.SetBuffer(300, large));
+  for (const uint32_t token : {278u, 300u}) {
+    SCOPED_TRACE(token);
+    auto* bytes = static_cast<uint8_t*>(pcd->GetPtr(token));
+    const uint32_t size = pcd->GetSize(token);
+    const auto at = reinterpret_cast<uintptr_t>(bytes);
+    EXPECT_GE(at, core.Memory().Bottom());
+    EXPECT_LE(at + size, core.Memory().Top());
+    EXPECT_TRUE(core.Memory().GuardBreaches().empty());
+    bytes[size] ^= 0xFF;
+    const auto breaches = core.Memory().GuardBreaches();
+    ASSERT_EQ(breaches.size(), 1u);
+    EXPECT_EQ(breaches[0].address + breaches[0].firstOffset, at + size);
+    bytes[size] ^= 0xFF;
+  }
+  EXPECT_EQ(std::memcmp(pcd->GetPtr(300), large.data(), large.size()), 0);
+}
+
+TEST(FirmwarePcdWithoutBoardMemory, HoldsValuesButNoBytes) {
+  PcdDatabase database;
+  EXPECT_FALSE(database.SetBuffer(278, {1, 2}));
+  EXPECT_FALSE(database.Buffer(278).has_value());
+  database.Set(7, 1);
+  EXPECT_EQ(database.Value(7), 1u);
 }
 
 TEST_F(FirmwarePcdTest, UnknownTokensReadZeroAndRefuseWrites) {
@@ -103,7 +147,6 @@ TEST_F(FirmwarePcdTest, WritesAreStoredAndRecordedInOrder) {
 
 TEST_F(FirmwarePcdTest, OnlyTheMembersInUseAreOffered) {
   EXPECT_EQ(pcd->SetSku, nullptr);
-  EXPECT_EQ(pcd->GetSize, nullptr);
   EXPECT_EQ(pcd->Set16, nullptr);
   for (void* slot : piPcd->Slots) EXPECT_EQ(slot, nullptr);
 }
@@ -123,15 +166,21 @@ TEST(FirmwarePcdWithoutCore, AnswersZeroAndNotReady) {
 namespace {
 
 TEST(PcdDatabaseTables, TokenGivenOnlyBytesReadsAsTheTableAddress) {
-  platform::PcdDatabase pcds;
-  pcds.SetBuffer(79, {2, 0x11, 0x22});
+  platform::Machine machine;
+  platform::PeiCore core(machine);
+  platform::PcdDatabase pcds(core);
+  ASSERT_TRUE(pcds.SetBuffer(79, {2, 0x11, 0x22}));
   const uint64_t address = pcds.Read(79, platform::PcdAccess::Get32);
   ASSERT_NE(address, 0u);
   EXPECT_EQ(*reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(address)), 2);
   EXPECT_EQ(address, reinterpret_cast<uintptr_t>(pcds.ReadPointer(79)));
-  // A value set for the token wins over its bytes.
+  EXPECT_EQ(pcds.ReadSize(79), 3u);
+  // A value given later replaces the bytes: the table's size no longer describes what the token
+  // names.
   pcds.Set(79, 0x1234);
   EXPECT_EQ(pcds.Read(79, platform::PcdAccess::Get32), 0x1234u);
+  EXPECT_EQ(pcds.ReadSize(79), 0u);
+  EXPECT_EQ(pcds.ReadPointer(79), nullptr);
 }
 
 }  // namespace

@@ -2,28 +2,30 @@
 
 namespace platform {
 
-void BootLogFromJson(const JsonField& report, BootReport& out) {
-  out.bootErrors = report["bootErrors"].Strings();
-  for (const JsonField& code : report["postCodes"].Items()) out.postCodes.push_back(code.Number<uint32_t>());
-  out.debugLines = report["debug"].Strings();
-
+void StatusesFromJson(const JsonField& status, BootReport& out) {
   // The entry point under its own key, then every callback in the order it ran.
-  for (const auto& [name, status] : report["status"].Members()) {
-    if (name == "entry") out.entryStatus = status.Status();
-    else out.callbacks.push_back({name, status.Status()});
+  for (const auto& [name, value] : status.Members()) {
+    if (name == "entry") out.entryStatus = value.Status();
+    else out.callbacks.push_back({name, value.Status()});
   }
+}
 
-  const JsonField hook = report["hook"];
+HookReport HookFromJson(const JsonField& hook) {
+  HookReport report;
   if (const std::optional<JsonField> status = hook.Optional("status")) {
-    out.hook.called = true;
-    out.hook.status = status->Status();
-    out.hook.value = hook["value"].Number<uint32_t>();
+    report.called = true;
+    report.status = status->Status();
+    report.value = hook["value"].Number<uint32_t>();
   }
+  return report;
+}
 
-  out.timeUs = report["timeUs"].Number<uint64_t>();
-  out.stackBytes = report["stackBytes"].Number<uint32_t>();
-  out.guestErrors = report["guestErrors"].Strings();
-  if (const std::optional<JsonField> trace = report.Optional("trace")) out.trace = trace->Strings();
+std::vector<ReportWarning> WarningsFromJson(const JsonField& warnings) {
+  std::vector<ReportWarning> report;
+  for (const JsonField& entry : warnings.Items())
+    report.push_back({entry["kind"].String(), entry["what"].String(), entry["capacity"].Number<uint64_t>(),
+                      entry["cut"].Number<uint64_t>()});
+  return report;
 }
 
 }  // namespace platform

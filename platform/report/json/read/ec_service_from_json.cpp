@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "module/pi/ec_service.h"
 #include "platform/report/json/ec_service_json.h"
 #include "platform/text/number_text.h"
 
@@ -22,12 +23,16 @@ BoardDescription::EcCall CallOf(const JsonField& field) {
 
 }  // namespace
 
-EcServiceReport EcServiceFromJson(const JsonField& ecService) {
+EcServiceReport EcServiceFromJson(const JsonField& ecService, const PolicyReport& policy) {
   EcServiceReport report;
   if (ecService.IsNull()) return report;
   report.blockFound = true;
   report.service = ecService["service"].Number<uint32_t>();
-  if (const std::optional<JsonField> name = ecService.Optional("serviceName")) report.serviceName = name->String();
+  if (const PolicyBlockReport* block = policy.FindBlock(PolicyStage::PostMem, "EcServiceBlock"))
+    if (const CodeReference* code = CodeReferenceAt(block->codeReferences, EcBlockService)) report.serviceCode = *code;
+  const std::optional<JsonField> name = ecService.Optional("serviceName");
+  if (name.has_value() != report.serviceCode.has_value() || (name && name->String() != report.serviceCode->symbol))
+    (name ? *name : ecService).Refuse("the service routine's name is not the one EcServiceBlock's code references give");
   const JsonField markers = ecService["markers"];
   const std::vector<JsonField> pair = markers.Items();
   if (pair.size() != 2) markers.Refuse(fmt::format("expected 2 markers, got {}", pair.size()));

@@ -8,7 +8,8 @@ namespace {
 std::vector<PolicyBlockReport> TableFromJson(const JsonField& table) {
   std::vector<PolicyBlockReport> blocks;
   for (const auto& [name, block] : table.Members()) {
-    PolicyBlockReport entry{name, block["guid"].Guid(), block["bytes"].Bytes()};
+    PolicyBlockReport entry{name, block["guid"].Guid(), block["bytes"].Bytes(),
+                            CodeReferencesFromJson(block["codeReferences"])};
     if (const size_t size = block["size"].Number<uint32_t>(); size != entry.bytes.size())
       block.Refuse(fmt::format("size {} but {} bytes", size, entry.bytes.size()));
     blocks.push_back(std::move(entry));
@@ -33,7 +34,8 @@ PolicyReport PolicyFromJson(const JsonField& report) {
   for (const JsonField& entry : report["changes"].Items()) {
     PolicyChangeReport change{StageOf(entry["table"]), entry["block"].String(), entry["offset"].Number<uint32_t>(),
                               entry["width"].Number<uint8_t>(), entry["before"].Number<uint32_t>(),
-                              entry["after"].Number<uint32_t>(), {}};
+                              entry["after"].Number<uint32_t>(), {}, std::nullopt};
+    if (const std::optional<JsonField> code = entry.Optional("code")) change.code = CodeReferenceFromJson(*code);
     for (const JsonField& source : entry["sources"].Items())
       change.sources.push_back(
           {source["variable"].String(), source["offset"].Number<uint32_t>(), source["width"].Number<uint8_t>()});

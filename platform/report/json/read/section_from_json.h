@@ -10,11 +10,18 @@
 
 namespace platform {
 
-// bootErrors, postCodes, debug, status, hook, timeUs, stackBytes, guestErrors, trace.
-void BootLogFromJson(const JsonField& report, BootReport& out);
-// hobs, ppis, notifications, pcdWrites, msrWrites.
-void ModuleRecordsFromJson(const JsonField& report, BootReport& out);
-// policy and changes.
+std::vector<ReportWarning> WarningsFromJson(const JsonField& warnings);
+// The entry point's status and the callbacks'.
+void StatusesFromJson(const JsonField& status, BootReport& out);
+HookReport HookFromJson(const JsonField& hook);
+std::vector<HobReport> HobsFromJson(const JsonField& hobs);
+std::vector<PpiReport> PpisFromJson(const JsonField& ppis);
+std::vector<NotificationReport> NotificationsFromJson(const JsonField& notifications);
+std::vector<PcdWriteReport> PcdWritesFromJson(const JsonField& pcdWrites);
+std::vector<MsrWriteReport> MsrWritesFromJson(const JsonField& msrWrites);
+CodeReference CodeReferenceFromJson(const JsonField& reference);
+std::vector<CodeReference> CodeReferencesFromJson(const JsonField& references);
+// The report's "policy" and "changes".
 PolicyReport PolicyFromJson(const JsonField& report);
 SecurityReport SecurityFromJson(const JsonField& security);
 std::vector<CacheMapRange> CacheMapFromJson(const JsonField& cacheMap);
@@ -23,7 +30,8 @@ FlashProtectionReport FlashProtectionFromJson(const JsonField& flashProtection);
 GpioReport GpioFromJson(const JsonField& gpio);
 std::vector<RootPortReport> RootPortsFromJson(const JsonField& rootPorts);
 std::optional<ExtractionReport> ExtractionFromJson(const JsonField& extraction);
-EcServiceReport EcServiceFromJson(const JsonField& ecService);
+// The service routine's module function is the one the policy's EcServiceBlock names.
+EcServiceReport EcServiceFromJson(const JsonField& ecService, const PolicyReport& policy);
 CrashLogReport CrashLogFromJson(const JsonField& crashLog);
 std::optional<LogoReport> LogoFromJson(const JsonField& logo);
 PciInterruptReport PciInterruptsFromJson(const JsonField& pciInterrupts);

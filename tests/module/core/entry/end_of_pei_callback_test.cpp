@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "end_of_pei_platform.h"
+#include "tests/module/cache/end_of_pei_platform.h"
 #include "module/core/entry/callbacks.h"
 #include "module/pi/guids.h"
 #include "platform/board/default_board.h"

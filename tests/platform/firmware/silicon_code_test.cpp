@@ -20,7 +20,7 @@
 #include "module/policy/pch_stage2_rows.h"
 #include "platform/firmware/board_queries_ppi.h"
 #include "platform/firmware/mp_services.h"
-#include "policy_fixture.h"
+#include "tests/module/policy/policy_fixture.h"
 
 namespace {
 

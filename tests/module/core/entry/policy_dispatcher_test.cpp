@@ -14,7 +14,7 @@
 #include "module/pi/policy_ppis.h"
 #include "module/core/entry/policy_dispatcher.h"
 #include "platform/machine/machine.h"
-#include "policy_fixture.h"
+#include "tests/module/policy/policy_fixture.h"
 
 namespace {
 

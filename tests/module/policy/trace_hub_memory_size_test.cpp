@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "end_of_pei_platform.h"
+#include "tests/module/cache/end_of_pei_platform.h"
 #include "module/policy/trace_hub_memory_size.h"
 #include "platform/board/default_board.h"
 

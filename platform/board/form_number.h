@@ -1,0 +1,23 @@
+// The numbers of the board forms (--set changes and the scenario keys made into them): decimal or
+// 0x-hex, with a bound, refused with an InputError that names what the number is. The forms throw
+// their refusals without the change; ApplySetOption and ApplyBoardChange put it in front.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+// Blanks around the text are ignored. A refusal reads "WHAT 'TEXT' is not a number" or "WHAT TEXT is
+// larger than 0xMAX", followed by ` note` when a note is given (the other values a form takes, or
+// the range that holds).
+uint64_t FormNumber(std::string_view text, std::string_view what, uint64_t max, std::string_view note = {});
+
+// A value that must fit a register or field of `bytes` bytes: "value TEXT does not fit in a byte"
+// (or "in 16 bits", ...) when it does not.
+uint64_t FormRegisterValue(std::string_view text, unsigned bytes);
+
+// The same for sizes and addresses, which may end in K, M or G.
+uint64_t FormSize(std::string_view text, std::string_view what, uint64_t max);
+
+}  // namespace platform
