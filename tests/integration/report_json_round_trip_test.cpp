@@ -61,4 +61,40 @@ TEST(ReportJsonRoundTrip, EveryScenarioReadsBackAsItWasSaved) {
   }
 }
 
+// Values no scenario reaches, in every section whose reader could drop or mistake them.
+TEST(ReportJsonRoundTrip, ValuesNoScenarioReachesReadBackToo) {
+  platform::BootReport report = BootOf({"default board", "", {}, false});
+  ASSERT_FALSE(report.gpio.pads.empty());
+  ASSERT_TRUE(report.logo && !report.logo->pixels.empty());
+  report.warnings.push_back({"access-log-full", "the access log", 200000, 17});
+  report.callbacks.push_back({"0x00001234", 0x80000063});  // a status without a text of its own
+  report.entryStatus.reset();
+  report.hook = {true, 0x80000003, 0xFFFFFFFF};
+  report.hobs.push_back({3, 8, std::nullopt, "", {}, {}});
+  report.pcdWrites.push_back({7, ~uint64_t{0}, std::nullopt});
+  report.cacheMap.push_back({uint64_t{1} << 40, uint64_t{1} << 41, 2});  // a reserved type
+  report.cacheMap.push_back({uint64_t{1} << 41, uint64_t{1} << 42, std::nullopt});
+  report.gpio.pads[0].after.dw2 = 0x00FF00FF;
+  report.gpio.pads[0].after.owner = 2;
+  report.gpio.unlockHob = std::vector<platform::GpioUnlockEntryReport>{{std::nullopt, std::nullopt, 1, 2}};
+  report.lpc.genericRanges[3] = {std::nullopt, 0xFFFFFFFF};
+  report.logo->pixels[5] ^= 0xFF;
+  report.pciInterrupts.entries.push_back({0x1F, 7, 9, 0xFF});
+  report.crashLog.hob = std::vector<platform::CrashLogEntryReport>{{0xFFFFF000, 0, {}}, {0x42000000, 2, {1, 2}}};
+  report.ecService.calls.push_back({{platform::BoardDescription::EcCall::Kind::Data, 0x5A}, 0x80000007, 0xFF});
+  report.rootPorts.back().flag.reset();
+  report.rootPorts.back().checks.push_back({9, platform::RootPortFinding::AfterSecondRetrain, 12, false});
+
+  const std::string saved = platform::ReportToJson(report).dump(2);
+  const platform::BootReport readBack = platform::ReportFromJson(nlohmann::ordered_json::parse(saved));
+  EXPECT_EQ(platform::ReportToJson(readBack).dump(2), saved);
+  const platform::ReportDiff diff = platform::DiffReports(report, readBack);
+  EXPECT_TRUE(diff.Empty()) << platform::ReportDiffToText(diff);
+
+  // The digest stands for the pixels: other pixels are a difference against the saved report.
+  platform::BootReport otherPixels = report;
+  otherPixels.logo->pixels[6] ^= 0xFF;
+  EXPECT_TRUE(platform::DiffReports(otherPixels, readBack).logo);
+}
+
 }  // namespace
