@@ -10,6 +10,7 @@
 #include "platform/board/board_module_forms.h"
 #include "platform/board/ec_setting_form.h"
 #include "platform/board/crash_log_form.h"
+#include "platform/board/file_lzma_form.h"
 #include "platform/board/firmware_file_form.h"
 #include "platform/board/input_error.h"
 #include "platform/board/microcode_form.h"
@@ -489,6 +490,10 @@ void ApplyMicrocodeForm(BoardDescription& board, std::string_view rest) {
   const Assignment parts = SplitAssignment(rest, "microcode:N.FIELD=V or microcode:N=none");
   if (auto problem = ApplyMicrocodeUpdate(board, parts.target, parts.value)) Refuse(*problem);
 }
+void ApplyFileLzmaForm(BoardDescription& board, std::string_view rest) {
+  const Assignment parts = SplitAssignment(rest, "file-lzma:NAME=normal|large[,DAMAGE] or file-lzma:NAME=none");
+  if (auto problem = ApplyFileLzma(board, parts.target, parts.value)) Refuse(*problem);
+}
 void ApplyMicrocodeVolumeForm(BoardDescription& board, std::string_view value) {
   if (auto problem = ApplyMicrocodeVolume(board, value)) Refuse(*problem);
 }
@@ -627,6 +632,7 @@ constexpr NamedForm PrefixedForms[] = {
     {"pci-function:", ApplyPciFunctionForm}, {"pci-caps:", ApplyPciCapsForm},
     {"ssid-table:", ApplySsidTableForm}, {"ssid-table-end:", ApplySsidTableEndForm},
     {"microcode:", ApplyMicrocodeForm},
+    {"file-lzma:", ApplyFileLzmaForm},
 };
 
 constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},

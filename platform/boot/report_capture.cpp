@@ -117,8 +117,10 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
       CaptureFlashProtection(report.policy, flashModule ? &capture.flashRegions.Regions() : nullptr);
   report.gpio = CaptureGpio(capture.chipset, report.hobs);
   report.rootPorts = CaptureRootPorts(capture.chipset, report.policy, capture.machine.NowNs());
+  static const std::vector<ExtractionCall> noCalls;
   report.extraction =
-      CaptureExtraction(report.hobs, [&](uintptr_t address) { return capture.module.SymbolName(address); });
+      CaptureExtraction(report.hobs, capture.extractionCalls != nullptr ? *capture.extractionCalls : noCalls,
+                        [&](uintptr_t address) { return capture.module.SymbolName(address); });
   std::optional<std::vector<uint8_t>> hashedTable;
   if (const EFI_HOB_GUID_TYPE* hob = capture.core.FindGuidHob(HashedTableHobGuid)) {
     const auto* data = reinterpret_cast<const uint8_t*>(hob + 1);
