@@ -55,6 +55,7 @@ TEST(BootCommand, BadInputIsRefusedWithStatusTwoAndANamedCause) {
       {{"boot", "--output", "/nonexistent/dir/report.txt"}, "/nonexistent/dir/report.txt"},
       {{"boot", "--set", "logo=/nonexistent/logo.bmp"}, "logo file '/nonexistent/logo.bmp'"},
       {{"boot", "--set", "graphics-data=/nonexistent/data.bin"}, "graphics data file '/nonexistent/data.bin'"},
+      {{"boot", "--set", "file-lzma:logo=squeezed"}, "--set \"file-lzma:logo=squeezed\": 'squeezed' has the unknown word"},
   };
   for (const auto& c : cases) {
     const PeisimRun run = Peisim(c.arguments);
