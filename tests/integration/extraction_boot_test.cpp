@@ -3,6 +3,7 @@
 // ending the graphics step's file read while the boot goes on to its report.
 #include <gtest/gtest.h>
 
+#include "module/pi/extract_handler_registry.h"
 #include "module/pi/guids.h"
 #include "platform/board/default_logo.h"
 #include "platform/report/report_html.h"
@@ -83,7 +84,9 @@ TEST(ExtractionBoot, AFailingSectionEndsTheLogoReadAndTheBootGoesOn) {
     const platform::BootReport report = BootWith({std::string("file-lzma:logo=") + c.carriage});
     const platform::ExtractionCallReport& call = OnlyCall(report);
     EXPECT_EQ(call.handlerFound, c.handler);
-    if (c.handler) EXPECT_EQ(call.getInfoStatus, c.getInfo);
+    if (c.handler) {
+      EXPECT_EQ(call.getInfoStatus, c.getInfo);
+    }
     EXPECT_EQ(call.decodeCalled, c.decoded);
     EXPECT_EQ(call.status, c.status);
     // The graphics step finds no logo and goes on; the boot reaches the end of PEI.
