@@ -256,6 +256,7 @@ bool ReportDiff::Empty() const {
 
 ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
   ReportDiff diff;
+  diff.inputs = {base.inputs, other.inputs};
   diff.bootErrors = DiffLists(base.bootErrors, other.bootErrors);
   for (const PolicyStage stage : {PolicyStage::PreMem, PolicyStage::PostMem})
     DiffTable(stage, base.policy.Table(stage), other.policy.Table(stage), diff.blocks);

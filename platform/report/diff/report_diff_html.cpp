@@ -6,6 +6,7 @@
 
 #include "platform/report/diff/report_diff_html_sections.h"
 #include "platform/report/text/report_item_text.h"
+#include "platform/report/html/inputs_html.h"
 
 namespace platform {
 namespace {
@@ -53,7 +54,7 @@ void DiffTableStart(HtmlBuilder& html, std::string_view what) {
 }
 
 std::string ReportDiffToHtml(const ReportDiff& diff) {
-  std::vector<HtmlSection> sections;
+  std::vector<HtmlSection> sections{DiffInputsHtml(diff.inputs)};
   if (diff.Empty()) {
     sections.push_back({"no-differences", "No differences", Quiet("Both boots left the same report.")});
     return HtmlPage("peisim boot comparison", "The base boot against the other boot.", sections);

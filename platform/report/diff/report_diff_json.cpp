@@ -12,6 +12,7 @@
 #include "platform/report/json/gpio_json.h"
 #include "platform/report/text/report_format.h"
 #include "platform/report/json/security_json.h"
+#include "platform/report/json/inputs_json.h"
 
 #include <fmt/format.h>
 
@@ -113,6 +114,8 @@ json BlocksToJson(const std::vector<PolicyBlockDifference>& blocks) {
 
 nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
   json out;
+  out["schema"] = ReportSchemaVersion;
+  out["inputs"] = DiffInputsToJson(diff.inputs);
   out["identical"] = diff.Empty();
   out["bootErrors"] = ListToJson(diff.bootErrors);
   out["policy"] = BlocksToJson(diff.blocks);

@@ -18,6 +18,7 @@
 #include "platform/report/text/report_format.h"
 #include "platform/report/text/security_text.h"
 #include "platform/text/memory_type_text.h"
+#include "platform/report/text/inputs_text.h"
 
 namespace platform {
 namespace {
@@ -162,7 +163,7 @@ void SecuritySection(std::string& out, const std::vector<SecurityItemDifference>
 }  // namespace
 
 std::string ReportDiffToText(const ReportDiff& diff) {
-  if (diff.Empty()) return "No differences: both boots left the same report.\n";
+  if (diff.Empty()) return DiffInputsToText(diff.inputs) + "\nNo differences: both boots left the same report.\n";
   std::string out = "\n- only in the base boot, + only in the other boot, ~ in both but changed\n";
   ListSection(out, "Boot errors (stand-ins that could not do their part)", diff.bootErrors);
   PolicySection(out, diff.blocks);
@@ -225,7 +226,7 @@ std::string ReportDiffToText(const ReportDiff& diff) {
   if (diff.timeUs) Line(out, "  ~ virtual time {} us -> {} us", diff.timeUs->before, diff.timeUs->after);
   if (diff.stackBytes)
     Line(out, "  ~ deepest stack use {} bytes -> {} bytes", diff.stackBytes->before, diff.stackBytes->after);
-  return out.substr(1);
+  return DiffInputsToText(diff.inputs) + out;
 }
 
 }  // namespace platform

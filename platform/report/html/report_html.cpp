@@ -1,6 +1,7 @@
 #include "platform/report/html/report_html.h"
 
 #include "platform/report/html/report_html_sections.h"
+#include "platform/report/html/inputs_html.h"
 
 namespace platform {
 
@@ -8,6 +9,7 @@ std::string ReportToHtml(const BootReport& report) {
   // What a reader comes for first: how the boot went and what it left open; then the maps and
   // tables of the board; then the boot's records in full.
   std::vector<HtmlSection> sections = {
+      InputsHtml(report.inputs),
       GlanceHtml(report),
       SecurityHtml(report.security),
       CacheMapHtml(report),

@@ -18,11 +18,14 @@
 #include "platform/report/json/policy_json.h"
 #include "platform/report/text/report_format.h"
 #include "platform/report/json/security_json.h"
+#include "platform/report/json/inputs_json.h"
 
 namespace platform {
 nlohmann::ordered_json ReportToJson(const BootReport& report) {
   using json = nlohmann::ordered_json;
   json out;
+  out["schema"] = ReportSchemaVersion;
+  out["inputs"] = InputsToJson(report.inputs);
   out["bootErrors"] = report.bootErrors;
   out["postCodes"] = report.postCodes;
   out["debug"] = report.debugLines;

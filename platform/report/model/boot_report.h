@@ -23,6 +23,7 @@
 #include "platform/report/model/pci_interrupt_report.h"
 #include "platform/report/model/policy_report.h"
 #include "platform/report/model/security_report.h"
+#include "platform/report/model/report_inputs.h"
 
 namespace platform {
 
@@ -69,6 +70,7 @@ struct HookReport {
 };
 
 struct BootReport {
+  ReportInputs inputs;  // what made the report: program, module image, board; set by the command
   // Stand-ins of other modules that could not do their part (an install or HOB that failed), as
   // "NAME not installed: STATUS (what the boot lacks)"; the boot went on without them.
   std::vector<std::string> bootErrors;

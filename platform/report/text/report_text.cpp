@@ -17,6 +17,7 @@
 #include "platform/report/text/policy_text.h"
 #include "platform/report/text/report_format.h"
 #include "platform/report/text/security_text.h"
+#include "platform/report/text/inputs_text.h"
 
 namespace platform {
 
@@ -107,7 +108,7 @@ std::string ReportToText(const BootReport& report) {
     Section(out, "Hardware access trace");
     for (const auto& entry : *report.trace) Line(out, "  {}", entry);
   }
-  return out.substr(1);
+  return InputsToText(report.inputs) + out;
 }
 
 }  // namespace platform
