@@ -96,7 +96,9 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
                                     capture.module.SymbolName(notification.callback)});
 
   for (const auto& write : capture.pcds.Writes())
-    if (!EFI_ERROR(write.status)) report.pcdWrites.push_back({write.token, write.value, write.tokenSpace});
+    if (!EFI_ERROR(write.status))
+      report.pcdWrites.push_back({write.token, write.value, write.tokenSpace,
+                                  static_cast<uint8_t>(write.access == PcdAccess::Set8 ? 1 : write.access == PcdAccess::Set32 ? 4 : 8)});
 
   for (const auto& access : capture.machine.Log().Entries())
     if (access.kind == AccessKind::Msr && access.direction == AccessDirection::Write)

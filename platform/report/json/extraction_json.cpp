@@ -9,7 +9,7 @@ nlohmann::ordered_json ExtractionToJson(const std::optional<ExtractionReport>& e
   nlohmann::ordered_json handlers = nlohmann::ordered_json::array();
   for (const ExtractionHandlerReport& handler : extraction->handlers) {
     nlohmann::ordered_json entry{{"guid", GuidText(handler.guid)}};
-    if (!handler.guidName.empty()) entry["name"] = handler.guidName;
+    entry["name"] = handler.guidName.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(handler.guidName);
     entry["decode"] = handler.decode;
     entry["getInfo"] = handler.getInfo;
     handlers.push_back(entry);

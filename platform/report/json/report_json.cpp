@@ -19,6 +19,7 @@
 #include "platform/report/text/report_format.h"
 #include "platform/report/json/security_json.h"
 #include "platform/report/json/inputs_json.h"
+#include "platform/report/json/boot_items_json.h"
 
 namespace platform {
 nlohmann::ordered_json ReportToJson(const BootReport& report) {
@@ -27,61 +28,18 @@ nlohmann::ordered_json ReportToJson(const BootReport& report) {
   out["schema"] = ReportSchemaVersion;
   out["inputs"] = InputsToJson(report.inputs);
   out["bootErrors"] = report.bootErrors;
-  out["postCodes"] = report.postCodes;
+  out["postCodes"] = ItemsToJson(report.postCodes, PostCodeToJson);
   out["debug"] = report.debugLines;
 
-  json status = json::object();
-  if (report.entryStatus) status["entry"] = StatusName(*report.entryStatus);
-  for (const auto& run : report.callbacks) status[run.callback] = StatusName(run.status);
-  out["status"] = status;
+  out["status"] = StatusesToJson(report);
   out["security"] = SecurityToJson(report.security);
 
-  json hobs = json::array();
-  for (const auto& hob : report.hobs) {
-    json entry{{"type", hob.type}, {"length", hob.length}};
-    if (hob.guid) entry["guid"] = GuidText(*hob.guid);
-    if (!hob.name.empty()) entry["name"] = hob.name;
-    entry["data"] = HexBytes(hob.data);
-    hobs.push_back(entry);
-  }
-  out["hobs"] = hobs;
-
-  json ppis = json::array();
-  for (const auto& ppi : report.ppis) {
-    json entry{{"guid", GuidText(ppi.guid)}};
-    if (!ppi.name.empty()) entry["name"] = ppi.name;
-    ppis.push_back(entry);
-  }
-  out["ppis"] = ppis;
-
-  json notifications = json::array();
-  for (const auto& notification : report.notifications) {
-    json entry{{"guid", GuidText(notification.guid)}};
-    if (!notification.name.empty()) entry["name"] = notification.name;
-    entry["flags"] = Hex(notification.flags);
-    entry["callback"] = notification.callback;
-    notifications.push_back(entry);
-  }
-  out["notifications"] = notifications;
-
-  json pcdWrites = json::array();
-  for (const auto& write : report.pcdWrites) {
-    json entry{{"token", write.token}, {"value", write.value}};
-    if (write.tokenSpace) entry["tokenSpace"] = GuidText(*write.tokenSpace);
-    pcdWrites.push_back(entry);
-  }
-  out["pcdWrites"] = pcdWrites;
-
-  json msrWrites = json::array();
-  for (const auto& write : report.msrWrites) msrWrites.push_back({{"index", Hex(write.index)}, {"value", Hex(write.value)}});
-  out["msrWrites"] = msrWrites;
-
-  if (report.hook.called) {
-    out["hook"] = {{"status", StatusName(report.hook.status)}, {"value", report.hook.value}};
-  } else {
-    out["hook"] = {{"status", nullptr}, {"value", nullptr}};
-  }
-
+  out["hobs"] = ItemsToJson(report.hobs, HobToJson);
+  out["ppis"] = ItemsToJson(report.ppis, PpiToJson);
+  out["notifications"] = ItemsToJson(report.notifications, NotificationToJson);
+  out["pcdWrites"] = ItemsToJson(report.pcdWrites, PcdWriteToJson);
+  out["msrWrites"] = ItemsToJson(report.msrWrites, MsrWriteToJson);
+  out["hook"] = HookToJson(report.hook);
   out["timeUs"] = report.timeUs;
   out["stackBytes"] = report.stackBytes;
   out["guestErrors"] = report.guestErrors;
@@ -100,7 +58,7 @@ nlohmann::ordered_json ReportToJson(const BootReport& report) {
   out["hda"] = HdaToJson(report.hda);
   out["subsystemIds"] = SubsystemIdsToJson(report.subsystemIds);
   out["microcode"] = MicrocodeToJson(report.microcode);
-  if (report.trace) out["trace"] = *report.trace;
+  out["trace"] = report.trace ? json(*report.trace) : json(nullptr);
   return out;
 }
 

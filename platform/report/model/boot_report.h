@@ -56,6 +56,7 @@ struct PcdWriteReport {
   uint32_t token = 0;
   uint64_t value = 0;
   std::optional<EFI_GUID> tokenSpace;  // writes through the PI PCD PPI
+  uint8_t bytes = 8;                   // the width of the setter the module called
 };
 
 struct MsrWriteReport {
