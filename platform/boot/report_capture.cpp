@@ -97,7 +97,9 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
                                     capture.module.SymbolName(notification.callback)});
 
   for (const auto& write : capture.pcds.Writes())
-    if (!EFI_ERROR(write.status)) report.pcdWrites.push_back({write.token, write.value, write.tokenSpace});
+    if (!EFI_ERROR(write.status))
+      report.pcdWrites.push_back({write.token, write.value, write.tokenSpace,
+                                  static_cast<uint8_t>(write.access == PcdAccess::Set8 ? 1 : write.access == PcdAccess::Set32 ? 4 : 8)});
 
   for (const MsrWrite& write : capture.machine.Msrs().Writes()) report.msrWrites.push_back({write.index, write.value});
 

@@ -15,6 +15,7 @@
 #include "tools/peisim/option_checks.h"
 #include "tools/peisim/output_file.h"
 #include "tools/peisim/output_formats.h"
+#include "tools/peisim/report_inputs.h"
 
 namespace peisim {
 namespace {
@@ -35,8 +36,10 @@ void RunDiff(const DiffCommandOptions& options, CommandContext& context) {
   ApplyBoardOptions(changed, options.changes);
 
   const platform::ModuleImage module = LinkedModuleImage();
-  const platform::BootReport baseReport = platform::Boot(base, module);
-  const platform::BootReport changedReport = platform::Boot(changed, module);
+  platform::BootReport baseReport = platform::Boot(base, module);
+  baseReport.inputs = BaseReportInputs(options.base);
+  platform::BootReport changedReport = platform::Boot(changed, module);
+  changedReport.inputs = ChangedReportInputs(options.base, options.changes);
   const platform::ReportDiff diff = platform::DiffReports(baseReport, changedReport);
 
   const std::string text = options.format == JsonFormat ? platform::ReportDiffToJson(diff).dump(2) + "\n"

@@ -20,6 +20,7 @@
 #include "platform/report/text/security_text.h"
 #include "platform/report/text/warnings_text.h"
 #include "platform/report/model/report_sections.h"
+#include "platform/report/text/inputs_text.h"
 
 namespace platform {
 namespace {
@@ -29,6 +30,9 @@ using TextPrinter = void (*)(const BootReport& report, std::string& out);
 // The report's order: a boot that lacked a stand-in explains every section below it, so its errors
 // come first; what the boot left open matters before the detail, so security follows the statuses.
 constexpr std::array<SectionPrinter<TextPrinter>, ReportSections.size()> TextSections = {{
+    // First: what made the report. Its lines open the report, so they take no blank line above.
+    {ReportSectionId::Inputs,
+     [](const BootReport& report, std::string& out) { out += "\n" + InputsToText(report.inputs); }},
     {ReportSectionId::Warnings,
      [](const BootReport& report, std::string& out) { out += WarningsToText(report.warnings); }},
     {ReportSectionId::BootErrors,
@@ -68,6 +72,7 @@ constexpr std::array<SectionPrinter<TextPrinter>, ReportSections.size()> TextSec
        for (const auto& hob : report.hobs) {
          Line(out, "  {}", DescribeItem(hob));
          out += HexDump(hob.data, "    ");
+         for (const CodeReference& code : hob.codeReferences) Line(out, "    ({})", CodeReferenceNote(code));
        }
      }},
     {ReportSectionId::Ppis,
