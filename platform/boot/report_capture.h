@@ -3,7 +3,7 @@
 
 #include "platform/boot/boot_runner.h"
 #include "platform/machine/access_log.h"
-#include "platform/pei/section_extraction.h"
+#include "platform/firmware/section_extraction.h"
 
 namespace platform {
 

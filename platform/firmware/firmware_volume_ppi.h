@@ -29,7 +29,7 @@
 #include "module/pi/firmware_volume_ppi.h"
 #include "platform/firmware/firmware_volume_image.h"
 #include "platform/pei/pei_core.h"
-#include "platform/pei/section_extraction.h"
+#include "platform/firmware/section_extraction.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pei/section_extraction.h"
+#include "platform/firmware/section_extraction.h"
 #include "platform/report/model/boot_report.h"
 
 namespace platform {

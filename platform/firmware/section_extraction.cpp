@@ -1,4 +1,4 @@
-#include "platform/pei/section_extraction.h"
+#include "platform/firmware/section_extraction.h"
 
 #include <cstring>
 
