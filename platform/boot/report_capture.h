@@ -3,6 +3,7 @@
 
 #include "platform/boot/boot_runner.h"
 #include "platform/machine/access_log.h"
+#include "platform/pei/section_extraction.h"
 
 namespace platform {
 
@@ -29,15 +30,10 @@ struct BootCapture {
   const std::vector<std::string>& bootErrors;
   const FlashWindow* flash = nullptr;  // the flash the microcode patch is read from
   const BoardDescription* board = nullptr;  // the board booted: the values the security summary names
+  const std::vector<ExtractionCall>* extractionCalls = nullptr;  // the sections the core opened
 };
 
 BootReport CaptureReport(const BootCapture& capture, const BootOptions& options);
-
-// The access records that a report without the trace is made from: MSR writes (the report's MSR
-// writes and its cache map) and dword writes through the ECAM window (the subsystem IDs). A boot
-// that prints no trace keeps only these in its log, so a capture that comes to read other records
-// must name them here.
-bool CaptureReadsFromLog(const AccessRecord& record);
 
 // The debug text as lines, line endings removed; a last line without an ending is kept.
 std::vector<std::string> SplitDebugLines(const std::string& text);

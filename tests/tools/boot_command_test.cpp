@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -55,6 +56,7 @@ TEST(BootCommand, BadInputIsRefusedWithStatusTwoAndANamedCause) {
       {{"boot", "--output", "/nonexistent/dir/report.txt"}, "/nonexistent/dir/report.txt"},
       {{"boot", "--set", "logo=/nonexistent/logo.bmp"}, "logo file '/nonexistent/logo.bmp'"},
       {{"boot", "--set", "graphics-data=/nonexistent/data.bin"}, "graphics data file '/nonexistent/data.bin'"},
+      {{"boot", "--set", "file-lzma:logo=squeezed"}, "--set \"file-lzma:logo=squeezed\": 'squeezed' has the unknown word"},
   };
   for (const auto& c : cases) {
     const PeisimRun run = Peisim(c.arguments);
@@ -96,7 +98,9 @@ TEST(BootCommand, AVolumeThatOverflowsNamesTheChangeWhoseFileMadeIt) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("boot-overflow-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::string bytes(0x80000, '\0');
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+  // Bytes no compressor shrinks: the default board stores its logo LZMA-compressed.
+  std::mt19937 random(7);
+  for (char& byte : bytes) byte = static_cast<char>(random());
   std::ofstream(dir / "big.bmp", std::ios::binary) << bytes;
   std::ofstream(dir / "big.toml") << "# one logo too large\nlogo = \"big.bmp\"\n";
   const std::string big = "logo=" + (dir / "big.bmp").string();

@@ -14,7 +14,33 @@ nlohmann::ordered_json ExtractionToJson(const std::optional<ExtractionReport>& e
     entry["getInfo"] = handler.getInfo;
     handlers.push_back(entry);
   }
-  return {{"count", extraction->count}, {"handlers", handlers}, {"lzmaAnnounced", extraction->lzmaAnnounced}};
+  nlohmann::ordered_json calls = nlohmann::ordered_json::array();
+  for (const ExtractionCallReport& call : extraction->calls) {
+    nlohmann::ordered_json entry{{"file", GuidText(call.file)}};
+    if (!call.fileName.empty()) entry["fileName"] = call.fileName;
+    entry["section"] = GuidText(call.section);
+    if (!call.sectionName.empty()) entry["sectionName"] = call.sectionName;
+    entry["header"] = call.largeHeader ? "large" : "normal";
+    entry["inputSize"] = call.inputSize;
+    entry["getInfo"] = nullptr;
+    if (call.handlerFound) {
+      nlohmann::ordered_json getInfo{{"handler", call.getInfo}, {"status", StatusName(call.getInfoStatus)}};
+      if (!EFI_ERROR(call.getInfoStatus)) {
+        getInfo["outputSize"] = call.outputSize;
+        getInfo["scratchSize"] = call.scratchSize;
+        getInfo["attributes"] = call.attributes;
+      }
+      entry["getInfo"] = getInfo;
+    }
+    entry["decode"] = nullptr;
+    if (call.decodeCalled) entry["decode"] = {{"handler", call.decode}, {"status", StatusName(call.decodeStatus)}};
+    entry["status"] = StatusName(call.status);
+    calls.push_back(entry);
+  }
+  return {{"count", extraction->count},
+          {"handlers", handlers},
+          {"lzmaAnnounced", extraction->lzmaAnnounced},
+          {"calls", calls}};
 }
 
 }  // namespace platform

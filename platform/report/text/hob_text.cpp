@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+#include "module/pi/extract_handler_registry.h"
+#include "platform/report/model/code_reference.h"
 #include "platform/report/model/hob_decoding.h"
 #include "platform/report/text/report_format.h"
 #include "platform/report/text/report_item_text.h"
@@ -78,6 +80,12 @@ std::string SignatureText(uint32_t signature) {
   return text;
 }
 
+// A dword of the HOB's data that holds a module function reads by the function's name.
+std::string CodeText(const HobReport& hob, size_t offset, uint32_t value) {
+  const CodeReference* const reference = CodeReferenceAt(hob.codeReferences, static_cast<uint32_t>(offset));
+  return reference != nullptr ? CodeReferenceText(*reference) : fmt::format("0x{:08X}", value);
+}
+
 struct FieldPrinter {
   std::string& out;
   const char* indent;
@@ -115,9 +123,12 @@ std::string HobFieldsText(const HobReport& hob, const char* indent) {
   } else if (const auto* f = std::get_if<ExtractionRegistryHobFields>(&decoding)) {
     line("signature {}, {} handler(s); tables: GUIDs 0x{:08X}, decode 0x{:08X}, get-info 0x{:08X}",
          SignatureText(f->signature), f->count, f->guidTable, f->decodeTable, f->getInfoTable);
-    for (const ExtractionRegistryHobFields::Handler& handler : f->handlers)
-      line("{}: decode 0x{:08X}, get-info 0x{:08X}", Named(GuidName(handler.guid), handler.guid), handler.decode,
-           handler.getInfo);
+    for (size_t i = 0; i < f->handlers.size(); ++i) {
+      const ExtractionRegistryHobFields::Handler& handler = f->handlers[i];
+      line("{}: decode {}, get-info {}", Named(GuidName(handler.guid), handler.guid),
+           CodeText(hob, offsetof(ExtractHandlerRegistry, Decode) + 4 * i, handler.decode),
+           CodeText(hob, offsetof(ExtractHandlerRegistry, GetInfo) + 4 * i, handler.getInfo));
+    }
   } else if (const auto* f = std::get_if<ModuleVolumeRecordHobFields>(&decoding)) {
     line("the PEI core's record of the module's volume at 0x{:08X}", f->record);
   } else if (const auto* f = std::get_if<GpioUnlockHobFields>(&decoding)) {
@@ -163,7 +174,12 @@ std::string HobsToText(const std::vector<HobReport>& hobs) {
   for (const HobReport& hob : hobs) {
     Line(out, "  {}", DescribeItem(hob));
     const std::string fields = HobFieldsText(hob, "    ");
-    out += fields.empty() ? HexDumpFolded(hob.data, "    ") : fields;
+    if (!fields.empty()) {
+      out += fields;
+      continue;
+    }
+    out += HexDumpFolded(hob.data, "    ");
+    for (const CodeReference& reference : hob.codeReferences) Line(out, "    {}", CodeReferenceNote(reference));
   }
   return out;
 }

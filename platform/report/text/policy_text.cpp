@@ -48,7 +48,7 @@ struct ChangeLine {
 // value for no Setup byte: the block-wide clears and presets of a board step.
 bool Continues(const PolicyChangeReport& run, size_t count, const PolicyChangeReport& next) {
   return next.table == run.table && next.block == run.block && next.width == run.width &&
-         next.before == run.before && next.after == run.after && run.sources.empty() && next.sources.empty() &&
+         next.before == run.before && next.after == run.after && run.sources.empty() && next.sources.empty() && !run.code && !next.code &&
          next.offset == run.offset + count * run.width;
 }
 
@@ -82,9 +82,10 @@ std::string PolicyToText(const PolicyReport& policy) {
     const std::string offset = line.count == 1 ? fmt::format("0x{:02X}", change.offset)
                                                : fmt::format("0x{:02X}-0x{:02X} ({} fields)", change.offset,
                                                              change.offset + (line.count - 1) * change.width, line.count);
-    fmt::format_to(std::back_inserter(out), "    {:<5} {}  {} -> {}{}\n", WidthName(change.width), offset,
+    fmt::format_to(std::back_inserter(out), "    {:<5} {}  {} -> {}{}{}\n", WidthName(change.width), offset,
                    PolicyValueText(change.before, change.width, fill(change.before)),
-                   PolicyValueText(change.after, change.width, fill(change.after)), PolicySourcesText(change.sources));
+                   PolicyValueText(change.after, change.width, fill(change.after)),
+                   change.code ? " " + CodeReferenceText(*change.code) : "", PolicySourcesText(change.sources));
     previous = &change;
   }
   return out;

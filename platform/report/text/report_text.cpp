@@ -21,6 +21,7 @@
 #include "platform/report/text/report_format.h"
 #include "platform/report/text/report_item_text.h"
 #include "platform/report/text/security_text.h"
+#include "platform/report/text/warnings_text.h"
 #include "platform/report/model/report_sections.h"
 
 namespace platform {
@@ -32,6 +33,8 @@ using TextPrinter = void (*)(const BootReport& report, std::string& out);
 // come first; what the boot left open matters before the detail, so security follows the statuses,
 // and what the boot changed, on one screen, leads into the detail sections.
 constexpr std::array<SectionPrinter<TextPrinter>, ReportSections.size()> TextSections = {{
+    {ReportSectionId::Warnings,
+     [](const BootReport& report, std::string& out) { out += WarningsToText(report.warnings); }},
     {ReportSectionId::BootErrors,
      [](const BootReport& report, std::string& out) {
        if (report.bootErrors.empty()) return;
