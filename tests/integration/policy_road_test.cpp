@@ -129,7 +129,7 @@ TEST(PolicyRoad, TextReportListsTheChangesByBlock) {
   ASSERT_NE(section, std::string::npos) << text;
   // Each field names the MeSetup bytes whose rows write into it, in the notation of --set.
   const size_t block = text.find(
-      "  MeOptionBlock (post-memory)\n    byte  0x1C  0x3E -> 0x5D  (from MeSetup[0x0D], MeSetup[0x10], MeSetup[0x12])\n",
+      "  MeOptionBlock (post-memory)\n    byte  0x1C  fill -> 0x5D  (from MeSetup[0x0D], MeSetup[0x10], MeSetup[0x12])\n",
       section);
   EXPECT_NE(block, std::string::npos) << text;
 }

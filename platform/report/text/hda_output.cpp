@@ -46,7 +46,14 @@ std::string HdaToText(const HdaReport& report) {
     for (const auto& [node, value] : PinConfigsOf(table.verbs))
       Line(out, "      node {:#04x} {:#010x}: {}", node & 0xFF, value, PinConfigText(value));
     Line(out, "    verbs:");
-    for (const uint32_t verb : table.verbs) Line(out, "      {}", VerbText(verb));
+    // A verb sent again at once (padding of a table to its length, a write repeated) is one line.
+    for (size_t at = 0; at < table.verbs.size();) {
+      size_t end = at + 1;
+      while (end < table.verbs.size() && table.verbs[end] == table.verbs[at]) ++end;
+      if (end - at == 1) Line(out, "      {}", VerbText(table.verbs[at]));
+      else Line(out, "      {}  ({} times)", VerbText(table.verbs[at]), end - at);
+      at = end;
+    }
   }
   return out;
 }

@@ -13,7 +13,10 @@
 #include "platform/report/model/subsystem_id_report.h"
 #include "platform/report/text/crash_log_text.h"
 #include "platform/report/text/microcode_text.h"
+#include "platform/report/text/glance_text.h"
 #include "platform/report/text/gpio_text.h"
+#include "platform/report/text/hob_text.h"
+#include "platform/report/text/msr_writes_text.h"
 #include "platform/report/text/policy_text.h"
 #include "platform/report/text/report_format.h"
 #include "platform/report/text/report_item_text.h"
@@ -28,7 +31,8 @@ namespace {
 using TextPrinter = void (*)(const BootReport& report, std::string& out);
 
 // The report's order: a boot that lacked a stand-in explains every section below it, so its errors
-// come first; what the boot left open matters before the detail, so security follows the statuses.
+// come first; what the boot left open matters before the detail, so security follows the statuses,
+// and what the boot changed, on one screen, leads into the detail sections.
 constexpr std::array<SectionPrinter<TextPrinter>, ReportSections.size()> TextSections = {{
     // First: what made the report. Its lines open the report, so they take no blank line above.
     {ReportSectionId::Inputs,
@@ -41,7 +45,6 @@ constexpr std::array<SectionPrinter<TextPrinter>, ReportSections.size()> TextSec
        Section(out, "Boot errors (stand-ins that could not do their part)");
        for (const auto& error : report.bootErrors) Line(out, "  {}", error);
      }},
-    {ReportSectionId::Glance, nullptr, "the page's summary; the sections below say it all"},
     {ReportSectionId::Statuses,
      [](const BootReport& report, std::string& out) {
        Section(out, "Statuses");
@@ -53,6 +56,7 @@ constexpr std::array<SectionPrinter<TextPrinter>, ReportSections.size()> TextSec
        Line(out, "  {:<24} {}", "PlatformHook", DescribeItem(report.hook));
      }},
     {ReportSectionId::Security, [](const BootReport& report, std::string& out) { out += SecurityToText(report.security); }},
+    {ReportSectionId::Glance, [](const BootReport& report, std::string& out) { out += GlanceToText(report); }},
     {ReportSectionId::PostCodes,
      [](const BootReport& report, std::string& out) {
        Section(out, "POST codes (port 0x80)");
@@ -66,15 +70,7 @@ constexpr std::array<SectionPrinter<TextPrinter>, ReportSections.size()> TextSec
        for (const auto& text : report.debugLines) Line(out, "  {}", text);
      }},
     {ReportSectionId::Hobs,
-     [](const BootReport& report, std::string& out) {
-       Section(out, "HOBs created by the module");
-       if (report.hobs.empty()) Line(out, "  (none)");
-       for (const auto& hob : report.hobs) {
-         Line(out, "  {}", DescribeItem(hob));
-         out += HexDump(hob.data, "    ");
-         for (const CodeReference& code : hob.codeReferences) Line(out, "    ({})", CodeReferenceNote(code));
-       }
-     }},
+     [](const BootReport& report, std::string& out) { out += HobsToText(report.hobs); }},
     {ReportSectionId::Ppis,
      [](const BootReport& report, std::string& out) {
        Section(out, "PPIs installed by the module");
@@ -94,11 +90,7 @@ constexpr std::array<SectionPrinter<TextPrinter>, ReportSections.size()> TextSec
        for (const auto& write : report.pcdWrites) Line(out, "  {}", DescribeItem(write));
      }},
     {ReportSectionId::MsrWrites,
-     [](const BootReport& report, std::string& out) {
-       Section(out, "MSR writes");
-       if (report.msrWrites.empty()) Line(out, "  (none)");
-       for (const auto& write : report.msrWrites) Line(out, "  {}", DescribeItem(write));
-     }},
+     [](const BootReport& report, std::string& out) { out += MsrWritesToText(report.msrWrites); }},
     {ReportSectionId::CacheMap, [](const BootReport& report, std::string& out) { out += CacheMapToText(report.cacheMap); }},
     {ReportSectionId::Lpc, [](const BootReport& report, std::string& out) { out += LpcToText(report.lpc); }},
     {ReportSectionId::FlashProtection,

@@ -95,7 +95,7 @@ TEST(FlashProtectionReport, TheDefaultBootProtectsTheBiosRegionAboveTheVariables
   }
   const std::string text = ReportToText(report);
   EXPECT_NE(text.find("Flash protected ranges (PchFlashProtectBlock)\n  range 0: write 0x00191000-0x00FFFFFF (base "
-                      "0x191, limit 0xFFF, flags 0x5C5C5C5D) in flash region 1\n"),
+                      "0x191, limit 0xFFF, flags 0x______5D) in flash region 1\n"),
             std::string::npos)
       << text;
 
@@ -122,8 +122,8 @@ TEST(FlashProtectionReport, DiffListsTheRecordsThatDiffer) {
   EXPECT_EQ(out["flashRanges"][0]["before"]["base"], "0x0191");
   EXPECT_EQ(out["flashRanges"][0]["after"]["base"], "0x0192");
   const std::string text = ReportDiffToText(diff);
-  EXPECT_NE(text.find("  ~ range 0: write 0x00191000-0x00FFFFFF (base 0x191, limit 0xFFF, flags 0x5C5C5C5D) in flash "
-                      "region 1 -> write 0x00192000-0x01000FFF (base 0x192, limit 0x1000, flags 0x5C5C5C5D) in flash "
+  EXPECT_NE(text.find("  ~ range 0: write 0x00191000-0x00FFFFFF (base 0x191, limit 0xFFF, flags 0x______5D) in flash "
+                      "region 1 -> write 0x00192000-0x01000FFF (base 0x192, limit 0x1000, flags 0x______5D) in flash "
                       "region 1"),
             std::string::npos)
       << text;

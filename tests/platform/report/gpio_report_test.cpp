@@ -117,7 +117,7 @@ TEST(GpioReport, JsonAndTextNameThePadsAsTheModuleDoes) {
                       "hostOwn 0->1, gpeEn 0->1, cfgLock 0->1"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("   11  91  0x070B005B  GPIO      in      host/ACPI    tx      txLock 0->1"), std::string::npos);
+  EXPECT_NE(text.find("\n  28 pads: output locked, nothing else changed (group 11)\n"), std::string::npos) << text;
   EXPECT_NE(text.find("group 11 register 2: configuration 0x00000000, output 0x00000003"), std::string::npos);
 
   const std::string idle = ReportToText(BootEntry(&IdleEntry));

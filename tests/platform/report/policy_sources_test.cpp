@@ -96,7 +96,7 @@ TEST(PolicySources, TheReportNamesThemForEachChangedFieldInTextAndJson) {
   EXPECT_EQ(PolicyChangeToJson(*interrupt)["sources"], json::array());
 
   const std::string text = PolicyToText(report.policy);
-  EXPECT_NE(text.find("    byte  0x28  0xC5 -> 0xC7  (from CpuSetup[0xBA], CpuSetup[0xC1], CpuSetup[0x177], "
+  EXPECT_NE(text.find("    byte  0x28  fill -> 0xC7  (from CpuSetup[0xBA], CpuSetup[0xC1], CpuSetup[0x177], "
                       "CpuSetup[0x178])\n"),
             std::string::npos)
       << text;
