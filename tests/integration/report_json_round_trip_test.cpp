@@ -38,6 +38,20 @@ std::vector<Boot> Boots() {
   return boots;
 }
 
+// The first line where two reports' texts part, or empty when they are the same: a whole report is
+// too long for a readable message of its own.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  if (a == b) return {};
+  size_t at = 0, line = 1;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) line += a[at++] == '\n';
+  const auto lineAt = [at](const std::string& text) {
+    const size_t start = text.rfind('\n', at == 0 ? 0 : at - 1);
+    const size_t from = start == std::string::npos ? 0 : start + 1;
+    return text.substr(from, text.find('\n', from) - from);
+  };
+  return "line " + std::to_string(line) + ":\n  " + lineAt(a) + "\n  " + lineAt(b);
+}
+
 platform::BootReport BootOf(const Boot& boot) {
   platform::BoardDescription board = platform::DefaultBoard();
   if (!boot.scenario.empty()) platform::ApplyScenarioFile(board, boot.scenario);
@@ -53,8 +67,8 @@ TEST(ReportJsonRoundTrip, EveryScenarioReadsBackAsItWasSaved) {
     const platform::BootReport report = BootOf(boot);
     const std::string saved = platform::ReportToJson(report).dump(2);
     const platform::BootReport readBack = platform::ReportFromJson(nlohmann::ordered_json::parse(saved));
-    EXPECT_EQ(platform::ReportToJson(readBack).dump(2), saved);
-    EXPECT_EQ(platform::ReportToText(readBack), platform::ReportToText(report));
+    EXPECT_EQ(FirstDifference(saved, platform::ReportToJson(readBack).dump(2)), "");
+    EXPECT_EQ(FirstDifference(platform::ReportToText(report), platform::ReportToText(readBack)), "");
     const platform::ReportDiff diff = platform::DiffReports(report, readBack);
     EXPECT_TRUE(diff.Empty()) << platform::ReportDiffToText(diff);
     EXPECT_TRUE(platform::DiffReports(readBack, report).Empty());
@@ -87,7 +101,7 @@ TEST(ReportJsonRoundTrip, ValuesNoScenarioReachesReadBackToo) {
 
   const std::string saved = platform::ReportToJson(report).dump(2);
   const platform::BootReport readBack = platform::ReportFromJson(nlohmann::ordered_json::parse(saved));
-  EXPECT_EQ(platform::ReportToJson(readBack).dump(2), saved);
+  EXPECT_EQ(FirstDifference(saved, platform::ReportToJson(readBack).dump(2)), "");
   const platform::ReportDiff diff = platform::DiffReports(report, readBack);
   EXPECT_TRUE(diff.Empty()) << platform::ReportDiffToText(diff);
 

@@ -62,7 +62,7 @@ TEST_F(SavedReports, ASavedReportIsTheBootItCameFrom) {
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     const PeisimRun run = Peisim(arguments);
     EXPECT_EQ(run.status, c.status) << testing::PrintToString(c.arguments) << run.err;
-    if (c.status == 0) EXPECT_EQ(run.out, "No differences: both boots left the same report.\n");
+    if (c.status == 0) EXPECT_NE(run.out.find("\nNo differences: both boots left the same report.\n"), std::string::npos) << run.out;
     if (c.status == 1) EXPECT_NE(run.out.find("CpuPowerLimitBlock"), std::string::npos) << run.out;
   }
 }
@@ -96,7 +96,9 @@ TEST_F(SavedReports, AFileThatIsNoBootReportIsRefusedNamingTheFileAndTheKey) {
       {"missing-section.json", edited([](ordered_json& r) { r.erase("gpio"); }), "/: the key \"gpio\" is missing"},
       {"missing-key.json", edited([](ordered_json& r) { r["policy"]["post"]["EcServiceBlock"].erase("bytes"); }),
        "/policy/post/EcServiceBlock: the key \"bytes\" is missing"},
-      {"diff.json", R"({"identical": true, "policy": []})", "/: the key \"warnings\" is missing"},
+      {"diff.json", R"({"schema": 2, "identical": true, "policy": []})", "/: a comparison (peisim diff --format json)"},
+      {"old-schema.json", edited([](ordered_json& r) { r["schema"] = 1; }), "/schema: layout version 1; this peisim reads"},
+      {"no-schema.json", edited([](ordered_json& r) { r.erase("schema"); }), "/: the key \"schema\" is missing"},
   };
   for (const Case& c : cases) {
     const std::string file = Write(c.name, c.text);
@@ -115,8 +117,7 @@ TEST_F(SavedReports, AFileThatIsNoBootReportIsRefusedNamingTheFileAndTheKey) {
 
 TEST_F(SavedReports, UnknownTopLevelKeysAndHexOrIntegerNumbersAreTaken) {
   ordered_json report = ordered_json::parse(std::ifstream(Save("plain.json")));
-  report["schema"] = 1;
-  report["warnings"] = ordered_json::array();
+  report["header"] = "kept by the team";
   report["timeUs"] = fmt::format("0x{:X}", report["timeUs"].get<uint64_t>());
   report["gpio"]["pads"][0]["group"] = "0x" + std::to_string(report["gpio"]["pads"][0]["group"].get<unsigned>());
   report["msrWrites"][0]["index"] = std::stoul(report["msrWrites"][0]["index"].get<std::string>(), nullptr, 16);

@@ -27,7 +27,8 @@ for name in "${boots[@]}"; do
   fi
   difference=$("$peisim" diff --base-report "$work/$name.json" --report "$work/$name.probe.json" --exit-code)
   code=$?
-  if [ "$code" != 0 ] || [ "$difference" != "No differences: both boots left the same report." ]; then
+  # The comparison opens with both reports' inputs (the two programs' builds differ), then its verdict.
+  if [ "$code" != 0 ] || ! grep -qx "No differences: both boots left the same report." <<<"$difference"; then
     echo "$name: the two builds' reports differ (exit status $code):" >&2
     echo "$difference" | head -n 40 >&2
     status=1

@@ -29,7 +29,8 @@ TEST(VariablesCommand, AnExportedDirectoryBootsTheBoardItCameFromAndAnEditShowsI
   const PeisimRun same = Peisim({"diff", "--set", "Setup[0x2E]=2", "--variables", dir.string()});
   ASSERT_EQ(same.status, 0) << same.err;
   const PeisimRun unchanged = Peisim({"diff", "--set", "Setup[0x2E]=2", "--set", "Setup[0x2E]=2"});
-  EXPECT_EQ(same.out, unchanged.out);
+  // Apart from the lines that name each side's inputs.
+  EXPECT_EQ(same.out.substr(same.out.find("\n\n")), unchanged.out.substr(unchanged.out.find("\n\n")));
 
   // One byte edited in the file: the crash-log request of Setup byte 0x6FA.
   {

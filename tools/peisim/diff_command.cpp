@@ -18,6 +18,7 @@
 #include "tools/peisim/option_checks.h"
 #include "tools/peisim/output_file.h"
 #include "tools/peisim/output_formats.h"
+#include "tools/peisim/report_inputs.h"
 
 namespace peisim {
 namespace {
@@ -52,8 +53,14 @@ void RunDiff(const DiffCommandOptions& options, CommandContext& context) {
   if (!options.report.empty()) changedReport = SavedReport("--report", options.report);
 
   const platform::ModuleImage module = LinkedModuleImage();
-  if (!baseReport) baseReport = platform::Boot(base, module);
-  if (!changedReport) changedReport = platform::Boot(changed, module);
+  if (!baseReport) {
+    baseReport = platform::Boot(base, module);
+    baseReport->inputs = BaseReportInputs(options.base);
+  }
+  if (!changedReport) {
+    changedReport = platform::Boot(changed, module);
+    changedReport->inputs = ChangedReportInputs(options.base, options.changes);
+  }
   const platform::ReportDiff diff = platform::DiffReports(*baseReport, *changedReport);
 
   const std::string text = options.format == JsonFormat ? platform::ReportDiffToJson(diff).dump(2) + "\n"

@@ -97,6 +97,8 @@ struct SecurityItemDifference {
 
 struct ReportDiff {
   std::vector<ListDifference<std::string>> warnings;  // WarningText of each side
+  // What each report was made from; never a difference of the boots themselves.
+  ValueDifference<ReportInputs> inputs;
   std::vector<ListDifference<std::string>> bootErrors;
   std::vector<PolicyBlockDifference> blocks;  // pre-memory table first, each in the base's table order
   std::vector<ListDifference<CallbackStatusReport>> statuses;  // the entry point as "entry", then the callbacks

@@ -19,6 +19,7 @@
 #include "platform/report/text/report_format.h"
 #include "platform/report/text/security_text.h"
 #include "platform/text/memory_type_text.h"
+#include "platform/report/text/inputs_text.h"
 
 namespace platform {
 namespace {
@@ -167,6 +168,7 @@ namespace {
 using DiffTextPrinter = void (*)(const ReportDiff& diff, std::string& out);
 
 constexpr std::array<SectionPrinter<DiffTextPrinter>, ReportSections.size()> DiffTextSections = {{
+    {ReportSectionId::Inputs, nullptr, "the inputs of both sides open the comparison: they are no difference of the boots"},
     {ReportSectionId::Warnings,
      [](const ReportDiff& diff, std::string& out) { ListSection(out, "Warnings (records a capacity cut short)", diff.warnings); }},
     {ReportSectionId::BootErrors,
@@ -286,11 +288,11 @@ static_assert(NamesEverySectionOnce(DiffTextSections), "the text comparison show
 }  // namespace
 
 std::string ReportDiffToText(const ReportDiff& diff) {
-  if (diff.Empty()) return "No differences: both boots left the same report.\n";
+  if (diff.Empty()) return DiffInputsToText(diff.inputs) + "\nNo differences: both boots left the same report.\n";
   std::string out = "\n- only in the base boot, + only in the other boot, ~ in both but changed\n";
   for (const SectionPrinter<DiffTextPrinter>& section : DiffTextSections)
     if (section.print != nullptr) section.print(diff, out);
-  return out.substr(1);
+  return DiffInputsToText(diff.inputs) + out;
 }
 
 }  // namespace platform

@@ -3,10 +3,11 @@
 namespace platform {
 
 void StatusesFromJson(const JsonField& status, BootReport& out) {
-  // The entry point under its own key, then every callback in the order it ran.
+  // The entry point under its own key (null when it did not run), then every callback in the order
+  // it ran.
   for (const auto& [name, value] : status.Members()) {
-    if (name == "entry") out.entryStatus = value.Status();
-    else out.callbacks.push_back({name, value.Status()});
+    if (name != "entry") out.callbacks.push_back({name, value.Status()});
+    else if (!value.IsNull()) out.entryStatus = value.Status();
   }
 }
 

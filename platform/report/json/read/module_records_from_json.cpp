@@ -39,7 +39,8 @@ std::vector<NotificationReport> NotificationsFromJson(const JsonField& notificat
 std::vector<PcdWriteReport> PcdWritesFromJson(const JsonField& pcdWrites) {
   std::vector<PcdWriteReport> report;
   for (const JsonField& entry : pcdWrites.Items())
-    report.push_back({entry["token"].Number<uint32_t>(), entry["value"].Number<uint64_t>(), OptionalGuid(entry, "tokenSpace")});
+    report.push_back({entry["token"].Number<uint32_t>(), entry["value"].Number<uint64_t>(), OptionalGuid(entry, "tokenSpace"),
+                      entry["bytes"].Number<uint8_t>()});
   return report;
 }
 

@@ -15,8 +15,10 @@ namespace {
 
 using JsonReader = void (*)(const JsonField& report, BootReport& out);
 
-// In the order of the printer's keys; the EC service after the policy, whose block it decodes.
+// In the order of the printer's keys; the flash ranges and the EC service after the policy, whose
+// blocks they decode.
 constexpr std::array<SectionPrinter<JsonReader>, ReportSections.size()> JsonReaders = {{
+    {ReportSectionId::Inputs, [](const JsonField& r, BootReport& out) { out.inputs = InputsFromJson(r); }},
     {ReportSectionId::Warnings, [](const JsonField& r, BootReport& out) { out.warnings = WarningsFromJson(r["warnings"]); }},
     {ReportSectionId::BootErrors, [](const JsonField& r, BootReport& out) { out.bootErrors = r["bootErrors"].Strings(); }},
     {ReportSectionId::PostCodes,
@@ -43,7 +45,7 @@ constexpr std::array<SectionPrinter<JsonReader>, ReportSections.size()> JsonRead
     {ReportSectionId::CacheMap, [](const JsonField& r, BootReport& out) { out.cacheMap = CacheMapFromJson(r["cacheMap"]); }},
     {ReportSectionId::Lpc, [](const JsonField& r, BootReport& out) { out.lpc = LpcFromJson(r["lpc"]); }},
     {ReportSectionId::FlashProtection,
-     [](const JsonField& r, BootReport& out) { out.flashProtection = FlashProtectionFromJson(r["flashProtection"]); }},
+     [](const JsonField& r, BootReport& out) { out.flashProtection = FlashProtectionFromJson(r["flashProtection"], out.policy); }},
     {ReportSectionId::Gpio, [](const JsonField& r, BootReport& out) { out.gpio = GpioFromJson(r["gpio"]); }},
     {ReportSectionId::RootPorts, [](const JsonField& r, BootReport& out) { out.rootPorts = RootPortsFromJson(r["rootPorts"]); }},
     {ReportSectionId::Extraction,
@@ -73,6 +75,8 @@ BootReport ReportFromJson(const nlohmann::ordered_json& json) {
   if (!json.is_object())
     report.Refuse(fmt::format("expected a boot report (an object of sections), got {}",
                               json.is_array() ? "an array" : "no object"));
+  // The comparison's own JSON opens with the same header; its "identical" tells it apart.
+  if (json.contains("identical")) report.Refuse("a comparison (peisim diff --format json), not a boot report");
   BootReport out;
   for (const SectionPrinter<JsonReader>& section : JsonReaders)
     if (section.print != nullptr) section.print(report, out);

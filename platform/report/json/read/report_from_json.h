@@ -1,5 +1,6 @@
-// A saved JSON boot report (peisim boot --format json) read back into the model. Keys of the top
-// level that no section reads (a header, a schema number, warnings) are skipped.
+// A saved JSON boot report (peisim boot --format json) read back into the model, inputs included.
+// A report of another layout version ("schema") is refused; keys of the top level that no section
+// reads are skipped.
 #pragma once
 
 #include <nlohmann/json.hpp>

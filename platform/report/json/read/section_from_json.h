@@ -10,6 +10,8 @@
 
 namespace platform {
 
+// "schema" and "inputs": a report of another layout version is refused.
+ReportInputs InputsFromJson(const JsonField& report);
 std::vector<ReportWarning> WarningsFromJson(const JsonField& warnings);
 // The entry point's status and the callbacks'.
 void StatusesFromJson(const JsonField& status, BootReport& out);
@@ -26,7 +28,8 @@ PolicyReport PolicyFromJson(const JsonField& report);
 SecurityReport SecurityFromJson(const JsonField& security);
 std::vector<CacheMapRange> CacheMapFromJson(const JsonField& cacheMap);
 LpcDecodeReport LpcFromJson(const JsonField& lpc);
-FlashProtectionReport FlashProtectionFromJson(const JsonField& flashProtection);
+// Which bytes of each record still hold fill comes from the policy's PchFlashProtectBlock.
+FlashProtectionReport FlashProtectionFromJson(const JsonField& flashProtection, const PolicyReport& policy);
 GpioReport GpioFromJson(const JsonField& gpio);
 std::vector<RootPortReport> RootPortsFromJson(const JsonField& rootPorts);
 std::optional<ExtractionReport> ExtractionFromJson(const JsonField& extraction);
