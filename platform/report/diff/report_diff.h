@@ -87,15 +87,34 @@ struct FlashRangeDifference {
   std::optional<FlashRangeReport> after;
 };
 
+// A deciding value of a security item that differs, by its name: before or after is none where
+// that boot's item does not name the value.
+struct SecurityValueDifference {
+  std::string name;
+  std::optional<std::string> before;
+  std::optional<std::string> after;
+};
+
 // A security item whose verdict, reason or deciding values differ, by key; none for a boot whose
 // summary lacks the key.
 struct SecurityItemDifference {
   std::string key;
   std::optional<SecurityItemReport> before;
   std::optional<SecurityItemReport> after;
+  // For an item in both boots: the base's values in its order, then those only the other names.
+  std::vector<SecurityValueDifference> values;
+};
+
+// The inputs of each boot as the command that compared them applied them, in order ("the default
+// board", "--set Setup[0x2E]=2", ...); empty when the maker of the comparison did not say. They
+// describe the comparison and take no part in whether the boots differ.
+struct ComparedInputs {
+  std::vector<std::string> base;
+  std::vector<std::string> other;
 };
 
 struct ReportDiff {
+  ComparedInputs inputs;
   std::vector<ListDifference<std::string>> bootErrors;
   std::vector<PolicyBlockDifference> blocks;  // pre-memory table first, each in the base's table order
   std::vector<ListDifference<CallbackStatusReport>> statuses;  // the entry point as "entry", then the callbacks

@@ -1,6 +1,7 @@
 #include "platform/report/json/logo_json.h"
 #include "platform/report/json/microcode_json.h"
 #include "platform/report/diff/report_diff_json.h"
+#include "platform/report/diff/diff_summary_json.h"
 
 #include "platform/report/json/cache_map_json.h"
 #include "platform/report/json/flash_protection_json.h"
@@ -119,10 +120,16 @@ constexpr std::array<SectionPrinter<DiffJsonPrinter>, ReportSections.size()> Dif
     {ReportSectionId::Security,
      [](const ReportDiff& diff, json& out) {
        json security = json::array();
-       for (const SecurityItemDifference& item : diff.security)
+       for (const SecurityItemDifference& item : diff.security) {
+         json values = json::array();
+         const auto side = [](const std::optional<std::string>& value) { return value ? json(*value) : json(nullptr); };
+         for (const SecurityValueDifference& value : item.values)
+           values.push_back({{"name", value.name}, {"before", side(value.before)}, {"after", side(value.after)}});
          security.push_back({{"key", item.key},
                              {"before", item.before ? SecurityItemToJson(*item.before) : json(nullptr)},
-                             {"after", item.after ? SecurityItemToJson(*item.after) : json(nullptr)}});
+                             {"after", item.after ? SecurityItemToJson(*item.after) : json(nullptr)},
+                             {"values", values}});
+       }
        out["security"] = security;
      }},
     {ReportSectionId::Hook, [](const ReportDiff& diff, json& out) { out["hook"] = ValueToJson(diff.hook); }},
@@ -221,6 +228,8 @@ static_assert(NamesEverySectionOnce(DiffJsonSections), "the JSON comparison hold
 nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
   json out;
   out["identical"] = diff.Empty();
+  out["inputs"] = DiffInputsToJson(diff.inputs);
+  out["summary"] = DiffSummaryToJson(diff);
   for (const SectionPrinter<DiffJsonPrinter>& section : DiffJsonSections)
     if (section.print != nullptr) section.print(diff, out);
   return out;

@@ -1,6 +1,8 @@
 // The difference of two boots for machines. Every key is always there, so a consumer need not
 // test for it:
 //   "identical":     true when nothing differs
+//   "inputs":        {"base": [...], "other": [...]}, each boot's inputs in order (diff_summary_json.h)
+//   "summary":       {"statusesChanged", "securityVerdictsChanged", "changes"} (diff_summary_json.h)
 //   "policy":        array of {"table", "block", "guid", "change", "fields": [{"offset", "width",
 //                    "before", "after", "sources"}]}, plus "size": {"before", "after"} when the
 //                    block's size differs or one boot lacks it (null for that side); "sources" as
@@ -10,6 +12,8 @@
 //                    before and after are written as the boot report writes one entry of that list
 //                    and are left out for the side that lacks the item
 //   "hook", "timeUs": null, or {"before", "after"}
+//   "security":      array of {"key", "before", "after", "values": [{"name", "before", "after"}]}, the
+//                    deciding values that differ, null for a side that does not name the value
 // Numbers follow the boot report: offsets, field values, MSR indices and values as 0x-hex strings.
 #pragma once
 
