@@ -114,13 +114,75 @@ TEST(DiffCommand, IdenticalBoardsGiveAnEmptyDifference) {
     const json diff = DiffJson(arguments);
     EXPECT_TRUE(diff["identical"]) << testing::PrintToString(arguments) << diff.dump(2);
     for (const auto& [key, value] : diff.items())
-      EXPECT_TRUE(key == "identical" || value.empty() || value.is_null()) << key;
+      EXPECT_TRUE(key == "identical" || key == "inputs" || key == "summary" || value.empty() || value.is_null()) << key;
+    for (const auto& [key, value] : diff["summary"].items()) EXPECT_TRUE(value.empty()) << key;
 
     std::vector<std::string> text = {"diff"};
     text.insert(text.end(), arguments.begin(), arguments.end());
     const PeisimRun run = Peisim(text);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "No differences: both boots left the same report.\n");
+    EXPECT_TRUE(run.out.starts_with("base boot:  default board")) << run.out;
+    EXPECT_TRUE(run.out.ends_with("\nNo differences: both boots left the same report.\n")) << run.out;
+  }
+}
+
+// Before any detail: the inputs of both boots, then what changed in statuses and security verdicts
+// and how many changes each section holds, in the text and in the JSON alike.
+TEST(DiffCommand, LeadsWithTheInputsOfBothBootsAndASummary) {
+  const TempDir dir;
+  const std::string base = dir.Write("base.toml", "[variables]\n\"Me[0x10]\" = 1\n");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string lead;  // the text up to the details
+    json summary;
+    json other;        // the other boot's inputs
+  } cases[] = {
+      {{"--set", "msr:0xFE=0xD0A", "--set", "msr:0x1F2=0x7B000006", "--set", "msr:0x1F3=0xFF800800"},
+       "base boot:  default board\n"
+       "other boot: default board, --set msr:0xFE=0xD0A, --set msr:0x1F2=0x7B000006, --set msr:0x1F3=0xFF800800\n\n"
+       "Summary\n"
+       "  statuses changed: none\n"
+       "  security verdicts changed: smram-cache open -> holds\n"
+       "  changes per section: security 1\n\n",
+       json::parse(R"({"statusesChanged": [], "securityVerdictsChanged": [{"key": "smram-cache", "before": "open",
+                       "after": "holds"}], "changes": {"security": 1}})"),
+       json::parse(R"(["default board", "--set msr:0xFE=0xD0A", "--set msr:0x1F2=0x7B000006",
+                       "--set msr:0x1F3=0xFF800800"])")},
+      {{"--base", base, "--set", "missing:Setup"}, "", json(), json()},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> text = {"diff"};
+    text.insert(text.end(), c.arguments.begin(), c.arguments.end());
+    const PeisimRun run = Peisim(text);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json diff = DiffJson(c.arguments);
+    if (!c.lead.empty()) {
+      EXPECT_TRUE(run.out.starts_with(c.lead)) << run.out;
+      EXPECT_EQ(diff["summary"], c.summary) << diff["summary"].dump(2);
+      EXPECT_EQ(diff["inputs"]["other"], c.other);
+      continue;
+    }
+    // A board without Setup: the callback that needs it fails and those after it never run.
+    EXPECT_TRUE(run.out.starts_with("base boot:  default board, --base " + base + "\nother boot: default board, --base " +
+                                    base + ", --set missing:Setup\n\nSummary\n  statuses changed: PolicyUpdateCallback "
+                                    "Success -> Not Found; MpServicesCallback Success -> (not run);"))
+        << run.out;
+    EXPECT_NE(run.out.find("\n  security verdicts changed: flash-protection holds -> open\n"), std::string::npos);
+    EXPECT_EQ(diff["summary"]["statusesChanged"][1], json::parse(R"({"callback": "MpServicesCallback",
+                                                                      "before": "Success", "after": null})"));
+    // Each section's count is the number of its entries in the details.
+    for (const char* list : {"status", "pcdWrites", "pciInterrupts", "hda", "subsystemIds", "flashRanges"})
+      EXPECT_FALSE(diff[list].empty()) << list;
+    const json& counts = diff["summary"]["changes"];
+    EXPECT_EQ(counts["statuses"], diff["status"].size());
+    EXPECT_EQ(counts["pcd-writes"], diff["pcdWrites"].size());
+    EXPECT_EQ(counts["pci-interrupts"], diff["pciInterrupts"].size());
+    EXPECT_EQ(counts["hda"], diff["hda"].size());
+    EXPECT_EQ(counts["flash-protection"], diff["flashRanges"].size());
+    EXPECT_EQ(counts["security"], diff["security"].size());
+    size_t fields = 0;
+    for (const json& block : diff["policy"]) fields += block["fields"].size() + (block.contains("size") ? 1 : 0);
+    EXPECT_EQ(counts["policy"], fields);
   }
 }
 
