@@ -14,10 +14,18 @@ constexpr UINTN RootPortBoardByte = 0x3D;
 constexpr UINTN SetupRootPortExamine = 0x856;
 constexpr UINTN PchSetupRootPortEnable = 0xF8;
 
-constexpr UINTN GeneralFeatures = 0x20;
+constexpr uint16_t GeneralFeatures = 0x20;
 constexpr uint32_t GeneralFeaturesKept = 0xFFF4413F;
 constexpr uint32_t GeneralFeaturesBoard = 0x00044130;
-constexpr UINTN GeneralClearByte = 0x2C;
+constexpr uint16_t GeneralClearByte = 0x2C;
+
+// PchGeneralBlock as this board's devices need it, after the root ports and subsystem IDs.
+constexpr BoardFieldRow GeneralDeviceRows[] = {
+    KeepAndSet(PchGeneralBlockId, GeneralFeatures, GeneralFeaturesKept, GeneralFeaturesBoard),
+    SetByte(PchGeneralBlockId, GeneralClearByte, 0),
+    SetBit(PchGeneralBlockId, GeneralOptions, 0, false),
+};
+static_assert(BoardFieldRowsFit(GeneralDeviceRows));
 
 }  // namespace
 
@@ -32,17 +40,12 @@ void BoardDeviceUpdate(PolicyTable* table, const BoardVariables& copies) {
   void* stall = nullptr;
   (void)LocatePpi(&StallPpiGuid, &stall);
 
-  uint8_t* const rootPorts = BoardBlock(table, PchRootPortBlockId);
+  ConfigBlock* const rootPorts = BoardBlock(table, PchRootPortBlockId);
   for (UINTN i = 0; i < RootPortCount; ++i) {
-    WriteBlockByte(rootPorts, RootPortBoardByte + RootPortStride * i, static_cast<uint8_t>(i + 4));
+    (void)SetBlockField(rootPorts, ByteField(RootPortBoardByte + RootPortStride * i), static_cast<uint8_t>(i + 4));
     if (RootPortExamined(copies, i))
       CheckRootPortLink(GetPeiServices(), static_cast<const EFI_PEI_STALL_PPI*>(stall), i, table, copies.PchSetup);
   }
   (void)ProgramSubsystemIds(table);
-
-  uint8_t* const general = BoardBlock(table, PchGeneralBlockId);
-  const uint32_t features = ReadBlockDword(general, GeneralFeatures);
-  WriteBlockDword(general, GeneralFeatures, (features & GeneralFeaturesKept) | GeneralFeaturesBoard);
-  WriteBlockByte(general, GeneralClearByte, 0);
-  WriteBlockBit(general, GeneralOptions, 0, false);
+  ApplyBoardFieldRows(table, GeneralDeviceRows);
 }

@@ -4,15 +4,14 @@
 
 namespace {
 
-// PchPadSelectBlock bytes the board turns on and off.
-constexpr UINTN PadSelectOn[] = {0x34, 0x40, 0x4C};
-constexpr UINTN PadSelectOff[] = {0x58, 0x64, 0x70, 0x94, 0xB0, 0xCC, 0x1C, 0x24, 0x2C};
-
-void ApplyPadSelection(PolicyTable* table) {
-  uint8_t* const block = BoardBlock(table, PchPadSelectBlockId);
-  for (UINTN at : PadSelectOn) WriteBlockByte(block, at, 1);
-  for (UINTN at : PadSelectOff) WriteBlockByte(block, at, 0);
-}
+// PchPadSelectBlock bytes the board turns on, then those it turns off.
+constexpr BoardFieldRow PadSelectionRows[] = {
+    SetByte(PchPadSelectBlockId, 0x34, 1), SetByte(PchPadSelectBlockId, 0x40, 1), SetByte(PchPadSelectBlockId, 0x4C, 1),
+    SetByte(PchPadSelectBlockId, 0x58, 0), SetByte(PchPadSelectBlockId, 0x64, 0), SetByte(PchPadSelectBlockId, 0x70, 0),
+    SetByte(PchPadSelectBlockId, 0x94, 0), SetByte(PchPadSelectBlockId, 0xB0, 0), SetByte(PchPadSelectBlockId, 0xCC, 0),
+    SetByte(PchPadSelectBlockId, 0x1C, 0), SetByte(PchPadSelectBlockId, 0x24, 0), SetByte(PchPadSelectBlockId, 0x2C, 0),
+};
+static_assert(BoardFieldRowsFit(PadSelectionRows));
 
 }  // namespace
 
@@ -26,6 +25,6 @@ void BoardLateUpdate(PolicyTable* table) {
   ApplyPadPairBoardSettings(table, copies.Setup);
   SetPortByteTables(table);
   ApplyBoardStrapPads();
-  ApplyPadSelection(table);
+  ApplyBoardFieldRows(table, PadSelectionRows);
   ApplyEmmcBoardSettings(table);
 }

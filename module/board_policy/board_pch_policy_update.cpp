@@ -11,7 +11,8 @@ namespace {
 constexpr UINTN PchSetupSelectionA = 0x0C;
 constexpr UINTN PchSetupSelectionB = 0x0E;
 
-constexpr UINTN PinPortFlags = 0x1C;
+constexpr BlockField PinPortFlags = FieldOf(PchPinPortBlockId, 0x1C, 4);
+constexpr BlockField GeneralSelectionField = FieldOf(PchGeneralBlockId, GeneralSelection, 4);
 constexpr UINTN PchSetupBoardVerbTable = 0x4CC;
 
 bool OneOf(uint8_t value, uint8_t a, uint8_t b) { return value == a || value == b; }
@@ -21,9 +22,9 @@ void ApplyPchSetupSelection(PolicyTable* table, BoardVariables& copies) {
   const uint8_t b = copies.Setup[SetupBuildB];
   copies.PchSetup[PchSetupSelectionA] = OneOf(a, 4, 5) && OneOf(b, 1, 2) ? 1 : 0;
   copies.PchSetup[PchSetupSelectionB] = OneOf(a, 4, 6) ? 1 : 0;
-  uint8_t* const general = BoardBlock(table, PchGeneralBlockId);
-  WriteBlockBit(general, GeneralSelection, GeneralSelectionA, copies.PchSetup[PchSetupSelectionA] != 0);
-  WriteBlockBit(general, GeneralSelection, GeneralSelectionB, copies.PchSetup[PchSetupSelectionB] != 0);
+  ConfigBlock* const general = BoardBlock(table, PchGeneralBlockId);
+  (void)SetBlockBit(general, GeneralSelectionField, GeneralSelectionA, copies.PchSetup[PchSetupSelectionA] != 0);
+  (void)SetBlockBit(general, GeneralSelectionField, GeneralSelectionB, copies.PchSetup[PchSetupSelectionB] != 0);
 }
 
 }  // namespace
@@ -35,7 +36,7 @@ void BoardPchPolicyUpdate(PolicyTable* table) {
   ReadBoardVariables(copies);
   BoardDeviceUpdate(table, copies);
   if (BoardVerbTableWanted(copies)) InstallHdaVerbTable(table);
-  WriteBlockBit(BoardBlock(table, PchPinPortBlockId), PinPortFlags, 0, false);
+  (void)SetBlockBit(BoardBlock(table, PchPinPortBlockId), PinPortFlags, 0, false);
   ApplyPchSetupSelection(table, copies);
   AssignPciInterrupts(table);
   SetFlashProtectedRanges(copies.PchSetup, table);

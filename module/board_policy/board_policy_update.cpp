@@ -9,7 +9,7 @@
 namespace {
 
 // SaOptionBlock byte that this board always turns on.
-constexpr UINTN SaOptionBoardByte = 0x1E;
+constexpr BlockField SaOptionBoardByte = FieldOf(SaOptionBlockId, 0x1E, 1);
 
 }  // namespace
 
@@ -18,6 +18,6 @@ EFI_STATUS BoardPolicyUpdate(PolicyTable* postMem) {
   ApplyBoardPowerTable(postMem);
   ApplyBoardPowerTable2(postMem);
   BoardPchPolicyUpdate(postMem);
-  WriteBlockByte(BoardBlock(postMem, SaOptionBlockId), SaOptionBoardByte, 1);
+  (void)SetBlockField(BoardBlock(postMem, SaOptionBlockId), SaOptionBoardByte, 1);
   return EFI_SUCCESS;
 }

@@ -9,10 +9,10 @@
 inline constexpr UINTN SetupBuildA = 0xAA3;
 inline constexpr UINTN SetupBuildB = 0xC15;
 
-inline constexpr UINTN GeneralSelection = 0x1C;
+inline constexpr uint16_t GeneralSelection = 0x1C;
 inline constexpr uint8_t GeneralSelectionA = 1;
 inline constexpr uint8_t GeneralSelectionB = 3;
-inline constexpr UINTN GeneralOptions = 0x24;
+inline constexpr uint16_t GeneralOptions = 0x24;
 
 inline constexpr UINTN RootPortCount = 8;
-inline constexpr UINTN RootPortStride = 44;
+inline constexpr uint16_t RootPortStride = 44;

@@ -10,10 +10,12 @@
 
 namespace {
 
-constexpr UINTN EmmcFlags = 0x1C;
+constexpr BlockField EmmcFlags = FieldOf(PchEmmcBlockId, 0x1C, 4);
 constexpr uint8_t EmmcStrapBit = 0;
 constexpr uint8_t EmmcTunedBit = 2;
 constexpr UINTN EmmcTuningValues = 0x20;
+constexpr UINTN EmmcTuningCount = sizeof(EmmcTuning::Values) / sizeof(EmmcTuning::Values[0]);
+static_assert(FieldFitsCatalogue(PchEmmcBlockId, EmmcTuningValues + 4 * (EmmcTuningCount - 1), 4));
 
 uint16_t FittedEmmcPart() {
   uint8_t value[2] = {0, 0};
@@ -33,15 +35,14 @@ const EmmcTuning* FindEmmcTuning(uint16_t part) {
 // Strap B tells the controller how the board wired the eMMC part; a strap that cannot be read
 // counts as 0, as the board's strap reading does everywhere.
 void ApplyEmmcBoardSettings(PolicyTable* table) {
-  uint8_t* const block = BoardBlock(table, PchEmmcBlockId);
+  ConfigBlock* const block = BoardBlock(table, PchEmmcBlockId);
   if (block == nullptr) return;
   uint32_t level = 0;
   if (EFI_ERROR(ReadPadInput(StrapPadB, &level))) level = 0;
-  WriteBlockBit(block, EmmcFlags, EmmcStrapBit, (level & 1) != 0);
+  (void)SetBlockBit(block, EmmcFlags, EmmcStrapBit, (level & 1) != 0);
 
   const EmmcTuning* const tuning = FindEmmcTuning(FittedEmmcPart());
   if (tuning == nullptr) return;
-  for (UINTN i = 0; i < sizeof(tuning->Values) / sizeof(tuning->Values[0]); ++i)
-    WriteBlockDword(block, EmmcTuningValues + 4 * i, tuning->Values[i]);
-  WriteBlockBit(block, EmmcFlags, EmmcTunedBit, true);
+  for (UINTN i = 0; i < EmmcTuningCount; ++i) (void)SetBlockField(block, DwordField(EmmcTuningValues + 4 * i), tuning->Values[i]);
+  (void)SetBlockBit(block, EmmcFlags, EmmcTunedBit, true);
 }

@@ -19,6 +19,9 @@ constexpr uint8_t RangeWriteProtect = 0;
 constexpr uint8_t RangeReadProtect = 1;
 constexpr UINTN RangeLimit = 4;
 constexpr UINTN RangeBase = 6;
+constexpr UINTN RangeRecordCount = sizeof(FlashProtectRequests) / sizeof(FlashProtectRequests[0]);
+static_assert(FieldFitsCatalogue(PchFlashProtectBlockId, RangeRecords + RangeRecordSize * (RangeRecordCount - 1),
+                                 RangeRecordSize));
 
 constexpr uint32_t PageShift = 12;
 constexpr uint32_t PageMask = (1u << PageShift) - 1;
@@ -31,17 +34,17 @@ bool Wanted(const FlashProtectRequest& request) {
 }
 
 // Flash addresses are what the PCH compares; a request names them through its region's base.
-void ApplyRequest(uint8_t* block, UINTN record, const FlashProtectRequest& request, const FlashRegionInterface* flash) {
+void ApplyRequest(ConfigBlock* block, UINTN record, const FlashProtectRequest& request, const FlashRegionInterface* flash) {
   if (request.Kind < FirstRegionKind || request.Kind > LastRegionKind) return;
   uint32_t regionBase = 0;
   uint32_t regionSize = 0;
   if (EFI_ERROR(flash->GetRegion(flash, request.Kind - 1, &regionBase, &regionSize))) return;
   const uint32_t first = regionBase + request.Offset;
   const uint32_t last = first + request.Length - 1;
-  WriteBlockWord(block, record + RangeBase, static_cast<uint16_t>(first >> PageShift));
-  WriteBlockWord(block, record + RangeLimit, static_cast<uint16_t>(last >> PageShift));
-  WriteBlockBit(block, record + RangeFlags, RangeWriteProtect, (request.WriteProtect & 1) != 0);
-  WriteBlockBit(block, record + RangeFlags, RangeReadProtect, (request.ReadProtect & 1) != 0);
+  (void)SetBlockField(block, WordField(record + RangeBase), static_cast<uint16_t>(first >> PageShift));
+  (void)SetBlockField(block, WordField(record + RangeLimit), static_cast<uint16_t>(last >> PageShift));
+  (void)SetBlockBit(block, DwordField(record + RangeFlags), RangeWriteProtect, (request.WriteProtect & 1) != 0);
+  (void)SetBlockBit(block, DwordField(record + RangeFlags), RangeReadProtect, (request.ReadProtect & 1) != 0);
 }
 
 }  // namespace
@@ -52,17 +55,18 @@ void SetFlashProtectedRanges(const uint8_t* pchSetup, PolicyTable* table) {
   (void)GetBootMode(&mode);
   if (pchSetup[PchSetupFlashProtection] == 0 || mode == BOOT_ON_FLASH_UPDATE || mode == BOOT_IN_RECOVERY_MODE) return;
 
-  uint8_t* const block = BoardBlock(table, PchFlashProtectBlockId);
+  ConfigBlock* const block = BoardBlock(table, PchFlashProtectBlockId);
   if (block == nullptr) return;
   void* located = nullptr;
   if (EFI_ERROR(LocatePpi(&FlashRegionPpiGuid, &located)) || located == nullptr) return;
   const auto* flash = static_cast<const FlashRegionInterface*>(located);
 
-  for (UINTN k = 0; k < sizeof(FlashProtectRequests) / sizeof(FlashProtectRequests[0]); ++k) {
+  for (UINTN k = 0; k < RangeRecordCount; ++k) {
     const UINTN record = RangeRecords + RangeRecordSize * k;
-    WriteBlockBits(block, record + RangeFlags, (1u << RangeWriteProtect) | (1u << RangeReadProtect), 0);
-    WriteBlockWord(block, record + RangeBase, 0);
-    WriteBlockWord(block, record + RangeLimit, 0);
+    // A record the block is too short for is refused field by field, as every board write is.
+    (void)WriteBlockField(block, DwordField(record + RangeFlags), (1u << RangeWriteProtect) | (1u << RangeReadProtect), 0);
+    (void)SetBlockField(block, WordField(record + RangeBase), 0);
+    (void)SetBlockField(block, WordField(record + RangeLimit), 0);
     if (Wanted(FlashProtectRequests[k])) ApplyRequest(block, record, FlashProtectRequests[k], flash);
   }
 

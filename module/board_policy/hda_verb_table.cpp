@@ -5,6 +5,7 @@
 #include "module/core/pei_services.h"
 #include "module/pi/guids.h"
 #include "module/pi/policy_ppis.h"
+#include "module/policy/block_fields.h"
 #include "module/policy/byte_fields.h"
 #include "module/policy/config_block.h"
 
@@ -140,7 +141,8 @@ void InstallHdaVerbTable(PolicyTable* postMemTable) {
   if (array == nullptr) return;
   CopyBytes(array, addresses, count * sizeof(uint32_t));
 
-  auto* const bytes = reinterpret_cast<uint8_t*>(hda);
-  bytes[PchHdaVerbTableCountOffset] = static_cast<uint8_t>(count);
-  WriteU32(bytes + PchHdaVerbTableArrayOffset, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(array)));
+  // Both fields were found inside the block above.
+  (void)SetBlockField(hda, FieldOf(PchHdaBlockId, PchHdaVerbTableCountOffset, 1), static_cast<uint8_t>(count));
+  (void)SetBlockField(hda, FieldOf(PchHdaBlockId, PchHdaVerbTableArrayOffset, 4),
+                      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(array)));
 }

@@ -8,6 +8,7 @@
 #include "module/pi/hob.h"
 #include "module/pi/microcode_provider_ppi.h"
 #include "module/pi/microcode_update.h"
+#include "module/policy/block_fields.h"
 #include "module/policy/byte_fields.h"
 #include "module/policy/config_block.h"
 
@@ -31,17 +32,18 @@ uint32_t ProvidedPatch(PeiServicesPtr services) {
 
 void RecordPatch(PolicyTable* postMemPolicy, uint32_t patch) {
   const uint32_t size = MicrocodeUpdateSize(patch);
+  // Stays null when the table or the block is missing, and the writes below are skipped then.
   ConfigBlock* block = nullptr;
-  const bool haveBlock = postMemPolicy != nullptr && !EFI_ERROR(FindConfigBlock(postMemPolicy, &CpuOptionBlockGuid, &block));
-  auto* const bytes = reinterpret_cast<uint8_t*>(block);
+  if (postMemPolicy != nullptr) (void)FindConfigBlock(postMemPolicy, &CpuOptionBlockGuid, &block);
   const EFI_PEI_PCD_PPI* const pcd = GetPiPcdPpi();
 
-  if (haveBlock && BlockHolds(block, CpuOptionMicrocodeAddress, 8)) {
-    WriteU32(bytes + CpuOptionMicrocodeAddress, patch);
-    WriteU32(bytes + CpuOptionMicrocodeAddress + 4, 0);
-  }
+  // The address field is 64 bits wide with the upper half 0; a block too short for all of it gets
+  // none of it.
+  uint8_t address[8] = {};
+  WriteU32(address, patch);
+  (void)WriteBlockBytes(block, FieldOf(CpuOptionBlockId, CpuOptionMicrocodeAddress, 8), address);
   if (pcd != nullptr) (void)pcd->Set64(&MicrocodePcdTokenSpaceGuid, MicrocodeAddressToken, patch);
-  if (haveBlock && BlockHolds(block, CpuOptionMicrocodeSize, 4)) WriteU32(bytes + CpuOptionMicrocodeSize, size);
+  (void)SetBlockField(block, FieldOf(CpuOptionBlockId, CpuOptionMicrocodeSize, 4), size);
   if (pcd != nullptr) (void)pcd->Set64(&MicrocodePcdTokenSpaceGuid, MicrocodeSizeToken, size);
 }
 

@@ -7,8 +7,8 @@
 namespace {
 
 constexpr UINTN SetupPadPair = 0x9DF;
-constexpr UINTN PadPairFlags = 0x1C;
-constexpr UINTN PadPairTuning = 0x24;
+constexpr BlockField PadPairFlags = FieldOf(PchPadPairBlockId, 0x1C, 4);
+constexpr BlockField PadPairTuning = FieldOf(PchPadPairBlockId, 0x24, 4);
 // The tuning this board's pad pair needs unless the board module answers item 0x3D with 1.
 constexpr uint32_t PadPairBoardTuning = 0x3746E602;
 constexpr uint32_t PadPairItem = 0x3D;
@@ -27,7 +27,7 @@ uint8_t PadPairItemAnswer() {
 }  // namespace
 
 void ApplyPadPairBoardSettings(PolicyTable* table, const uint8_t* setup) {
-  uint8_t* const block = BoardBlock(table, PchPadPairBlockId);
-  WriteBlockBit(block, PadPairFlags, 0, setup[SetupPadPair] != 0);
-  if (PadPairItemAnswer() != 1) WriteBlockDword(block, PadPairTuning, PadPairBoardTuning);
+  ConfigBlock* const block = BoardBlock(table, PchPadPairBlockId);
+  (void)SetBlockBit(block, PadPairFlags, 0, setup[SetupPadPair] != 0);
+  if (PadPairItemAnswer() != 1) (void)SetBlockField(block, PadPairTuning, PadPairBoardTuning);
 }

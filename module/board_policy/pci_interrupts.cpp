@@ -7,6 +7,7 @@
 #include "module/pi/pch_interrupt_block.h"
 #include "module/pi/pci_data_table.h"
 #include "module/pi/pei_services_table.h"
+#include "module/policy/block_fields.h"
 #include "module/policy/byte_fields.h"
 #include "module/policy/config_block.h"
 
@@ -47,11 +48,14 @@ UINTN EntryCount(const ConfigBlock* block) {
   return held;
 }
 
-uint8_t* Entry(ConfigBlock* block, UINTN j) { return reinterpret_cast<uint8_t*>(block) + PchInterruptEntryOffset(j); }
+const uint8_t* Entry(const ConfigBlock* block, UINTN j) {
+  return reinterpret_cast<const uint8_t*>(block) + PchInterruptEntryOffset(j);
+}
 
-void SetRouting(uint8_t* entry, UINTN pin, uint8_t line) {
-  entry[PchInterruptEntryPin] = static_cast<uint8_t>(pin + 1);
-  entry[PchInterruptEntryLine] = line;
+// Entry j lies inside the block: EntryCount counts only the entries it holds.
+void SetRouting(ConfigBlock* block, UINTN j, UINTN pin, uint8_t line) {
+  (void)SetBlockField(block, ByteField(PchInterruptEntryOffset(j) + PchInterruptEntryPin), static_cast<uint8_t>(pin + 1));
+  (void)SetBlockField(block, ByteField(PchInterruptEntryOffset(j) + PchInterruptEntryLine), line);
 }
 
 // Every function of a device takes the pin its function number names (INTA..INTD in turn), routed
@@ -67,10 +71,10 @@ void AssignByDevice(ConfigBlock* block, UINTN entries, const PciDataRecords& rec
     }
     if (functionZero == nullptr) continue;
     for (UINTN j = 0; j < entries; ++j) {
-      uint8_t* const entry = Entry(block, j);
+      const uint8_t* const entry = Entry(block, j);
       if (entry[PchInterruptEntryDevice] != device) continue;
       const UINTN pin = entry[PchInterruptEntryFunction] & 3;
-      SetRouting(entry, pin, functionZero[PciDataRecordPinLine(pin)]);
+      SetRouting(block, j, pin, functionZero[PciDataRecordPinLine(pin)]);
     }
   }
 }
@@ -80,18 +84,18 @@ void AssignByRecord(ConfigBlock* block, UINTN entries, const PciDataRecords& rec
   for (UINTN k = 0; k < records.Count; ++k) {
     const uint8_t* const record = Record(records, k);
     if (!IsRoutedRecord(record)) continue;
-    uint8_t* entry = nullptr;
-    for (UINTN j = 0; j < entries && entry == nullptr; ++j) {
-      uint8_t* const candidate = Entry(block, j);
+    UINTN entry = entries;
+    for (UINTN j = 0; j < entries && entry == entries; ++j) {
+      const uint8_t* const candidate = Entry(block, j);
       if (candidate[PchInterruptEntryDevice] == record[PciDataRecordDevice] &&
           candidate[PchInterruptEntryFunction] == record[PciDataRecordFunction])
-        entry = candidate;
+        entry = j;
     }
-    if (entry == nullptr) continue;
+    if (entry == entries) continue;
     for (UINTN pin = 0; pin < PciDataRecordPins; ++pin) {
       const uint8_t line = record[PciDataRecordPinLine(pin)];
       if (record[PciDataRecordPinInUse(pin)] == 0 && line == 0) continue;
-      SetRouting(entry, pin, line);
+      SetRouting(block, entry, pin, line);
       break;
     }
   }

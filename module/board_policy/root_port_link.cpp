@@ -1,6 +1,7 @@
 #include "module/board_policy/root_port_link.h"
 
 #include "module/core/hw_access.h"
+#include "module/policy/block_fields.h"
 #include "module/policy/config_block.h"
 
 namespace {
@@ -99,9 +100,9 @@ void CheckRootPortLink(PeiServicesPtr services, const EFI_PEI_STALL_PPI* stall, 
   ConfigBlock* block = nullptr;
   if (EFI_ERROR(FindConfigBlock(postMemPolicy, &PchRootPortBlockGuid, &block))) return;
   const UINTN flagOffset = RootPortCheckFlagOffset + RootPortEntrySize * port;
-  if (!BlockHolds(block, flagOffset, 1)) return;
-  uint8_t* const flag = reinterpret_cast<uint8_t*>(block) + flagOffset;
-  if (*flag != 0 || pchSetup[PchSetupRootPortCheckOffset + port] == 0) return;
+  uint32_t flag = 0;
+  if (EFI_ERROR(ReadBlockField(block, ByteField(flagOffset), &flag))) return;
+  if (flag != 0 || pchSetup[PchSetupRootPortCheckOffset + port] == 0) return;
 
   uint8_t device = 0;
   uint8_t function = 0;
@@ -109,6 +110,6 @@ void CheckRootPortLink(PeiServicesPtr services, const EFI_PEI_STALL_PPI* stall, 
 
   const uint64_t busNumbers = PciAddress(0, device, function, BusNumbers);
   (void)PciExWrite32(busNumbers, LentBusNumbers);
-  if (NeedsSlowLinkFlag(services, stall, device, function)) *flag = 1;
+  if (NeedsSlowLinkFlag(services, stall, device, function)) (void)SetBlockField(block, ByteField(flagOffset), 1);
   (void)PciExWrite32(busNumbers, ReturnedBusNumbers);
 }

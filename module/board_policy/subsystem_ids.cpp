@@ -5,6 +5,7 @@
 #include "module/core/pei_services.h"
 #include "module/pi/pci_cfg2_ppi.h"
 #include "module/pi/subsystem_id_table.h"
+#include "module/policy/block_fields.h"
 #include "module/policy/config_block.h"
 
 namespace {
@@ -71,8 +72,7 @@ EFI_STATUS ProgramSubsystemIds(PolicyTable* postMemTable) {
   ConfigBlock* option = nullptr;
   const EFI_STATUS found = FindConfigBlock(postMemTable, &SiOptionBlockGuid, &option);
   if (EFI_ERROR(found)) return found;
-  if (BlockHolds(option, SiOptionSsidProgrammedOffset, 1))
-    reinterpret_cast<uint8_t*>(option)[SiOptionSsidProgrammedOffset] = 1;
+  (void)SetBlockField(option, FieldOf(SiOptionBlockId, SiOptionSsidProgrammedOffset, 1), 1);  // skipped when too short
 
   const SsidEntry* saTable = ReplacementTable(&SaSsidTablePpiGuid, offsetof(SaSsidTablePpi, Table));
   if (saTable == nullptr) saTable = SaSsidTable.data();

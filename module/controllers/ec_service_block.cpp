@@ -5,24 +5,22 @@
 #include "module/core/pei_services.h"
 #include "module/pi/guids.h"
 #include "module/pi/hashed_table_hob.h"
+#include "module/policy/block_fields.h"
 #include "module/policy/byte_fields.h"
-#include "module/policy/config_block.h"
 #include "module/policy/pch_policy_rows.h"
 
 namespace {
 
-// The block's recorded size is the silicon code's only promise of how far it goes.
-void WriteField(ConfigBlock* block, UINTN offset, const void* bytes, UINTN width) {
-  if (BlockHolds(block, offset, width)) (void)CopyBytes(reinterpret_cast<uint8_t*>(block) + offset, bytes, width);
-}
-
-void WriteByteField(ConfigBlock* block, UINTN offset, uint8_t value) { WriteField(block, offset, &value, 1); }
-
-void WriteDwordField(ConfigBlock* block, UINTN offset, uint32_t value) {
-  uint8_t bytes[4];
-  WriteU32(bytes, value);
-  WriteField(block, offset, bytes, sizeof(bytes));
-}
+// The fields this step writes, each checked against the block's catalogue size when the module is
+// built; the writes are held to the block's recorded size again when made.
+constexpr BlockField HashedWordField = FieldOf(EcServiceBlockId, EcBlockHashedWord, 4);
+constexpr BlockField DigestField = FieldOf(EcServiceBlockId, EcBlockDigest, EcBlockDigestSize);
+constexpr BlockField HashedValueField = FieldOf(EcServiceBlockId, EcBlockHashedValue, 8);
+constexpr BlockField ServiceField = FieldOf(EcServiceBlockId, EcBlockService, 4);
+constexpr BlockField ReservedField = FieldOf(EcServiceBlockId, EcBlockReserved, 4);
+constexpr BlockField MarkerAField = FieldOf(EcServiceBlockId, EcBlockMarkerA, 1);
+constexpr BlockField MarkerBField = FieldOf(EcServiceBlockId, EcBlockMarkerB, 1);
+constexpr BlockField FeatureFlagsField = FieldOf(PreMemFeatureBlockId, PreMemFeatureFlags, 4);
 
 // The HOB's data bytes: its recorded length less the GUID-extension header. Nothing past them
 // belongs to the HOB, whatever its table claims.
@@ -32,8 +30,8 @@ UINTN HobDataSize(const EFI_HOB_GUID_TYPE* hob) {
 }
 
 bool FeatureEnabled(const ConfigBlock* feature) {
-  if (!BlockHolds(feature, PreMemFeatureFlags, 4)) return false;
-  return (ReadU32(reinterpret_cast<const uint8_t*>(feature) + PreMemFeatureFlags) & PreMemFeatureFlagBit) != 0;
+  uint32_t flags = 0;
+  return !EFI_ERROR(ReadBlockField(feature, FeatureFlagsField, &flags)) && (flags & PreMemFeatureFlagBit) != 0;
 }
 
 }  // namespace
@@ -49,14 +47,17 @@ EFI_STATUS FillEcServiceFields(PolicyDomainRun& run) {
   const uint8_t* const data = reinterpret_cast<const uint8_t*>(hob + 1);
   const UINTN dataSize = HobDataSize(hob);
 
-  WriteByteField(block, EcBlockMarkerA, EcBlockMarkerAValue);
-  WriteByteField(block, EcBlockMarkerB, EcBlockMarkerBValue);
-  WriteDwordField(block, EcBlockService, static_cast<uint32_t>(reinterpret_cast<UINTN>(&EcCommandService)));
-  WriteDwordField(block, EcBlockReserved, 0);
+  // A field the block is too short for is refused and stays as the silicon code set it; the other
+  // fields are still written, so these statuses are not looked at.
+  (void)SetBlockField(block, MarkerAField, EcBlockMarkerAValue);
+  (void)SetBlockField(block, MarkerBField, EcBlockMarkerBValue);
+  (void)SetBlockField(block, ServiceField, static_cast<uint32_t>(reinterpret_cast<UINTN>(&EcCommandService)));
+  (void)SetBlockField(block, ReservedField, 0);
   // A HOB too short for a value leaves its field as the silicon code set it rather than fill it
   // from whatever follows the HOB.
-  if (HashedTableWordOffset + 4 <= dataSize) WriteField(block, EcBlockHashedWord, data + HashedTableWordOffset, 4);
-  if (HashedTableValueOffset + 8 <= dataSize) WriteField(block, EcBlockHashedValue, data + HashedTableValueOffset, 8);
+  if (HashedTableWordOffset + 4 <= dataSize) (void)WriteBlockBytes(block, HashedWordField, data + HashedTableWordOffset);
+  if (HashedTableValueOffset + 8 <= dataSize)
+    (void)WriteBlockBytes(block, HashedValueField, data + HashedTableValueOffset);
 
   // The length word itself may lie past a HOB of fewer than four data bytes.
   if (dataSize < 4) return EFI_BAD_BUFFER_SIZE;
@@ -68,8 +69,9 @@ EFI_STATUS FillEcServiceFields(PolicyDomainRun& run) {
   // The digest reaches the block only once libcrypto has produced all of it: the silicon code
   // cannot tell a half-made digest from a real one.
   uint8_t digest[Sha256DigestSize];
+  static_assert(sizeof(digest) == EcBlockDigestSize);
   if (!Sha256Digest(context, data, tableSize, digest)) return EFI_DEVICE_ERROR;
-  WriteField(block, EcBlockDigest, digest, sizeof(digest));
+  (void)WriteBlockBytes(block, DigestField, digest);
   return EFI_SUCCESS;
 }
 

@@ -11,9 +11,13 @@
 [[nodiscard]] EFI_STATUS FindConfigBlock(PolicyTable* table, const EFI_GUID* guid, ConfigBlock** block);
 
 // ---- Extent ----
-// Whether the block's recorded size covers width bytes at offset. The size is the silicon code's
-// only promise of how far its block goes, so every write into a block is held to it.
+// Whether width bytes at offset lie in the block's data: at or after its header, whose size and GUID
+// chain the silicon code's table, and within the size that header records. The size is the silicon
+// code's only promise of how far its block goes, so every access of a block field is held to it;
+// the test is written so that a computed offset near the top of the address range cannot wrap past
+// it. Writes go through block_fields.h, which holds them to this.
 inline bool BlockHolds(const ConfigBlock* block, UINTN offset, UINTN width) {
   const auto* const size = reinterpret_cast<const uint8_t*>(block) + offsetof(EFI_HOB_GENERIC_HEADER, HobLength);
-  return offset + width <= static_cast<UINTN>(size[0] | (size[1] << 8));
+  const UINTN recorded = static_cast<UINTN>(size[0] | (size[1] << 8));
+  return offset >= ConfigBlockDataOffset && width <= recorded && offset <= recorded - width;
 }

@@ -2,6 +2,7 @@
 
 #include "module/core/hw_access.h"
 #include "module/core/pei_services.h"
+#include "module/policy/block_fields.h"
 #include "module/policy/byte_fields.h"
 #include "module/policy/cpu_policy_rows.h"
 
@@ -16,16 +17,19 @@ constexpr UINTN PageSize = 4096;
 // processor's share so that each share starts on its own natural boundary. The region is reserved
 // only for a block that can record it: memory nobody is told about would be lost to the OS.
 EFI_STATUS ReservePerThreadRegion(PolicyDomainRun& run) {
-  uint8_t* const block = run.BlockBytes(CpuPerThreadMemoryBlockId);
+  ConfigBlock* const block = run.Block(CpuPerThreadMemoryBlockId);
+  constexpr BlockField AddressField = FieldOf(CpuPerThreadMemoryBlockId, CpuPerThreadRegionAddress, 4);
+  constexpr BlockField SizeField = FieldOf(CpuPerThreadMemoryBlockId, CpuPerThreadRegionSize, 4);
   const uint8_t shift = run.Variable(PolicyVariable::Cpu)[CpuSetupPerThreadRegionShiftOffset];
-  if (block == nullptr || shift >= PerThreadRegionShiftLimit) return EFI_SUCCESS;
+  if (!BlockHoldsField(block, AddressField) || !BlockHoldsField(block, SizeField)) return EFI_SUCCESS;
+  if (shift >= PerThreadRegionShiftLimit) return EFI_SUCCESS;
   const uint32_t threads = static_cast<uint16_t>(ReadMsr(CpuCoreThreadCountMsr));
   const UINTN pagesPerThread = UINTN{1} << shift;
   const UINTN totalPages = pagesPerThread * threads;
   void* const region = AllocateAlignedReservedPages(totalPages, PageSize * pagesPerThread);
 
-  WriteU32(block + CpuPerThreadRegionAddress, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(region)));
-  if (region != nullptr) WriteU32(block + CpuPerThreadRegionSize, static_cast<uint32_t>(totalPages * PageSize));
+  (void)SetBlockField(block, AddressField, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(region)));  // held above
+  if (region != nullptr) (void)SetBlockField(block, SizeField, static_cast<uint32_t>(totalPages * PageSize));
   return EFI_SUCCESS;
 }
 
@@ -36,9 +40,9 @@ EFI_STATUS SetCpuStage2DynamicSetting(PolicyDomainRun& run) {
 
 // The group follows flag 10 as the feature rows left it, so it reads the block, not Setup.
 EFI_STATUS ApplyCpuFeatureGroup(PolicyDomainRun& run) {
-  const uint8_t* const feature = run.BlockBytes(CpuFeatureBlockId);
-  if (feature != nullptr && (ReadU32(feature + CpuFeatureFlags) & CpuFeatureGroupEnableBit) != 0)
-    ApplyPolicyRows(CpuFeatureGroupRows, run.Scope());
+  uint32_t flags = 0;
+  const EFI_STATUS read = ReadBlockField(run.Block(CpuFeatureBlockId), FieldOf(CpuFeatureBlockId, CpuFeatureFlags, 4), &flags);
+  if (!EFI_ERROR(read) && (flags & CpuFeatureGroupEnableBit) != 0) ApplyPolicyRows(CpuFeatureGroupRows, run.Scope());
   return EFI_SUCCESS;
 }
 

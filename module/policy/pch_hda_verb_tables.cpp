@@ -2,6 +2,7 @@
 // codec, the list of verb tables the dynamic settings name. The board policy's audio step later
 // replaces the list with its own.
 #include "module/core/pei_services.h"
+#include "module/policy/block_fields.h"
 #include "module/policy/byte_fields.h"
 #include "module/policy/pch_policy.h"
 
@@ -59,8 +60,9 @@ EFI_STATUS ApplyPchHdaRows(PolicyDomainRun& run) {
     else
       list.Count = 0;
   }
-  auto* const bytes = reinterpret_cast<uint8_t*>(hda);
-  bytes[PchHdaVerbTableCount] = static_cast<uint8_t>(list.Count);
-  WriteU32(bytes + PchHdaVerbTableList, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(array)));
+  // Both fields were found inside the block above.
+  (void)SetBlockField(hda, FieldOf(PchHdaBlockId, PchHdaVerbTableCount, 1), static_cast<uint8_t>(list.Count));
+  (void)SetBlockField(hda, FieldOf(PchHdaBlockId, PchHdaVerbTableList, 4),
+                      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(array)));
   return EFI_SUCCESS;
 }

@@ -1,5 +1,6 @@
 #include "module/policy/policy_rows.h"
 
+#include "module/policy/block_fields.h"
 #include "module/policy/byte_fields.h"
 
 namespace {
@@ -105,33 +106,28 @@ UINTN TargetWidth(TargetKind kind) {
   return 4;
 }
 
-void Store(uint8_t* field, const RowTarget& target, uint32_t value) {
+// The bits a row writes and what they become: every target form is a masked write of its field.
+struct FieldWrite {
+  uint32_t Mask;
+  uint32_t Value;
+};
+
+FieldWrite WriteOf(const RowTarget& target, uint32_t value) {
   switch (target.Kind) {
     case TargetKind::Byte:
-      *field = static_cast<uint8_t>(value);
-      return;
     case TargetKind::Word:
-      WriteU16(field, static_cast<uint16_t>(value));
-      return;
     case TargetKind::Dword:
-      WriteU32(field, value);
-      return;
-    case TargetKind::DwordBits: {
-      const uint32_t mask = FieldMask(target.LowBit, target.HighBit);
-      WriteU32(field, (ReadU32(field) & ~mask) | ((value << target.LowBit) & mask));
-      return;
-    }
+      return {0xFFFFFFFFu, value};
+    case TargetKind::DwordBits:
+    case TargetKind::ByteBits:
+      return {FieldMask(target.LowBit, target.HighBit), value << target.LowBit};
     case TargetKind::DwordOr: {
-      const uint32_t mask = FieldMask(0, target.HighBit);
-      WriteU32(field, ReadU32(field) | ((value << target.LowBit) & mask));
-      return;
-    }
-    case TargetKind::ByteBits: {
-      const uint32_t mask = FieldMask(target.LowBit, target.HighBit) & 0xFFu;
-      *field = static_cast<uint8_t>((*field & ~mask) | ((value << target.LowBit) & mask));
-      return;
+      // Only bits that the value sets are written, so the bits already set stay set.
+      const uint32_t set = (value << target.LowBit) & FieldMask(0, target.HighBit);
+      return {set, set};
     }
   }
+  return {0, 0};
 }
 
 ConfigBlock* BlockOf(const PolicyRow& row, const PolicyRowScope& scope) {
@@ -145,8 +141,9 @@ void RunRow(const PolicyRow& row, ConfigBlock* block, UINTN index, const PolicyR
   if (!valid) return;
 
   const UINTN offset = row.Target.Offset + static_cast<UINTN>(row.Target.Stride) * index;
-  if (!BlockHolds(block, offset, TargetWidth(row.Target.Kind))) return;
-  Store(reinterpret_cast<uint8_t*>(block) + offset, row.Target, value);
+  const FieldWrite write = WriteOf(row.Target, value);
+  // A field past the block's recorded size is refused, and the row is skipped as a missing block is.
+  (void)WriteBlockField(block, {offset, TargetWidth(row.Target.Kind)}, write.Mask, write.Value);
 }
 
 UINTN RepeatCount(const PolicyRow& row, const PolicyRowInputs& inputs) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "module/pi/efi_types.h"
+#include "module/policy/block_fields.h"
 #include "module/policy/config_block.h"
 #include "module/policy/policy_variables.h"
 
@@ -208,9 +209,10 @@ void ApplyPolicyRowsForEach(const PolicyRow (&rows)[N], UINTN entries, const Pol
 // ---- Checking a table at compile time ----
 // True when every row names a catalogue block, every source of every row (at every repeat index)
 // lies inside the variable it names, reads only the variables in variableMask (bit n =
-// PolicyVariable n) and context indices below contextCount, and every bit range fits its field.
-// Each table is static_asserted with it, so a mistyped offset fails the build instead of reading
-// past a Setup buffer. The check compares only numbers, never addresses, so that it stays a
+// PolicyVariable n) and context indices below contextCount, every bit range fits its field, and
+// every field it writes lies in its block's data as the catalogue sizes the block. Each table is
+// static_asserted with it, so a mistyped offset fails the build instead of reading past a Setup
+// buffer or writing past a block. The check compares only numbers, never addresses, so that it stays a
 // constant expression when the compiler instruments pointer comparisons (-fsanitize=undefined).
 constexpr uint32_t VariableMask(PolicyVariable v) { return 1u << static_cast<uint32_t>(v); }
 
@@ -236,6 +238,18 @@ constexpr bool SourceFits(const RowSource& s, UINTN lastIndex, uint32_t variable
   return false;
 }
 
+constexpr UINTN TargetWidth(TargetKind kind) {
+  return kind == TargetKind::Byte || kind == TargetKind::ByteBits ? 1 : kind == TargetKind::Word ? 2 : 4;
+}
+
+// The field at the first and at the last repeat index lies in the block as the catalogue sizes it;
+// the ones between lie between them.
+constexpr bool TargetInBlock(ConfigBlockId block, const RowTarget& t, UINTN lastIndex) {
+  const UINTN width = TargetWidth(t.Kind);
+  return FieldFitsCatalogue(block, t.Offset, width) &&
+         FieldFitsCatalogue(block, t.Offset + static_cast<UINTN>(t.Stride) * lastIndex, width);
+}
+
 constexpr bool TargetFits(const RowTarget& t) {
   switch (t.Kind) {
     case TargetKind::Byte:
@@ -257,6 +271,7 @@ constexpr bool TargetFits(const RowTarget& t) {
 constexpr bool PolicyRowWellFormed(const PolicyRow& row, UINTN lastIndex, uint32_t variableMask, UINTN contextCount) {
   using namespace policy_row_check;
   if (row.Block >= ConfigBlockIdCount || row.Repeat.Count == 0 || !TargetFits(row.Target)) return false;
+  if (!TargetInBlock(row.Block, row.Target, lastIndex)) return false;
   if (row.Value.Primary.Kind == SourceKind::None) return false;
   const RowSource sources[] = {row.Value.Primary, row.Value.Secondary, row.Condition.First.Left,
                                row.Condition.First.Right, row.Condition.Second.Left, row.Condition.Second.Right};
@@ -288,8 +303,6 @@ constexpr bool PolicyRowsWellFormedForEach(const PolicyRow (&rows)[N], UINTN ent
 // sizes against this.
 constexpr UINTN PolicyRowEnd(const PolicyRow& row, UINTN repeats = 0) {
   const UINTN count = repeats != 0 ? repeats : row.Repeat.Count;
-  const UINTN width = row.Target.Kind == TargetKind::Byte || row.Target.Kind == TargetKind::ByteBits ? 1
-                      : row.Target.Kind == TargetKind::Word                                         ? 2
-                                                                                                    : 4;
+  const UINTN width = policy_row_check::TargetWidth(row.Target.Kind);
   return row.Target.Offset + static_cast<UINTN>(row.Target.Stride) * (count - 1u) + width;
 }

@@ -4,6 +4,7 @@
 #include "module/core/pei_services.h"
 #include "module/pi/boot_mode.h"
 #include "module/pi/guids.h"
+#include "module/policy/block_fields.h"
 #include "module/policy/byte_fields.h"
 #include "module/policy/policy_variables.h"
 
@@ -48,8 +49,8 @@ EFI_STATUS RecordTraceHubBuffer(PolicyDomainRun& run) {
   uint32_t address = 0;
   if (haveVariables) address = mode == BOOT_ON_S3_RESUME ? RememberedBuffer() : ReserveBuffer();
 
-  uint8_t* const block = run.BlockBytes(SiOptionBlockId);
-  if (block != nullptr) WriteU32(block + SiOptionTraceBufferOffset, address);
+  // A missing block or one too short for the field is left alone.
+  (void)SetBlockField(run.Block(SiOptionBlockId), FieldOf(SiOptionBlockId, SiOptionTraceBufferOffset, 4), address);
   return EFI_SUCCESS;
 }
 

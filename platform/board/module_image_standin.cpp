@@ -3,6 +3,7 @@
 // finds what a PEIM's image section holds: the DOS header with e_lfanew, the "PE" signature, an
 // IA-32 COFF header and a PE32 optional header of an EFI boot-service driver.
 #include "platform/board/module_image.h"
+#include "platform/board/module_image_symbols.h"
 
 #include <array>
 
@@ -44,5 +45,7 @@ constexpr std::array<uint8_t, HeadersSize> StandInImage = [] {
 std::span<const uint8_t> ModuleImage() { return StandInImage; }
 
 bool ModuleImageIsLinked() { return false; }
+
+std::optional<uint32_t> ModuleImageFunctionOffset(std::string_view) { return std::nullopt; }
 
 }  // namespace platform

@@ -123,7 +123,9 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   Machine machine;
   ActiveMachineScope active(machine);
   machine.Log().SetCapacity(options.traceCapacity);
-  if (!options.trace) machine.Log().KeepOnly(CaptureReadsFromLog);
+  // The report reads nothing from the log but the trace: what it states comes from the device
+  // models and the records they keep, which no capacity cuts. Untraced, the log only counts.
+  if (!options.trace) machine.Log().KeepOnly([](const AccessRecord&) { return false; });
   machine.Log().ReserveCapacity();
   PowerOn(machine, board);
   if (auto problem = PadSettingsProblem(board.chipset)) throw InputError(*problem);

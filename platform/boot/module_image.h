@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,11 @@
 namespace platform {
 
 struct ModuleSymbol {
-  uintptr_t address = 0;
+  uintptr_t address = 0;  // in this process: for finding the symbol, never for a report
   std::string name;
+  // Its offset in the linked module image, as the build's map of the image gives it; none in a
+  // build that links no image.
+  std::optional<uint32_t> imageOffset;
 };
 
 struct ModuleImage {
@@ -21,6 +25,8 @@ struct ModuleImage {
 
   // The symbol at exactly this address, or the address in hexadecimal.
   std::string SymbolName(uintptr_t address) const;
+  // The symbol at exactly this address, or null.
+  const ModuleSymbol* SymbolAt(uintptr_t address) const;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "module/pi/ec_service.h"
 #include "module/pi/guids.h"
 #include "platform/devices/chipset.h"
 #include "platform/firmware/flash_regions.h"
@@ -25,6 +26,7 @@
 #include "platform/report/capture/crash_log_capture.h"
 #include "platform/report/capture/gpio_capture.h"
 #include "platform/report/capture/policy_capture.h"
+#include "platform/report/capture/warnings_capture.h"
 #include "platform/report/security/security_capture.h"
 #include "platform/report/security/security_summary.h"
 #include "platform/text/guid_text.h"
@@ -66,15 +68,14 @@ std::vector<std::string> SplitDebugLines(const std::string& text) {
   return lines;
 }
 
-bool CaptureReadsFromLog(const AccessRecord& record) {
-  if (record.direction != AccessDirection::Write) return false;
-  if (record.kind == AccessKind::Msr) return true;
-  return record.kind == AccessKind::Memory && record.width == AccessWidth::Dword && record.address >= PciEcamWindow::Base &&
-         record.address - PciEcamWindow::Base < PciEcamWindow::Size;
-}
-
 BootReport CaptureReport(const BootCapture& capture, const BootOptions& options) {
   BootReport report;
+  // A module function's host address changes with every process; the report names it instead.
+  const ModuleCodeAt codeAt = [&module = capture.module](uint32_t address) -> std::optional<CodeReference> {
+    const ModuleSymbol* symbol = module.SymbolAt(address);
+    if (symbol == nullptr) return std::nullopt;
+    return CodeReference{0, symbol->name, symbol->imageOffset};
+  };
   const ModuleRecords& records = capture.core.Records();
   report.bootErrors = capture.bootErrors;
 
@@ -98,9 +99,7 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
   for (const auto& write : capture.pcds.Writes())
     if (!EFI_ERROR(write.status)) report.pcdWrites.push_back({write.token, write.value, write.tokenSpace});
 
-  for (const auto& access : capture.machine.Log().Entries())
-    if (access.kind == AccessKind::Msr && access.direction == AccessDirection::Write)
-      report.msrWrites.push_back({static_cast<uint32_t>(access.address), access.value});
+  for (const MsrWrite& write : capture.machine.Msrs().Writes()) report.msrWrites.push_back({write.index, write.value});
 
   const auto& calls = capture.hookHost.Calls();
   if (!calls.empty() && calls.back().called) report.hook = {true, calls.back().status, calls.back().value};
@@ -108,7 +107,7 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
   report.timeUs = capture.machine.NowNs() / 1000;
   report.stackBytes = capture.core.StackHighWaterBytes();
   report.guestErrors = capture.machine.GuestErrors().Messages();
-  report.policy = CapturePolicy(capture.silicon);
+  report.policy = CapturePolicy(capture.silicon, codeAt);
   report.cacheMap = CaptureCacheMap(capture.machine);
   report.lpc = CaptureLpcDecodes(capture.chipset);
   // Regions only from a flash module that was there to answer the module.
@@ -119,6 +118,8 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
   report.rootPorts = CaptureRootPorts(capture.chipset, report.policy, capture.machine.NowNs());
   report.extraction =
       CaptureExtraction(report.hobs, [&](uintptr_t address) { return capture.module.SymbolName(address); });
+  // After the extraction's decode, which reads the handlers' addresses from these bytes.
+  for (HobReport& hob : report.hobs) hob.codeReferences = NameCodeAddresses(hob.data, codeAt);
   std::optional<std::vector<uint8_t>> hashedTable;
   if (const EFI_HOB_GUID_TYPE* hob = capture.core.FindGuidHob(HashedTableHobGuid)) {
     const auto* data = reinterpret_cast<const uint8_t*>(hob + 1);
@@ -127,10 +128,9 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
   }
   report.ecService = DecodeEcService(report.policy, hashedTable);
   report.ecService.calls = capture.silicon.EcCalls();
-  if (report.ecService.blockFound) {
-    const std::string name = capture.module.SymbolName(report.ecService.service);
-    if (!name.starts_with("0x")) report.ecService.serviceName = name;  // an address the module names
-  }
+  if (const PolicyBlockReport* block = report.policy.FindBlock(PolicyStage::PostMem, "EcServiceBlock");
+      block != nullptr && report.ecService.blockFound)
+    if (const CodeReference* code = CodeReferenceAt(block->codeReferences, EcBlockService)) report.ecService.serviceCode = *code;
   report.crashLog = CaptureCrashLogReport(capture.core.Memory(), report.hobs);
   report.logo = CaptureLogoReport(report.policy, capture.core.Memory());
   report.pciInterrupts = DecodePciInterrupts(report.policy);
@@ -146,6 +146,7 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
     const SecuritySources sources{*capture.board, capture.machine, capture.chipset, capture.core, capture.flash, flashModule};
     report.security = SummarizeSecurity(report, ObserveSecurity(sources, report.cacheMap));
   }
+  report.warnings = CaptureWarnings(capture.machine, capture.flash);
   if (options.trace) report.trace = AccessLogText(capture.machine.Log());
   return report;
 }

@@ -33,12 +33,6 @@ struct BootCapture {
 
 BootReport CaptureReport(const BootCapture& capture, const BootOptions& options);
 
-// The access records that a report without the trace is made from: MSR writes (the report's MSR
-// writes and its cache map) and dword writes through the ECAM window (the subsystem IDs). A boot
-// that prints no trace keeps only these in its log, so a capture that comes to read other records
-// must name them here.
-bool CaptureReadsFromLog(const AccessRecord& record);
-
 // The debug text as lines, line endings removed; a last line without an ending is kept.
 std::vector<std::string> SplitDebugLines(const std::string& text);
 

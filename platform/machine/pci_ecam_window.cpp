@@ -11,7 +11,11 @@ uint32_t PciEcamWindow::MmioRead(uint32_t offset, AccessWidth width) {
 }
 
 void PciEcamWindow::MmioWrite(uint32_t offset, AccessWidth width, uint32_t value) {
-  pci_.Write(PciLocation::FromWindowOffset(offset), static_cast<uint16_t>(offset & 0xFFF), width, value);
+  const PciLocation location = PciLocation::FromWindowOffset(offset);
+  const auto registerOffset = static_cast<uint16_t>(offset & 0xFFF);
+  if (width == AccessWidth::Dword)
+    if (PciFunction* function = pci_.Find(location)) function->CountWindowDwordWrite(registerOffset);
+  pci_.Write(location, registerOffset, width, value);
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // The memory-mapped configuration window of segment 0 at 0xC0000000 (256 MiB: 4 KiB per function,
 // bus in bits 20-27 of the offset). Segment 1 has no window on this board: its addresses decode to
-// nothing.
+// nothing. Each dword write through the window is counted by the function it reaches, so that a
+// report can say which registers a boot programmed without the access log, which a capacity cuts.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,6 @@ class PciEcamWindow final : public MmioHandler {
 
   uint32_t MmioRead(uint32_t offset, AccessWidth width) override;
   void MmioWrite(uint32_t offset, AccessWidth width, uint32_t value) override;
-
  private:
   PciConfigSpace& pci_;
 };

@@ -73,6 +73,11 @@ class PciFunction {
   void SetReadHook(ReadHook hook) { readHook_ = std::move(hook); }
   void SetWriteHook(WriteHook hook) { writeHook_ = std::move(hook); }
 
+  // Dword writes that reached this offset through the configuration window: a record with a slot
+  // per dword of the space, which nothing cuts short (the access log's capacity can).
+  void CountWindowDwordWrite(uint16_t offset) { ++windowDwordWrites_[(offset & (ConfigSpaceSize - 1)) / 4]; }
+  uint32_t WindowDwordWrites(uint16_t offset) const { return windowDwordWrites_[(offset & (ConfigSpaceSize - 1)) / 4]; }
+
   PciVisibility Visibility() const { return visibility_; }
   void SetVisibility(PciVisibility visibility) { visibility_ = visibility; }
 
@@ -93,6 +98,7 @@ class PciFunction {
   std::array<uint8_t, ConfigSpaceSize> bytes_{};
   std::array<uint8_t, ConfigSpaceSize> writable_{};
   std::array<const PciRegister*, ConfigSpaceSize> owner_{};
+  std::array<uint32_t, ConfigSpaceSize / 4> windowDwordWrites_{};
   std::map<uint16_t, uint32_t> resetOverrides_;
   ReadHook readHook_;
   WriteHook writeHook_;

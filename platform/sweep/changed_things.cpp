@@ -143,6 +143,7 @@ std::string CacheRanges(const std::vector<CacheMapRange>& map, const std::vector
 
 std::vector<ChangedThing> ChangedThings(const ReportDiff& diff) {
   ThingList things;
+  for (const auto& entry : diff.warnings) AddEntry(things, "warning", entry, [](const std::string& s) { return s; });
   for (const auto& entry : diff.bootErrors) AddEntry(things, "boot error", entry, [](const std::string& s) { return s; });
   AddBlocks(things, diff.blocks);
   for (const auto& entry : diff.statuses) {

@@ -9,6 +9,7 @@
 #include "boot_test_support.h"
 #include "module/controllers/ec_service.h"
 #include "module/pi/ec_service.h"
+#include "platform/board/module_image_symbols.h"
 #include "platform/board/default_ec.h"
 
 namespace {
@@ -29,13 +30,20 @@ std::vector<uint8_t> Digest(const std::vector<uint8_t>& block) {
 }
 
 TEST(EcServiceBoot, DefaultBoardHandsTheSiliconCodeTheTableDigestAndTheServiceRoutine) {
-  const std::vector<uint8_t> block = EcBlock(BootWith({}));
+  const platform::BootReport report = BootWith({});
+  const std::vector<uint8_t> block = EcBlock(report);
   ASSERT_GE(block.size(), EcBlockMarkerB + 1);
   const std::vector<uint8_t> table = platform::DefaultHashedTable();
   EXPECT_EQ(Digest(block), Sha256Of(table, platform::DefaultHashedTableLength));
+  // The report names the routine the module stored, and shows it where the image holds it.
+  const platform::CodeReference* code = platform::CodeReferenceAt(
+      report.policy.FindBlock(PolicyStage::PostMem, "EcServiceBlock")->codeReferences, EcBlockService);
+  ASSERT_NE(code, nullptr);
+  EXPECT_EQ(code->symbol, "EcCommandService");
+  EXPECT_EQ(code->imageOffset, platform::ModuleImageFunctionOffset("EcCommandService"));
   uint32_t service = 0;
   std::memcpy(&service, &block[EcBlockService], 4);
-  EXPECT_EQ(service, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&EcCommandService)));
+  EXPECT_EQ(service, code->imageOffset.value_or(0));
   EXPECT_EQ(block[EcBlockMarkerA], 0xB1);
   EXPECT_EQ(block[EcBlockMarkerB], 0xB2);
 }

@@ -52,7 +52,7 @@ TEST(CommandLine, EveryCommandsHelpShowsValueNamesAnExampleAndItsExitStatuses) {
   };
   const Case cases[] = {
       {{"boot"}, {"--output FILE", "--logo FILE", "--scenario FILE", "--variables DIR", "--set CHANGE",
-                  "Example:\n  peisim boot ", "  1   with --check-security", "  2   bad input"}},
+                  "Example:\n  peisim boot ", "  1   with --check: the boot failed", "  2   bad input"}},
       {{"diff"}, {"--base FILE", "Example:\n  peisim diff ", "  1   with --exit-code: the boots differ"}},
       {{"sweep"}, {"--resume FILE", "  130 stopped by SIGINT", "  143 stopped by SIGTERM"}},
       {{"mtrr"}, {"Example:\n  peisim mtrr ", "  1   a request or the calculation failed"}},

@@ -83,7 +83,7 @@ int RunApplication(const std::vector<std::string>& arguments, std::ostream& out,
   CLI::App app{"peisim: boots the board's platform-initialisation PEI module on a simulated platform", "peisim"};
   app.set_version_flag("--version", std::string("peisim ") + PEISIM_VERSION);
   app.require_subcommand(1);
-  CommandContext context{out};
+  CommandContext context{out, ExitSuccess, &err};
   AddBootCommand(app, context);
   AddMtrrCommand(app, context);
   AddDiffCommand(app, context);

@@ -11,6 +11,8 @@
 #include "platform/report/html/report_html.h"
 #include "platform/report/json/report_json.h"
 #include "platform/report/text/report_text.h"
+#include "platform/report/text/warnings_text.h"
+#include "platform/text/guid_text.h"
 #include "tools/peisim/board_options.h"
 #include "tools/peisim/command_help.h"
 #include "tools/peisim/module_map.h"
@@ -28,7 +30,23 @@ struct BootCommandOptions {
   std::string output;
   std::string logo;  // PNG file for the module's BLT buffer
   bool checkSecurity = false;
+  bool check = false;
 };
+
+// Why --check fails the boot, one line per cause: an error status of the entry or a callback, a
+// stand-in that could not install, a record a capacity cut short.
+std::vector<std::string> CheckFailures(const platform::BootReport& report) {
+  std::vector<std::string> causes;
+  if (report.entryStatus && EFI_ERROR(*report.entryStatus))
+    causes.push_back(fmt::format("the entry point returned {}", platform::StatusName(*report.entryStatus)));
+  for (const platform::CallbackStatusReport& run : report.callbacks)
+    if (EFI_ERROR(run.status)) causes.push_back(fmt::format("{} returned {}", run.callback, platform::StatusName(run.status)));
+  if (report.hook.called && EFI_ERROR(report.hook.status))
+    causes.push_back(fmt::format("PlatformHook returned {}", platform::StatusName(report.hook.status)));
+  for (const std::string& error : report.bootErrors) causes.push_back("boot error: " + error);
+  for (const platform::ReportWarning& warning : report.warnings) causes.push_back("cut short: " + platform::WarningText(warning));
+  return causes;
+}
 
 // The boot's BLT buffer as PNG bytes; a boot without a converted logo is refused before anything is
 // written, so that no report or picture is left of a command that failed.
@@ -64,8 +82,17 @@ void RunBoot(const BootCommandOptions& options, CommandContext& context) {
   const std::string text = ReportIn(options.format, report);
   if (!options.logo.empty()) WriteOutput("--logo", options.logo, png, context.out);
   WriteOutput("--output", options.output, text, context.out);
-  // The report is printed either way; the status is for scripts that gate on an open item.
-  context.exitStatus = options.checkSecurity && report.security.AnyOpen() ? ExitFailure : ExitSuccess;
+  // The report is printed either way; the status is for scripts that gate on the boot, and the
+  // reasons go to standard error, where the script's log keeps them apart from the report.
+  std::vector<std::string> causes;
+  if (options.check)
+    for (const std::string& cause : CheckFailures(report)) causes.push_back("check: " + cause);
+  if (options.checkSecurity)
+    for (const platform::SecurityItemReport& item : report.security.items)
+      if (item.verdict == platform::SecurityVerdict::Open) causes.push_back(fmt::format("check-security: {} is open: {}", item.key, item.reason));
+  if (context.err != nullptr)
+    for (const std::string& cause : causes) *context.err << "peisim: " << cause << "\n";
+  context.exitStatus = causes.empty() ? ExitSuccess : ExitFailure;
 }
 
 }  // namespace
@@ -86,12 +113,18 @@ void AddBootCommand(CLI::App& app, CommandContext& context) {
       ->type_name(FileValue)
       ->check(FileName());
   command->add_flag("--check-security", options->checkSecurity,
-                    "after the report, exit with status 1 when an item of the security section is open")
+                    "after the report, exit with status 1 when an item of the security section is open "
+                    "(each open item's reason on standard error)")
+      ->check(FlagValue())
+      ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  command->add_flag("--check", options->check,
+                    "after the report, exit with status 1 when the entry or a callback returned an error, a stand-in "
+                    "could not install or a record was cut short (each reason on standard error)")
       ->check(FlagValue())
       ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   SetCommandHelp(*command, "peisim boot --set pcd:205=1 --format html --output boot.html",
                  {{ExitSuccess, "the report was written"},
-                  {ExitFailure, "with --check-security: an item of the security section is open"},
+                  {ExitFailure, "with --check: the boot failed or a record was cut short; with --check-security: a security item is open"},
                   {ExitBadInput, BadInputMeaning}});
   command->callback([options, &context] { RunBoot(*options, context); });
 }

@@ -15,6 +15,8 @@ namespace peisim {
 struct CommandContext {
   std::ostream& out;
   int exitStatus = ExitSuccess;
+  // Where a command says why it exits with a failure; null: nowhere.
+  std::ostream* err = nullptr;
 };
 
 }  // namespace peisim

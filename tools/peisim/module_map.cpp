@@ -4,13 +4,14 @@
 #include "module/core/entry/boot_flow.h"
 #include "module/core/entry/callbacks.h"
 #include "module/content/lzma_extraction.h"
+#include "platform/board/module_image_symbols.h"
 
 namespace peisim {
 namespace {
 
 template <typename Function>
 platform::ModuleSymbol Symbol(Function* function, const char* name) {
-  return {reinterpret_cast<uintptr_t>(function), name};
+  return {reinterpret_cast<uintptr_t>(function), name, platform::ModuleImageFunctionOffset(name)};
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ size_t CacheMapChanges(const ReportDiff& diff) {
 }
 
 constexpr std::array<SectionPrinter<ChangeCounter>, ReportSections.size()> ChangeCounters = {{
+    {ReportSectionId::Warnings, [](const ReportDiff& diff) { return diff.warnings.size(); }},
     {ReportSectionId::BootErrors, [](const ReportDiff& diff) { return diff.bootErrors.size(); }},
     {ReportSectionId::Statuses, [](const ReportDiff& diff) { return diff.statuses.size(); }},
     {ReportSectionId::Hook, [](const ReportDiff& diff) { return size_t{diff.hook.has_value()}; }},

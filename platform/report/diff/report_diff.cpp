@@ -6,6 +6,7 @@
 
 #include "platform/report/model/policy_fields.h"
 #include "platform/report/model/policy_sources.h"
+#include "platform/report/text/warnings_text.h"
 
 namespace platform {
 namespace {
@@ -22,8 +23,19 @@ bool SameOptionalGuid(const std::optional<EFI_GUID>& a, const std::optional<EFI_
 }
 
 // ---- Item identity and equality ----
+// A module function is the same function wherever a build placed it.
+bool SameBytes(const std::vector<uint8_t>& a, const std::vector<CodeReference>& aCode, const std::vector<uint8_t>& b,
+               const std::vector<CodeReference>& bCode) {
+  if (a == b) return true;
+  if (aCode.empty() || a.size() != b.size()) return false;
+  std::vector<uint8_t> aCleared = a, bCleared = b;
+  ClearSharedCodeReferences(aCleared, aCode, bCleared, bCode);
+  return aCleared == bCleared;
+}
+
 bool Same(const HobReport& a, const HobReport& b) {
-  return a.type == b.type && a.length == b.length && SameOptionalGuid(a.guid, b.guid) && a.data == b.data;
+  return a.type == b.type && a.length == b.length && SameOptionalGuid(a.guid, b.guid) &&
+         SameBytes(a.data, a.codeReferences, b.data, b.codeReferences);
 }
 bool SameKey(const HobReport& a, const HobReport& b) { return a.type == b.type && SameOptionalGuid(a.guid, b.guid); }
 
@@ -180,9 +192,11 @@ void DiffTable(PolicyStage stage, const std::vector<PolicyBlockReport>& before,
     // Most blocks come out of two boots alike; a sweep compares thousands of boots, so the byte
     // comparison settles those before the field rule's work.
     if (block.bytes == other->bytes) continue;
+    std::vector<uint8_t> compared = block.bytes, otherCompared = other->bytes;
+    ClearSharedCodeReferences(compared, block.codeReferences, otherCompared, other->codeReferences);
     PolicyBlockDifference difference{stage, block.name, block.guid, DiffChange::Changed, block.bytes.size(),
                                      other->bytes.size(), {}};
-    for (const PolicyField& field : ChangedFields(block.bytes, other->bytes, BlockFieldLayout(block.guid)))
+    for (const PolicyField& field : ChangedFields(compared, otherCompared, BlockFieldLayout(block.guid)))
       difference.fields.push_back({field.offset, field.width, FieldValue(block.bytes, field.offset, field.width),
                                    FieldValue(other->bytes, field.offset, field.width),
                                    PolicyFieldSources(stage, block.guid, field.offset, field.width)});
@@ -270,6 +284,10 @@ using Comparison = void (*)(const BootReport& base, const BootReport& other, Rep
 using Difference = bool (*)(const ReportDiff& diff);
 
 constexpr std::array<SectionPrinter<Comparison>, ReportSections.size()> Comparisons = {{
+    {ReportSectionId::Warnings,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
+       diff.warnings = DiffLists(WarningTexts(base.warnings), WarningTexts(other.warnings));
+     }},
     {ReportSectionId::BootErrors,
      [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
        diff.bootErrors = DiffLists(base.bootErrors, other.bootErrors);
@@ -384,6 +402,7 @@ constexpr std::array<SectionPrinter<Comparison>, ReportSections.size()> Comparis
 static_assert(NamesEverySectionOnce(Comparisons), "the comparison compares every section of the report or says why not");
 
 constexpr std::array<SectionPrinter<Difference>, ReportSections.size()> Differences = {{
+    {ReportSectionId::Warnings, [](const ReportDiff& diff) { return !diff.warnings.empty(); }},
     {ReportSectionId::BootErrors, [](const ReportDiff& diff) { return !diff.bootErrors.empty(); }},
     {ReportSectionId::Policy, [](const ReportDiff& diff) { return !diff.blocks.empty(); }},
     {ReportSectionId::Statuses, [](const ReportDiff& diff) { return !diff.statuses.empty(); }},

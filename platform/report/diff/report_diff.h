@@ -115,6 +115,7 @@ struct ComparedInputs {
 
 struct ReportDiff {
   ComparedInputs inputs;
+  std::vector<ListDifference<std::string>> warnings;  // WarningText of each side
   std::vector<ListDifference<std::string>> bootErrors;
   std::vector<PolicyBlockDifference> blocks;  // pre-memory table first, each in the base's table order
   std::vector<ListDifference<CallbackStatusReport>> statuses;  // the entry point as "entry", then the callbacks

@@ -58,6 +58,10 @@ namespace {
 using DiffHtmlPrinter = void (*)(const ReportDiff& diff, std::vector<HtmlSection>& sections);
 
 constexpr std::array<SectionPrinter<DiffHtmlPrinter>, ReportSections.size()> DiffHtmlSections = {{
+    {ReportSectionId::Warnings,
+     [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+       ListSection(sections, "warnings", "Warnings (records a capacity cut short)", diff.warnings);
+     }},
     {ReportSectionId::BootErrors,
      [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
        ListSection(sections, "boot-errors", "Boot errors (stand-ins that could not do their part)", diff.bootErrors);

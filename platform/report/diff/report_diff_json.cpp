@@ -114,6 +114,7 @@ json BlocksToJson(const std::vector<PolicyBlockDifference>& blocks) {
 using DiffJsonPrinter = void (*)(const ReportDiff& diff, json& out);
 
 constexpr std::array<SectionPrinter<DiffJsonPrinter>, ReportSections.size()> DiffJsonSections = {{
+    {ReportSectionId::Warnings, [](const ReportDiff& diff, json& out) { out["warnings"] = ListToJson(diff.warnings); }},
     {ReportSectionId::BootErrors, [](const ReportDiff& diff, json& out) { out["bootErrors"] = ListToJson(diff.bootErrors); }},
     {ReportSectionId::Policy, [](const ReportDiff& diff, json& out) { out["policy"] = BlocksToJson(diff.blocks); }},
     {ReportSectionId::Statuses, [](const ReportDiff& diff, json& out) { out["status"] = ListToJson(diff.statuses); }},

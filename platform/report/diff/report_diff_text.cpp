@@ -155,6 +155,8 @@ namespace {
 using DiffTextPrinter = void (*)(const ReportDiff& diff, std::string& out);
 
 constexpr std::array<SectionPrinter<DiffTextPrinter>, ReportSections.size()> DiffTextSections = {{
+    {ReportSectionId::Warnings,
+     [](const ReportDiff& diff, std::string& out) { ListSection(out, "Warnings (records a capacity cut short)", diff.warnings); }},
     {ReportSectionId::BootErrors,
      [](const ReportDiff& diff, std::string& out) {
        ListSection(out, "Boot errors (stand-ins that could not do their part)", diff.bootErrors);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/report/html/report_html_sections.h"
+#include "platform/report/text/warnings_text.h"
 #include "platform/text/guid_text.h"
 
 namespace platform {
@@ -41,7 +42,7 @@ HtmlSection GlanceHtml(const BootReport& report) {
   HtmlBuilder html;
   std::string postCodes;
   for (uint32_t code : report.postCodes) postCodes += fmt::format("{}0x{:04X}", postCodes.empty() ? "" : " ", code);
-  const size_t warnings = report.bootErrors.size() + report.guestErrors.size();
+  const size_t warnings = report.warnings.size() + report.bootErrors.size() + report.guestErrors.size();
   html.Open("div", {{"class", "glance"}});
   Tile(html, "virtual time", fmt::format("{} us", report.timeUs));
   Tile(html, "deepest stack use", fmt::format("{} bytes", report.stackBytes));
@@ -53,7 +54,8 @@ HtmlSection GlanceHtml(const BootReport& report) {
     Tile(html, "security", open == 0 ? std::string("every item holds") : fmt::format("{} open", open), open == 0 ? "good" : "bad");
   html.Close("div");
 
-  // A boot that lacked a stand-in explains every section below, so its errors come first.
+  // A record cut short and a boot that lacked a stand-in explain every section below: first.
+  Warnings(html, "Warnings (records a capacity cut short)", WarningTexts(report.warnings));
   Warnings(html, "Boot errors (stand-ins that could not do their part)", report.bootErrors);
   Warnings(html, "Accesses a real device would not accept", report.guestErrors);
 

@@ -73,6 +73,7 @@ HtmlSection HobsHtml(const BootReport& report) {
     } else {
       html.Raw(FoldedHexDump(bytes + ", not decoded", hob.data));
     }
+    for (const CodeReference& code : hob.codeReferences) html.Element("p", CodeReferenceNote(code));
     html.Close("td").Close("tr");
   }
   html.Close("table");

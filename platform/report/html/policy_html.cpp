@@ -18,7 +18,8 @@ void ChangeRow(HtmlBuilder& html, const PolicyChangeReport& change) {
   html.Open("tr");
   html.Element("td", fmt::format("0x{:02X}", change.offset), {{"class", "num"}}).Element("td", WidthName(change.width));
   html.Element("td", Value(change.before, change.width), {{"class", "num"}});
-  html.Element("td", Value(change.after, change.width), {{"class", "num"}});
+  html.Element("td", Value(change.after, change.width) + (change.code ? " " + CodeReferenceText(*change.code) : ""),
+               {{"class", "num"}});
   if (sources.empty())
     html.Element("td", "-", {{"class", "quiet"}});
   else

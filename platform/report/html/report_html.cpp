@@ -24,6 +24,7 @@ constexpr std::string_view InTheGlance = "the glance at the top of the page";
 constexpr std::array<SectionPrinter<HtmlPrinter>, ReportSections.size()> HtmlSections = {{
     {ReportSectionId::Glance,
      [](const BootReport& report, std::vector<HtmlSection>& sections) { sections.push_back(GlanceHtml(report)); }},
+    {ReportSectionId::Warnings, nullptr, InTheGlance},
     {ReportSectionId::BootErrors, nullptr, InTheGlance},
     {ReportSectionId::Statuses, nullptr, InTheGlance},
     {ReportSectionId::Hook, nullptr, InTheGlance},

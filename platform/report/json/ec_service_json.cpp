@@ -25,7 +25,7 @@ json EcServiceToJson(const EcServiceReport& report) {
   if (!report.blockFound) return json(nullptr);
   json out;
   out["service"] = fmt::format("0x{:08X}", report.service);
-  out["serviceName"] = report.serviceName.empty() ? json(nullptr) : json(report.serviceName);
+  out["serviceName"] = report.serviceCode ? json(report.serviceCode->symbol) : json(nullptr);
   out["markers"] = {fmt::format("0x{:02X}", report.markerA), fmt::format("0x{:02X}", report.markerB)};
   out["reserved"] = fmt::format("0x{:08X}", report.reserved);
   out["tableWord"] = fmt::format("0x{:08X}", report.hashedWord);

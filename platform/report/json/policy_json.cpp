@@ -4,6 +4,7 @@
 
 #include "platform/report/model/boot_report.h"
 #include "platform/report/text/report_format.h"
+#include "platform/report/json/code_reference_json.h"
 
 namespace platform {
 namespace {
@@ -11,7 +12,10 @@ namespace {
 nlohmann::ordered_json TableToJson(const std::vector<PolicyBlockReport>& blocks) {
   nlohmann::ordered_json table = nlohmann::ordered_json::object();
   for (const PolicyBlockReport& block : blocks)
-    table[block.name] = {{"guid", GuidText(block.guid)}, {"size", block.bytes.size()}, {"bytes", HexBytes(block.bytes)}};
+    table[block.name] = {{"guid", GuidText(block.guid)},
+                         {"size", block.bytes.size()},
+                         {"bytes", HexBytes(block.bytes)},
+                         {"codeReferences", CodeReferencesToJson(block.codeReferences)}};
   return table;
 }
 
@@ -28,7 +32,8 @@ nlohmann::ordered_json PolicyChangeToJson(const PolicyChangeReport& change) {
   return {{"table", PolicyTableKey(change.table)}, {"block", change.block},
           {"offset", Hex(change.offset)},          {"width", change.width},
           {"before", Hex(change.before)},          {"after", Hex(change.after)},
-          {"sources", PolicySourcesToJson(change.sources)}};
+          {"sources", PolicySourcesToJson(change.sources)},
+          {"code", change.code ? CodeReferenceToJson(*change.code) : nlohmann::ordered_json(nullptr)}};
 }
 
 nlohmann::ordered_json PolicyToJson(const PolicyReport& policy) {

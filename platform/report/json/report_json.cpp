@@ -1,3 +1,4 @@
+#include "platform/report/json/warnings_json.h"
 #include "platform/report/json/logo_json.h"
 #include "platform/report/json/report_json.h"
 
@@ -28,6 +29,7 @@ using JsonPrinter = void (*)(const BootReport& report, json& out);
 
 // The order of the keys, which readers of saved reports may rely on.
 constexpr std::array<SectionPrinter<JsonPrinter>, ReportSections.size()> JsonSections = {{
+    {ReportSectionId::Warnings, [](const BootReport& report, json& out) { out["warnings"] = WarningsToJson(report.warnings); }},
     {ReportSectionId::BootErrors, [](const BootReport& report, json& out) { out["bootErrors"] = report.bootErrors; }},
     {ReportSectionId::PostCodes, [](const BootReport& report, json& out) { out["postCodes"] = report.postCodes; }},
     {ReportSectionId::DebugOutput, [](const BootReport& report, json& out) { out["debug"] = report.debugLines; }},

@@ -23,6 +23,8 @@
 #include "platform/report/model/pci_interrupt_report.h"
 #include "platform/report/model/policy_report.h"
 #include "platform/report/model/security_report.h"
+#include "platform/report/model/code_reference.h"
+#include "platform/report/model/report_warnings.h"
 
 namespace platform {
 
@@ -32,6 +34,7 @@ struct HobReport {
   std::optional<EFI_GUID> guid;   // GUID-extension HOBs
   std::string name;               // known name of the GUID, or empty
   std::vector<uint8_t> data;      // bytes after the GUID-HOB header (after the 8-byte header otherwise)
+  std::vector<CodeReference> codeReferences;  // dwords of data that hold a module function
 };
 
 struct PpiReport {
@@ -69,6 +72,8 @@ struct HookReport {
 };
 
 struct BootReport {
+  // Records of the boot that a capacity cut short; what the report states never comes from them.
+  std::vector<ReportWarning> warnings;
   // Stand-ins of other modules that could not do their part (an install or HOB that failed), as
   // "NAME not installed: STATUS (what the boot lacks)"; the boot went on without them.
   std::vector<std::string> bootErrors;

@@ -167,11 +167,8 @@ std::vector<CacheMapRange> DecodeCacheMap(const MtrrRegisterState& registers) {
 }
 
 std::vector<CacheMapRange> CaptureCacheMap(const Machine& machine) {
-  const auto& entries = machine.Log().Entries();
-  const bool wrote = std::any_of(entries.begin(), entries.end(), [](const AccessRecord& access) {
-    return access.kind == AccessKind::Msr && access.direction == AccessDirection::Write &&
-           IsMtrrMsr(static_cast<uint32_t>(access.address));
-  });
+  const auto& writes = machine.Msrs().Writes();
+  const bool wrote = std::any_of(writes.begin(), writes.end(), [](const MsrWrite& write) { return IsMtrrMsr(write.index); });
   return wrote ? DecodeCacheMap(ReadMtrrRegisters(machine)) : std::vector<CacheMapRange>{};
 }
 

@@ -81,8 +81,10 @@ std::string EcServiceToText(const EcServiceReport& report) {
     Line(out, "  (no EcServiceBlock in the post-memory table)");
     return out;
   }
-  Line(out, "  service routine   0x{:08X}{}", report.service,
-       report.serviceName.empty() ? "" : fmt::format(" ({})", report.serviceName));
+  if (report.serviceCode)
+    Line(out, "  service routine   {}", CodeReferenceText(*report.serviceCode));
+  else
+    Line(out, "  service routine   0x{:08X}", report.service);
   Line(out, "  markers           0x{:02X} 0x{:02X}, reserved 0x{:08X}", report.markerA, report.markerB, report.reserved);
   Line(out, "  table word 0x84   0x{:08X}", report.hashedWord);
   Line(out, "  table value 0x2F0 0x{:016X}", report.hashedValue);

@@ -9,6 +9,7 @@
 
 #include "platform/firmware/silicon_code.h"
 #include "platform/report/model/policy_report.h"
+#include "platform/report/model/code_reference.h"
 
 namespace platform {
 
@@ -24,8 +25,8 @@ struct EcServiceReport {
   uint32_t hashedWord = 0;
   std::vector<uint8_t> digest;
   uint64_t hashedValue = 0;
-  uint32_t service = 0;
-  std::string serviceName;  // the module's symbol at that address, empty when none
+  uint32_t service = 0;  // as the report's bytes hold it: a module function's image offset
+  std::optional<CodeReference> serviceCode;  // the module function the field names, if any
   uint32_t reserved = 0;
   uint8_t markerA = 0, markerB = 0;
   std::optional<uint32_t> tableLength;  // L, when the HOB holds its length word

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "module/pi/efi_types.h"
 #include "module/pi/policy_table.h"
+#include "platform/report/model/code_reference.h"
 
 namespace platform {
 
@@ -16,6 +18,7 @@ struct PolicyBlockReport {
   std::string name;
   EFI_GUID guid{};
   std::vector<uint8_t> bytes;  // the whole block at the end of the boot; its size is bytes.size()
+  std::vector<CodeReference> codeReferences;  // dwords of bytes that hold a module function
 };
 
 // A byte range of a Setup variable that a mapping row reads into a policy field: what the row
@@ -40,6 +43,8 @@ struct PolicyChangeReport {
   // The Setup bytes whose mapping rows write into this field; empty where no row does (a board
   // step, a PCD or hardware value set it).
   std::vector<PolicySourceReport> sources;
+  // The module function the field holds after the boot (after is then its image offset).
+  std::optional<CodeReference> code;
 };
 
 struct PolicyReport {

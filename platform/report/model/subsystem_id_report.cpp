@@ -1,9 +1,6 @@
 #include "platform/report/model/subsystem_id_report.h"
 
-#include <map>
-
 #include "platform/machine/machine.h"
-#include "platform/machine/pci_ecam_window.h"
 #include "platform/report/text/report_format.h"
 
 namespace platform {
@@ -29,21 +26,14 @@ uint16_t SubsystemRegister(const PciFunction& f) {
 }  // namespace
 
 std::vector<SubsystemIdReport> CaptureSubsystemIds(const Machine& machine) {
-  // Dword writes through the window, by window offset.
-  std::map<uint64_t, uint32_t> writes;
-  for (const AccessRecord& r : machine.Log().Entries())
-    if (r.kind == AccessKind::Memory && r.direction == AccessDirection::Write && r.width == AccessWidth::Dword &&
-        r.address >= PciEcamWindow::Base && r.address - PciEcamWindow::Base < PciEcamWindow::Size)
-      ++writes[r.address - PciEcamWindow::Base];
-
   std::vector<SubsystemIdReport> report;
   for (const auto& [location, function] : machine.Pci().Functions()) {
     if (function->Visibility() != PciVisibility::Visible) continue;
     const uint16_t offset = SubsystemRegister(*function);
-    const auto written = writes.find(location.WindowOffset() + offset);
-    if (written == writes.end()) continue;
+    const uint32_t writes = function->WindowDwordWrites(offset);
+    if (writes == 0) continue;
     report.push_back({fmt::format("{}:{}.{}", location.bus.value, location.device.value, location.function.value),
-                      function->Name(), offset, function->Peek(offset, AccessWidth::Dword), written->second});
+                      function->Name(), offset, function->Peek(offset, AccessWidth::Dword), writes});
   }
   return report;
 }

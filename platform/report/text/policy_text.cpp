@@ -46,9 +46,9 @@ std::string PolicyToText(const PolicyReport& policy) {
   for (const PolicyChangeReport& change : policy.changes) {
     if (previous == nullptr || previous->table != change.table || previous->block != change.block)
       fmt::format_to(std::back_inserter(out), "  {} ({})\n", change.block, TableName(change.table));
-    fmt::format_to(std::back_inserter(out), "    {}{}\n",
+    fmt::format_to(std::back_inserter(out), "    {}{}{}\n",
                    PolicyFieldText(change.offset, change.width, change.before, change.after),
-                   PolicySourcesText(change.sources));
+                   change.code ? " " + CodeReferenceText(*change.code) : "", PolicySourcesText(change.sources));
     previous = &change;
   }
   return out;

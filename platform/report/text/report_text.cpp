@@ -18,6 +18,7 @@
 #include "platform/report/text/report_format.h"
 #include "platform/report/text/report_item_text.h"
 #include "platform/report/text/security_text.h"
+#include "platform/report/text/warnings_text.h"
 #include "platform/report/model/report_sections.h"
 
 namespace platform {
@@ -28,6 +29,8 @@ using TextPrinter = void (*)(const BootReport& report, std::string& out);
 // The report's order: a boot that lacked a stand-in explains every section below it, so its errors
 // come first; what the boot left open matters before the detail, so security follows the statuses.
 constexpr std::array<SectionPrinter<TextPrinter>, ReportSections.size()> TextSections = {{
+    {ReportSectionId::Warnings,
+     [](const BootReport& report, std::string& out) { out += WarningsToText(report.warnings); }},
     {ReportSectionId::BootErrors,
      [](const BootReport& report, std::string& out) {
        if (report.bootErrors.empty()) return;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board_policy_fixture.h"
+#include "module/board_policy/board_blocks.h"
 #include "module/board_policy/board_policy_update.h"
 #include "module/board_policy/board_policy_steps.h"
 #include "module/board_policy/board_variables.h"
@@ -174,6 +175,33 @@ TEST(BoardPolicy, BoardModulesClearTheRootPortBytesOnlyWhenBothAgree) {
   RunBoardStep(platform);
   EXPECT_EQ(platform.Field(PchRootPortBlockGuid, 0x3F, 1), 0x77u);
 }
+
+// ---- Blocks shorter than the board's rows ----
+
+// The silicon code may make a block shorter than the catalogue says: the fixed rows that fit its
+// recorded size are written, those past it are refused, and the bytes past it keep theirs.
+TEST(BoardPolicy, RowsPastABlocksRecordedSizeAreRefused) {
+  PolicyPlatform platform;
+  constexpr uint16_t Bytes[] = {0x1C, 0x24, 0x2C, 0x34, 0x40, 0x4C, 0x58, 0x64, 0x70, 0x94, 0xB0, 0xCC};
+  for (const uint16_t at : Bytes) platform.PresetByte(PchPadSelectBlockGuid, at, 0x77);
+  WriteU16(platform.BlockAddress(PchPadSelectBlockGuid) + 2, 0x4D);  // ends just after byte 0x4C
+  RunBoardStep(platform);
+  for (const uint16_t at : Bytes) {
+    const uint32_t expected = at >= 0x4D ? 0x77 : at >= 0x34 ? 1 : 0;
+    EXPECT_EQ(platform.Field(PchPadSelectBlockGuid, at, 1), expected) << std::hex << at;
+  }
+}
+
+// The compile-time check every board row table passes.
+static_assert(BoardFieldRowsFit({SetByte(PchPadSelectBlockId, 0xCF, 1)}));
+static_assert(!BoardFieldRowsFit({SetByte(PchPadSelectBlockId, 0xD0, 1)}), "past the catalogue's 0xD0 bytes");
+static_assert(!BoardFieldRowsFit({SetWord(PchPadSelectBlockId, 0xCF, 1)}), "a word across the end");
+static_assert(!BoardFieldRowsFit({Repeated(SetByte(PchRootPortBlockId, 0x3F, 0), 30, 44)}), "the last repeat past");
+static_assert(!BoardFieldRowsFit({SetDword(PchPadSelectBlockId, 0x18, 0)}), "inside the header");
+static_assert(!BoardFieldRowsFit({SetByte(PreMemHdaBlockId, 0x20, 0)}), "the board writes only post-memory blocks");
+static_assert(!BoardFieldRowsFit({{PchPadSelectBlockId, 1, 1, 0x20, 0, 0x1FF, 0}}), "a mask wider than the byte");
+static_assert(!BoardFieldRowsFit({{PchPadSelectBlockId, 3, 1, 0x20, 0, 0xFF, 0}}), "no 3-byte values");
+static_assert(KeepAndSet(PchGeneralBlockId, 0x20, 0xFFF4413F, 0x00044130).Mask == 0x000FFFF0);
 
 // ---- eMMC ----
 

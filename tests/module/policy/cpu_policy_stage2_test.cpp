@@ -71,6 +71,18 @@ TEST(CpuPolicyStage2, FailedReservationLeavesZeros) {
   EXPECT_EQ(platform.Field(CpuPerThreadMemoryBlockGuid, 0x28, 4), 0u);
 }
 
+// A block that records too small a size for both fields gets neither, and no memory is reserved
+// that nobody would be told about.
+TEST(CpuPolicyStage2, BlockTooShortForTheRegionReservesNothing) {
+  PolicyPlatform platform;
+  platform.SetByte(PolicyVariable::Cpu, 0xEF, 2);
+  platform.SetMsr(0x35, 4);
+  WriteU16(platform.BlockAddress(CpuPerThreadMemoryBlockGuid) + 2, 0x2A);  // ends inside the size field at 0x28
+  EXPECT_EQ(platform.Run([] { return UpdateCpuPolicyStage2(); }), EFI_SUCCESS);
+  EXPECT_EQ(platform.Field(CpuPerThreadMemoryBlockGuid, 0x20, 4), 0u) << "as the rows cleared it";
+  EXPECT_TRUE(platform.Core().Records().pageAllocations.empty());
+}
+
 TEST(CpuPolicyStage2, SetsDynamicSetting218FromCpuED) {
   PolicyPlatform platform;
   platform.SetByte(PolicyVariable::Cpu, 0xED, 0x5A);

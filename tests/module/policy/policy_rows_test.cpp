@@ -254,13 +254,28 @@ static_assert(!PolicyRowsWellFormed(ContextTooFar, VariableMask(PolicyVariable::
 static_assert(!PolicyRowsWellFormed(BlockOutsideCatalogue, VariableMask(PolicyVariable::Cpu)));
 static_assert(PolicyRowEnd(RepeatPastTheBuffer[0]) == 0x23);
 // Eight 44-byte entries reading Setup arrays of 24 bytes: the last entry must stay in the buffer.
-constexpr PolicyRow EntryRows[] = {{TestBlock, AtByte(0x3F, 0x2C), Cpu(CpuSetupSize - 8, 1)}};
-constexpr PolicyRow RepeatedEntryRows[] = {{TestBlock, AtByte(0x3F, 0x2C), Cpu(0, 1), {}, Times(2)}};
+// Entries of this size live in the root-port block, the only block large enough for eight.
+constexpr PolicyRow EntryRows[] = {{PchRootPortBlockId, AtByte(0x3F, 0x2C), Cpu(CpuSetupSize - 8, 1)}};
+constexpr PolicyRow RepeatedEntryRows[] = {{PchRootPortBlockId, AtByte(0x3F, 0x2C), Cpu(0, 1), {}, Times(2)}};
 static_assert(PolicyRowsWellFormedForEach(EntryRows, 8, VariableMask(PolicyVariable::Cpu)));
 static_assert(!PolicyRowsWellFormedForEach(EntryRows, 9, VariableMask(PolicyVariable::Cpu)));
 static_assert(!PolicyRowsWellFormedForEach(RepeatedEntryRows, 8, VariableMask(PolicyVariable::Cpu)),
               "a row of an entry group repeats through the group, not on its own");
 static_assert(PolicyRowEnd(EntryRows[0], 8) == 0x3F + 7 * 0x2C + 1);
 static_assert(PolicyRowEnd(GoodRows[0], 4) == 0x22, "a word row without stride ends where it starts + 2");
+
+// A field outside its block as the catalogue sizes it fails the build too: past the end, at any
+// repeat index or entry, and inside the header that chains the table.
+constexpr UINTN TestBlockSize = CatalogueEntry(TestBlock).Size;
+constexpr PolicyRow LastDword[] = {{TestBlock, AtDword(TestBlockSize - 4), Constant(1)}};
+constexpr PolicyRow PastTheBlock[] = {{TestBlock, AtDword(TestBlockSize - 3), Constant(1)}};
+constexpr PolicyRow RepeatPastTheBlock[] = {{TestBlock, AtByte(TestBlockSize - 2, 1), Constant(1), {}, Times(3)}};
+constexpr PolicyRow IntoTheHeader[] = {{TestBlock, AtWord(0x1A), Constant(1)}};
+constexpr PolicyRow EntriesPastTheBlock[] = {{TestBlock, AtByte(0x3F, 0x2C), Constant(1)}};
+static_assert(PolicyRowsWellFormed(LastDword, 0));
+static_assert(!PolicyRowsWellFormed(PastTheBlock, 0));
+static_assert(!PolicyRowsWellFormed(RepeatPastTheBlock, 0));
+static_assert(!PolicyRowsWellFormed(IntoTheHeader, 0));
+static_assert(!PolicyRowsWellFormedForEach(EntriesPastTheBlock, 2, 0));
 
 }  // namespace

@@ -118,6 +118,14 @@ TEST(UpdateTraceHubBuffer, ReservesAnAlignedBufferOfTheSizeTheSetupAsksFor) {
   }
 }
 
+// A SiOptionBlock whose recorded size ends inside the field keeps its bytes.
+TEST(UpdateTraceHubBuffer, BlockTooShortForTheFieldIsLeftAlone) {
+  TraceBufferPlatform platform(BoardWithHub0Buffer(1), 0x04000000);
+  WriteU16(platform.Field() - SiOptionTraceBufferOffset + 2, static_cast<uint16_t>(SiOptionTraceBufferOffset + 3));
+  EXPECT_EQ(platform.Run(), EFI_SUCCESS);
+  EXPECT_EQ(platform.Address(), Untouched);
+}
+
 TEST(UpdateTraceHubBuffer, HubOneSizesFromPchSetup) {
   platform::BoardDescription board = platform::DefaultBoard();
   SetByte(board, "SiSetup", 0x01, 1);

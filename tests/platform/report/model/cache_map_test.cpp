@@ -114,13 +114,14 @@ TEST(CacheMap, IsReadFromTheMachineAndOnlyWhenTheBootWroteAnMtrr) {
   machine.SetMsr(0x205, 0x800);
 
   EXPECT_TRUE(platform::CaptureCacheMap(machine).empty());
+  machine.WriteMsr(0x1A0, 0);  // not an MTRR
+  EXPECT_TRUE(platform::CaptureCacheMap(machine).empty());
+  // The processor's own record of writes decides, not the access log, which may have no room.
+  machine.Log().SetCapacity(0);
   machine.WriteMsr(0x259, 0);  // a guest write of a fixed range
   EXPECT_EQ(platform::CaptureCacheMap(machine),
             (std::vector<CacheMapRange>{{0, 0x80000000, WB}, {0x80000000, 0x100000000, UC},
                                         {0x100000000, uint64_t{1} << 39, WB}}));
-  machine.Log().Clear();
-  machine.WriteMsr(0x1A0, 0);  // not an MTRR
-  EXPECT_TRUE(platform::CaptureCacheMap(machine).empty());
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+// Code references in JSON: {"offset": "0x114", "symbol": "LzmaSectionDecode", "imageOffset":
+// "0x8A90"}, imageOffset null in a build without the module image.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "platform/report/model/code_reference.h"
+
+namespace platform {
+
+nlohmann::ordered_json CodeReferenceToJson(const CodeReference& reference);
+nlohmann::ordered_json CodeReferencesToJson(const std::vector<CodeReference>& references);
+
+}  // namespace platform
