@@ -43,7 +43,8 @@ void DiffPolicyHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections) 
     html.Open("table", {{"class", "diff policy-block"}});
     TableHeading(html, {"offset", "width", "base boot (before)", "other boot (after)", "set by"});
     for (const BlockFieldDifference& field : block.fields) {
-      const std::string sources = PolicySourceList(field.sources);
+      const std::string note = BoardStepNote(field.boardStep);
+      const std::string sources = PolicySourceList(field.sources) + (note.empty() ? "" : "; " + note);
       html.Open("tr", {{"class", "changed"}});
       html.Element("td", fmt::format("0x{:02X}", field.offset), {{"class", "num"}}).Element("td", WidthName(field.width));
       html.Open("td", {{"class", "num side-before"}}).Raw(FieldValue(field.before, field.width)).Close("td");

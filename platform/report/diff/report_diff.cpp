@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/report/model/board_step_writes.h"
 #include "platform/report/model/policy_fields.h"
 #include "platform/report/model/policy_sources.h"
 #include "platform/report/text/warnings_text.h"
@@ -196,10 +197,13 @@ void DiffTable(PolicyStage stage, const std::vector<PolicyBlockReport>& before,
     ClearSharedCodeReferences(compared, block.codeReferences, otherCompared, other->codeReferences);
     PolicyBlockDifference difference{stage, block.name, block.guid, DiffChange::Changed, block.bytes.size(),
                                      other->bytes.size(), {}};
-    for (const PolicyField& field : ChangedFields(compared, otherCompared, BlockFieldLayout(block.guid)))
-      difference.fields.push_back({field.offset, field.width, FieldValue(block.bytes, field.offset, field.width),
+    for (const PolicyField& field : ChangedFields(compared, otherCompared, BlockFieldLayout(block.guid))) {
+      BlockFieldDifference changed{field.offset, field.width, FieldValue(block.bytes, field.offset, field.width),
                                    FieldValue(other->bytes, field.offset, field.width),
-                                   PolicyFieldSources(stage, block.guid, field.offset, field.width)});
+                                   PolicyFieldSources(stage, block.guid, field.offset, field.width)};
+      if (!changed.sources.empty()) changed.boardStep = BoardStepOverwriteOf(stage, block.guid, field.offset, field.width);
+      difference.fields.push_back(std::move(changed));
+    }
     if (!difference.fields.empty() || difference.sizeBefore != difference.sizeAfter) out.push_back(std::move(difference));
   }
   for (size_t i = 0; i < after.size(); ++i)

@@ -59,6 +59,7 @@ struct BlockFieldDifference {
   uint32_t before = 0;
   uint32_t after = 0;
   std::vector<PolicySourceReport> sources;  // as PolicyChangeReport::sources
+  BoardStepOverwrite boardStep = BoardStepOverwrite::None;  // as PolicyChangeReport::boardStep
 };
 
 struct PolicyBlockDifference {

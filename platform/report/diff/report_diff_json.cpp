@@ -99,12 +99,15 @@ json BlocksToJson(const std::vector<PolicyBlockDifference>& blocks) {
       entry["size"] = {{"before", block.change == DiffChange::Added ? json(nullptr) : json(block.sizeBefore)},
                        {"after", block.change == DiffChange::Removed ? json(nullptr) : json(block.sizeAfter)}};
     json fields = json::array();
-    for (const BlockFieldDifference& field : block.fields)
-      fields.push_back({{"offset", Hex(field.offset)},
-                        {"width", field.width},
-                        {"before", Hex(field.before)},
-                        {"after", Hex(field.after)},
-                        {"sources", PolicySourcesToJson(field.sources)}});
+    for (const BlockFieldDifference& field : block.fields) {
+      json entry{{"offset", Hex(field.offset)},
+                 {"width", field.width},
+                 {"before", Hex(field.before)},
+                 {"after", Hex(field.after)},
+                 {"sources", PolicySourcesToJson(field.sources)}};
+      if (const char* key = BoardStepKey(field.boardStep)) entry["boardStep"] = key;
+      fields.push_back(entry);
+    }
     entry["fields"] = fields;
     out.push_back(entry);
   }

@@ -5,8 +5,9 @@
 //   "summary":       {"statusesChanged", "securityVerdictsChanged", "changes"} (diff_summary_json.h)
 //   "policy":        array of {"table", "block", "guid", "change", "fields": [{"offset", "width",
 //                    "before", "after", "sources"}]}, plus "size": {"before", "after"} when the
-//                    block's size differs or one boot lacks it (null for that side); "sources" as
-//                    the boot report's changes give them (policy_json.h)
+//                    block's size differs or one boot lacks it (null for that side); "sources" and,
+//                    where the board step writes the field again, "boardStep", as the boot
+//                    report's changes give them (policy_json.h)
 //   "status", "hobs", "ppis", "notifications", "pcdWrites", "msrWrites", "postCodes", "debug",
 //   "guestErrors":   arrays of {"change": "removed"|"added"|"changed", "before", "after"}, where
 //                    before and after are written as the boot report writes one entry of that list

@@ -105,9 +105,9 @@ void PolicySection(std::string& out, const std::vector<PolicyBlockDifference>& b
     for (const BlockFieldDifference& field : block.fields) {
       const std::string text = PolicyFieldText(field.offset, field.width, field.before, field.after);
       if (field.width <= 2)
-        Line(out, "    {}  ({} -> {}){}", text, field.before, field.after, PolicySourcesText(field.sources));
+        Line(out, "    {}  ({} -> {}){}", text, field.before, field.after, PolicySourcesText(field.sources, field.boardStep));
       else
-        Line(out, "    {}{}", text, PolicySourcesText(field.sources));
+        Line(out, "    {}{}", text, PolicySourcesText(field.sources, field.boardStep));
     }
   }
 }

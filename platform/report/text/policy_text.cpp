@@ -30,9 +30,19 @@ std::string PolicySourceList(const std::vector<PolicySourceReport>& sources) {
   return out;
 }
 
-std::string PolicySourcesText(const std::vector<PolicySourceReport>& sources) {
+std::string BoardStepNote(BoardStepOverwrite overwrite) {
+  switch (overwrite) {
+    case BoardStepOverwrite::None: return {};
+    case BoardStepOverwrite::Some: return "some bits overwritten by the board step";
+    case BoardStepOverwrite::All: return "overwritten by the board step";
+  }
+  return {};
+}
+
+std::string PolicySourcesText(const std::vector<PolicySourceReport>& sources, BoardStepOverwrite overwrite) {
   if (sources.empty()) return {};
-  return "  (from " + PolicySourceList(sources) + ")";
+  const std::string note = BoardStepNote(overwrite);
+  return "  (from " + PolicySourceList(sources) + (note.empty() ? "" : "; " + note) + ")";
 }
 
 std::string PolicyToText(const PolicyReport& policy) {
@@ -48,7 +58,7 @@ std::string PolicyToText(const PolicyReport& policy) {
       fmt::format_to(std::back_inserter(out), "  {} ({})\n", change.block, TableName(change.table));
     fmt::format_to(std::back_inserter(out), "    {}{}{}\n",
                    PolicyFieldText(change.offset, change.width, change.before, change.after),
-                   change.code ? " " + CodeReferenceText(*change.code) : "", PolicySourcesText(change.sources));
+                   change.code ? " " + CodeReferenceText(*change.code) : "", PolicySourcesText(change.sources, change.boardStep));
     previous = &change;
   }
   return out;
