@@ -89,6 +89,49 @@ TEST(DiffCommand, BoardPowerWordWinsOverSetup) {
   }
 }
 
+// Beside the sources of a field that the board step writes again after their rows: the boot
+// report's changes and the diff, in text, JSON and the page.
+TEST(DiffCommand, FieldsTheBoardStepWritesAgainSaySoBesideTheirSources) {
+  const struct {
+    std::string set;
+    std::string block;
+    std::string offset;
+    std::string key;  // JSON
+    std::string text;
+  } cases[] = {
+      {"Pch[0x48]=3", "PchSeriesPortBlock", "0x24", "overwritten", "(from PchSetup[0x48]; overwritten by the board step)"},
+      {"Pch[0x04]=0xFF", "PchGeneralBlock", "0x20", "bits-overwritten",
+       "(from PchSetup[0x04]; some bits overwritten by the board step)"},
+  };
+  for (const auto& c : cases) {
+    const json fields = BlockFields(DiffJson({"--set", c.set}), c.block);
+    ASSERT_EQ(fields.size(), 1u) << c.set << fields.dump(2);
+    EXPECT_EQ(fields[0]["offset"], c.offset);
+    EXPECT_EQ(fields[0]["boardStep"], c.key);
+    EXPECT_NE(Peisim({"diff", "--set", c.set}).out.find(c.text + "\n"), std::string::npos) << c.set;
+    const std::string page = Peisim({"diff", "--set", c.set, "--format", "html"}).out;
+    EXPECT_NE(page.find(c.text.substr(6, c.text.size() - 7) + "</td>"), std::string::npos) << c.set;
+  }
+  // A field no row's byte of which the step writes has no such key.
+  EXPECT_FALSE(BlockFields(DiffJson({"--set", "Cpu.d[0x32]=40000"}), "CpuPowerLimitBlock")[0].contains("boardStep"));
+
+  const PeisimRun boot = Peisim({"boot", "--format", "json"});
+  ASSERT_EQ(boot.status, 0) << boot.err;
+  bool found = false;
+  const json report = json::parse(boot.out);
+  for (const json& change : report["changes"])
+    if (change["block"] == "CpuPowerMgmtBlock" && change["offset"] == "0x2C") {
+      found = true;
+      EXPECT_EQ(change["boardStep"], "overwritten");
+    }
+  EXPECT_TRUE(found);
+  EXPECT_NE(Peisim({"boot"}).out.find("dword 0x2C  0xC5C5C5C5 -> 0x00A00050  (from CpuSetup.d[0x17], CpuSetup[0x1B], "
+                                      "CpuSetup.d[0x1E]; overwritten by the board step)\n"),
+            std::string::npos);
+  EXPECT_NE(Peisim({"boot", "--format", "html"}).out.find("CpuSetup.d[0x1E]; overwritten by the board step</td>"),
+            std::string::npos);
+}
+
 TEST(DiffCommand, CacheMapOfAResumeBootIsReportedAsGone) {
   // An S3 resume leaves the processor's MTRRs as they were: no cache map is written.
   const json diff = DiffJson({"--set", "boot-mode=0x11"});

@@ -29,7 +29,11 @@ TEST(VariablesCommand, AnExportedDirectoryBootsTheBoardItCameFromAndAnEditShowsI
   const PeisimRun same = Peisim({"diff", "--set", "Setup[0x2E]=2", "--variables", dir.string()});
   ASSERT_EQ(same.status, 0) << same.err;
   const PeisimRun unchanged = Peisim({"diff", "--set", "Setup[0x2E]=2", "--set", "Setup[0x2E]=2"});
-  EXPECT_EQ(same.out, unchanged.out);
+  // Alike past the inputs each names.
+  EXPECT_EQ(same.out.substr(same.out.find("\n\n")), unchanged.out.substr(unchanged.out.find("\n\n")));
+  EXPECT_NE(same.out.find("other boot: default board, --variables " + dir.string() + ", --set Setup[0x2E]=2\n"),
+            std::string::npos)
+      << same.out;
 
   // One byte edited in the file: the crash-log request of Setup byte 0x6FA.
   {
