@@ -276,7 +276,7 @@ static_assert(NamesEverySectionOnce(DiffTextSections), "the text comparison show
 std::string ReportDiffToText(const ReportDiff& diff) {
   std::string out;
   DiffInputsText(diff.inputs, out);
-  if (diff.Empty()) return out + "No differences: both boots left the same report.\n";
+  if (diff.Empty()) return out + (out.empty() ? "" : "\n") + "No differences: both boots left the same report.\n";
   DiffSummaryText(diff, out);
   Line(out, "\n- only in the base boot, + only in the other boot, ~ in both but changed");
   for (const SectionPrinter<DiffTextPrinter>& section : DiffTextSections)
