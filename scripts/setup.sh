@@ -10,6 +10,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   xz-utils
   python3 uefitool-cli imagemagick libpng-dev:i386
+  python3-jsonschema  # Debian's /usr/bin/python3 validates the JSON reports against docs/*.schema.json
   chromium  # loads the report pages in the browser test
 )
 # --clang: what the clang builds (./dev fuzz, ./dev ubsan clang) need besides the multilib

@@ -42,12 +42,30 @@ struct BoardSection {
   bool largeHeader = false;
 };
 
+// A file whose sections the volume build carries compressed: all of them, in file order, as the
+// decoded stream of one LZMA GUID-defined section, the file's only section (what a firmware build
+// makes of a file it is told to compress). The damage makes a section that must fail to open, so
+// that a boot reaches the failure paths of whoever opens it.
+enum class LzmaDamage : uint8_t {
+  None,
+  Corrupt,      // the stream's first byte, which a range decoder requires to be zero, is not
+  Truncated,    // the stream ends halfway, before the stated size is reached
+  UnknownSize,  // the uncompressed size reads all ones: not stored
+  OtherGuid,    // under a GUID no handler is registered for (the PI CRC32 section's)
+};
+struct LzmaCarriage {
+  bool largeHeader = false;  // EFI_GUID_DEFINED_SECTION2, size bytes FF FF FF
+  LzmaDamage damage = LzmaDamage::None;
+  bool operator==(const LzmaCarriage&) const = default;
+};
+
 struct BoardFile {
   EFI_GUID name{};
   uint8_t type = EFI_FV_FILETYPE_FREEFORM;
   std::vector<BoardSection> sections;  // in file order
   // A file without sections (a raw file such as the microcode file): its bytes after the header.
   std::vector<uint8_t> rawBody{};
+  std::optional<LzmaCarriage> lzma{};  // the sections compressed into one, when the volume is built
 };
 
 // A firmware volume of the flash: its files in volume order, its size in bytes (a whole number

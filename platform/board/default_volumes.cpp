@@ -4,7 +4,6 @@
 
 #include "module/pi/guids.h"
 #include "platform/board/default_logo.h"
-#include "platform/board/default_logo.h"
 #include "platform/board/module_image.h"
 
 namespace platform {
@@ -63,10 +62,13 @@ void StoreDefaultVolumes(BoardDescription& board) {
   volume.size = DefaultVolumeSize;
   volume.flashAddress = DefaultVolumeFlashAddress;
   volume.files.push_back(std::move(module));
-  // The graphics policy reads both from the module's own volume, each from one raw section.
+  // The graphics policy reads both from the module's own volume, each from one raw section. The
+  // logo, the board's largest file after the module, is stored compressed, as a build compresses
+  // its images: the core opens it with the module's LZMA handlers when the graphics policy asks.
   volume.files.push_back({DefaultGraphicsDataFileGuid, EFI_FV_FILETYPE_FREEFORM,
                           {{EFI_SECTION_RAW, {}, 0, DefaultGraphicsData()}}});
-  volume.files.push_back({LogoBmpFileGuid, EFI_FV_FILETYPE_FREEFORM, {{EFI_SECTION_RAW, {}, 0, DefaultLogoBmp()}}});
+  volume.files.push_back(
+      {LogoBmpFileGuid, EFI_FV_FILETYPE_FREEFORM, {{EFI_SECTION_RAW, {}, 0, DefaultLogoBmp()}}, {}, LzmaCarriage{}});
   board.volumes = {std::move(volume)};
   board.moduleVolume = 0;
 }

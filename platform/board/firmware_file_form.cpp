@@ -35,6 +35,8 @@ std::optional<std::string> PlaceFile(BoardDescription& board, const EFI_GUID& na
   BoardFile file{name, EFI_FV_FILETYPE_FREEFORM, {{EFI_SECTION_RAW, {}, 0, {bytes.begin(), bytes.end()}}}};
   const auto existing = std::find_if(files.begin(), files.end(), same);
   if (existing != files.end()) {
+    // Only the content changes: a file the board stores compressed stays so.
+    file.lzma = existing->lzma;
     *existing = std::move(file);
   } else {
     files.push_back(std::move(file));

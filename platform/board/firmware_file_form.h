@@ -5,7 +5,8 @@
 //   graphics-data=PATH   the file at PATH becomes the graphics data file, under the name that
 //                        setting 278 gives the default board
 //   graphics-data=none   the volume holds no graphics data file
-// Each is one FREEFORM file with one raw section.
+// Each is one FREEFORM file with one raw section; a file that replaces one the board stores
+// compressed (file-lzma:) is stored compressed the same way.
 #pragma once
 
 #include <optional>

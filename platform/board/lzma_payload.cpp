@@ -4,6 +4,7 @@
 #include <lzma.h>
 
 #include <algorithm>
+#include <bit>
 
 #include "module/pi/extract_handler_registry.h"
 #include "module/pi/firmware_volume.h"
@@ -16,6 +17,11 @@ namespace {
 
 // The xz tools' default effort: the payload only has to decode, not be the smallest possible.
 constexpr uint32_t EncoderPreset = 6;
+// The smallest dictionary liblzma's encoder takes.
+constexpr uint32_t MinimumDictionary = 0x1000;
+// EFI_CRC32_GUIDED_SECTION_EXTRACTION_GUID of the PI specification: a section kind that needs
+// processing and that nothing on this board registers a handler for.
+constexpr EFI_GUID UnhandledSectionGuid = MakeGuid("FC1BCDB0-7D31-49AA-936A-A4600D9DD083");
 
 }  // namespace
 
@@ -62,6 +68,41 @@ BoardSection LzmaCompressedSection(std::span<const uint8_t> data, bool largeHead
   section.guidedAttributes = EFI_GUIDED_SECTION_PROCESSING_REQUIRED;
   section.bytes = EncodeLzmaPayload(stream, properties);
   section.largeHeader = largeHeader;
+  return section;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+LzmaProperties LzmaPropertiesFor(size_t dataSize) {
+  LzmaProperties properties;
+  const uint32_t size = dataSize > properties.dictionary ? properties.dictionary : static_cast<uint32_t>(dataSize);
+  properties.dictionary = std::clamp(std::bit_ceil(size), MinimumDictionary, properties.dictionary);
+  return properties;
+}
+
+BoardSection LzmaCarryingSection(std::span<const uint8_t> sections, const LzmaCarriage& carriage) {
+  BoardSection section;
+  section.type = EFI_SECTION_GUID_DEFINED;
+  section.definitionGuid = carriage.damage == LzmaDamage::OtherGuid ? UnhandledSectionGuid : LzmaSectionGuid;
+  section.guidedAttributes = EFI_GUIDED_SECTION_PROCESSING_REQUIRED;
+  section.largeHeader = carriage.largeHeader;
+  section.bytes = EncodeLzmaPayload(sections, LzmaPropertiesFor(sections.size()));
+  switch (carriage.damage) {
+    case LzmaDamage::Corrupt:
+      section.bytes[LzmaHeaderSize] = 0xFF;
+      break;
+    case LzmaDamage::Truncated:
+      section.bytes.resize(LzmaHeaderSize + (section.bytes.size() - LzmaHeaderSize) / 2);
+      break;
+    case LzmaDamage::UnknownSize:
+      PutLittleEndian(section.bytes, LzmaUncompressedSizeOffset, UINT64_MAX, 8);
+      break;
+    case LzmaDamage::None:
+    case LzmaDamage::OtherGuid:
+      break;
+  }
   return section;
 }
 

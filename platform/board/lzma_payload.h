@@ -33,4 +33,13 @@ std::vector<uint8_t> EncodeLzmaPayload(std::span<const uint8_t> data, const Lzma
 BoardSection LzmaCompressedSection(std::span<const uint8_t> data, bool largeHeader = false,
                                    const LzmaProperties& properties = {});
 
+// The encoder's settings for data of this size: the defaults with a dictionary no larger than the
+// data (a power of two, 4 KiB to 1 MiB), which decodes the same and spares the encoder a match
+// finder for a megabyte it never fills.
+LzmaProperties LzmaPropertiesFor(size_t dataSize);
+
+// The GUID-defined section that carries a file's section stream as carriage asks: compressed with
+// the settings for its size, in the header form asked for, damaged as asked.
+BoardSection LzmaCarryingSection(std::span<const uint8_t> sections, const LzmaCarriage& carriage);
+
 }  // namespace platform

@@ -90,7 +90,7 @@ constexpr KeyedSection KeyedSections[] = {
     {"recovery-range", "recovery-range:", ":=", false},
     {"pci-function", "pci-function:", "=", false}, {"pci-caps", "pci-caps:", "=", false},
     {"ssid-table", "ssid-table:", ":=", false}, {"ssid-table-end", "ssid-table-end:", ":=", false},
-    {"microcode", "microcode:", ":=", false},
+    {"microcode", "microcode:", ":=", false}, {"file-lzma", "file-lzma:", ":=", false},
 };
 
 constexpr std::string_view TopLevelKeys =
@@ -98,7 +98,7 @@ constexpr std::string_view TopLevelKeys =
     "mmio16, mmio32, pci, pad, ec-command, ec-fault, ec-calls, hashed-table, hashed-table-size, variables-dir, logo, "
     "graphics-data, root-port, root-port-functions, board-item, board-item-status, flash-region, flash-region-status, "
     "recovery-range, pci-function, pci-caps, ssid-table, ssid-table-end, microcode, microcode-volume, microcode-provider, "
-    "microcode-provider-status, policy-byte-hob";
+    "microcode-provider-status, policy-byte-hob, file-lzma";
 
 struct Change {
   std::string change;

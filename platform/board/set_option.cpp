@@ -11,6 +11,7 @@
 #include "platform/board/ec_setting_form.h"
 #include "platform/board/crash_log_form.h"
 #include "platform/board/device_form.h"
+#include "platform/board/file_lzma_form.h"
 #include "platform/board/firmware_file_form.h"
 #include "platform/board/form_number.h"
 #include "platform/board/input_error.h"
@@ -307,6 +308,10 @@ void ApplyMicrocodeForm(BoardDescription& board, std::string_view rest) {
   const Assignment parts = SplitAssignment(rest, "microcode:N.FIELD=V or microcode:N=none");
   ApplyMicrocodeUpdate(board, parts.target, parts.value);
 }
+void ApplyFileLzmaForm(BoardDescription& board, std::string_view rest) {
+  const Assignment parts = SplitAssignment(rest, "file-lzma:NAME=normal|large[,DAMAGE] or file-lzma:NAME=none");
+  if (auto problem = ApplyFileLzma(board, parts.target, parts.value)) Refuse(*problem);
+}
 
 void ApplyBootMode(BoardDescription& board, std::string_view value) {
   board.bootMode = static_cast<EFI_BOOT_MODE>(FormNumber(value, "boot mode", UINT32_MAX));
@@ -430,6 +435,7 @@ constexpr NamedForm PrefixedForms[] = {
     {"pci-function:", ApplyPciFunctionSetting}, {"pci-caps:", ApplyPciCapabilities},
     {"ssid-table:", ApplySsidTable}, {"ssid-table-end:", ApplySsidTableEnd},
     {"microcode:", ApplyMicrocodeForm},
+    {"file-lzma:", ApplyFileLzmaForm},
 };
 
 constexpr NamedForm SettingForms[] = {{"boot-mode", ApplyBootMode},

@@ -14,7 +14,7 @@ bool SameSection(const BoardSection& a, const BoardSection& b) {
 }
 
 bool SameFile(const BoardFile& a, const BoardFile& b) {
-  return SameGuid(a.name, b.name) && a.type == b.type && a.rawBody == b.rawBody &&
+  return SameGuid(a.name, b.name) && a.type == b.type && a.rawBody == b.rawBody && a.lzma == b.lzma &&
          std::equal(a.sections.begin(), a.sections.end(), b.sections.begin(), b.sections.end(), SameSection);
 }
 

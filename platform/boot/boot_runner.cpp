@@ -210,7 +210,7 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   }
 
   BootCapture capture{machine, chipset,      core,   pcds,       traceHandle, hookHost,
-                      silicon, flashRegions, module, bootErrors, &flashWindow, &board};
+                      silicon, flashRegions, module, bootErrors, &flashWindow, &board, &volumePpi.ExtractionCalls()};
   return CaptureReport(capture, options);
 }
 

@@ -97,7 +97,9 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
                                     capture.module.SymbolName(notification.callback)});
 
   for (const auto& write : capture.pcds.Writes())
-    if (!EFI_ERROR(write.status)) report.pcdWrites.push_back({write.token, write.value, write.tokenSpace});
+    if (!EFI_ERROR(write.status))
+      report.pcdWrites.push_back({write.token, write.value, write.tokenSpace,
+                                  static_cast<uint8_t>(write.access == PcdAccess::Set8 ? 1 : write.access == PcdAccess::Set32 ? 4 : 8)});
 
   for (const MsrWrite& write : capture.machine.Msrs().Writes()) report.msrWrites.push_back({write.index, write.value});
 
@@ -116,8 +118,10 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
       CaptureFlashProtection(report.policy, flashModule ? &capture.flashRegions.Regions() : nullptr);
   report.gpio = CaptureGpio(capture.chipset, report.hobs);
   report.rootPorts = CaptureRootPorts(capture.chipset, report.policy, capture.machine.NowNs());
+  static const std::vector<ExtractionCall> noCalls;
   report.extraction =
-      CaptureExtraction(report.hobs, [&](uintptr_t address) { return capture.module.SymbolName(address); });
+      CaptureExtraction(report.hobs, capture.extractionCalls != nullptr ? *capture.extractionCalls : noCalls,
+                        [&](uintptr_t address) { return capture.module.SymbolName(address); });
   // After the extraction's decode, which reads the handlers' addresses from these bytes.
   for (HobReport& hob : report.hobs) hob.codeReferences = NameCodeAddresses(hob.data, codeAt);
   std::optional<std::vector<uint8_t>> hashedTable;

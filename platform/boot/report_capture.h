@@ -3,6 +3,7 @@
 
 #include "platform/boot/boot_runner.h"
 #include "platform/machine/access_log.h"
+#include "platform/firmware/section_extraction.h"
 
 namespace platform {
 
@@ -29,6 +30,7 @@ struct BootCapture {
   const std::vector<std::string>& bootErrors;
   const FlashWindow* flash = nullptr;  // the flash the microcode patch is read from
   const BoardDescription* board = nullptr;  // the board booted: the values the security summary names
+  const std::vector<ExtractionCall>* extractionCalls = nullptr;  // the sections the core opened
 };
 
 BootReport CaptureReport(const BootCapture& capture, const BootOptions& options);

@@ -7,23 +7,36 @@ namespace {
 
 uint32_t AlignUp4(uint64_t value) { return static_cast<uint32_t>((value + 3) & ~uint64_t{3}); }
 
-// Walks one level, and the levels inside unprocessed GUID-defined sections, counting matches.
-std::optional<FileSection> Search(std::span<const uint8_t> data, uint8_t type, uint32_t& remaining, uint32_t depth) {
+// Walks one level, and the levels inside GUID-defined sections, counting matches. A section
+// that needs processing is gone into only through extract.
+SectionSearch Search(std::span<const uint8_t> data, uint8_t type, uint32_t& remaining, uint32_t depth,
+                     const SectionExtractor* extract) {
   for (const FileSection& section : SectionsOf(data)) {
     if (section.type == type) {
-      if (remaining == 0) return section;
+      if (remaining == 0) return {EFI_SUCCESS, section};
       --remaining;
     }
     if (section.type != EFI_SECTION_GUID_DEFINED || depth + 1 >= MaxSectionDepth) continue;
     const auto guided = GuidedSectionOf(section, data);
-    if (!guided || (guided->attributes & EFI_GUIDED_SECTION_PROCESSING_REQUIRED) != 0) continue;
-    if (auto inner = Search(guided->content, type, remaining, depth + 1)) {
-      // Offsets stay relative to the data the caller gave.
-      inner->offset += static_cast<uint32_t>(guided->content.data() - data.data());
-      return inner;
+    if (!guided) continue;
+    if ((guided->attributes & EFI_GUIDED_SECTION_PROCESSING_REQUIRED) == 0) {
+      SectionSearch inner = Search(guided->content, type, remaining, depth + 1, extract);
+      if (inner.found) {
+        // Offsets stay relative to the data the caller gave.
+        inner.found->offset += static_cast<uint32_t>(guided->content.data() - data.data());
+        return inner;
+      }
+      if (inner.status != EFI_NOT_FOUND) return inner;
+      continue;
     }
+    if (extract == nullptr) continue;
+    const ExtractedSections extracted = (*extract)(data.subspan(section.offset, section.size));
+    if (extracted.status == EFI_NOT_FOUND) continue;
+    if (EFI_ERROR(extracted.status)) return {extracted.status, std::nullopt};
+    SectionSearch inner = Search(extracted.sections, type, remaining, depth + 1, extract);
+    if (inner.found || inner.status != EFI_NOT_FOUND) return inner;
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
@@ -72,7 +85,13 @@ std::optional<GuidedSection> GuidedSectionOf(const FileSection& section, std::sp
 
 std::optional<FileSection> FindSection(std::span<const uint8_t> fileData, uint8_t type, uint32_t instance) {
   uint32_t remaining = instance;
-  return Search(fileData, type, remaining, 0);
+  return Search(fileData, type, remaining, 0, nullptr).found;
+}
+
+SectionSearch FindSection(std::span<const uint8_t> fileData, uint8_t type, uint32_t instance,
+                          const SectionExtractor& extract) {
+  uint32_t remaining = instance;
+  return Search(fileData, type, remaining, 0, &extract);
 }
 
 }  // namespace platform

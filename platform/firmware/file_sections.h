@@ -5,10 +5,12 @@
 // size reads FF FF FF and the 32-bit size follows). Chosen: a section shorter than its own header,
 // or one that runs past the file's data, ends the walk, since nothing after it can be found again.
 // The search also looks inside GUID-defined sections that need no processing (their data is more
-// sections); one that needs processing is a leaf here: this core extracts nothing.
+// sections). One that needs processing is opened only through the caller's extractor, as the PEI
+// core opens it with the handler registered for its GUID; without an extractor it is a leaf.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -41,5 +43,25 @@ std::optional<GuidedSection> GuidedSectionOf(const FileSection& section, std::sp
 // sections that need no processing, at most MaxSectionDepth levels down.
 inline constexpr uint32_t MaxSectionDepth = 8;
 std::optional<FileSection> FindSection(std::span<const uint8_t> fileData, uint8_t type, uint32_t instance = 0);
+
+// What an extractor makes of a GUID-defined section that needs processing: its decoded section
+// stream (success), EFI_NOT_FOUND when nothing can open it (the search goes on past it), or
+// another error, which ends the search with that status.
+struct ExtractedSections {
+  EFI_STATUS status = EFI_NOT_FOUND;
+  std::span<const uint8_t> sections;
+};
+// section is the whole GUID-defined section (header included) inside the data being walked.
+using SectionExtractor = std::function<ExtractedSections(std::span<const uint8_t> section)>;
+
+// The search above, which also goes into the decoded stream of every section that needs
+// processing, in file order. A section found in a decoded stream has its offset counted in that
+// stream. status is EFI_NOT_FOUND when no such section is there, or the extractor's error.
+struct SectionSearch {
+  EFI_STATUS status = EFI_NOT_FOUND;
+  std::optional<FileSection> found;
+};
+SectionSearch FindSection(std::span<const uint8_t> fileData, uint8_t type, uint32_t instance,
+                          const SectionExtractor& extract);
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/board/input_error.h"
+#include "platform/board/lzma_payload.h"
 #include "platform/pei/fixed_mapping.h"
 #include "platform/pei/ppi_database.h"
 #include "platform/text/guid_text.h"
@@ -125,16 +126,10 @@ std::vector<uint8_t> SectionHeader(const BoardSection& section, uint64_t dataSiz
   return header;
 }
 
-// The file's bytes after its header: each section on a 4-byte boundary of the file (the header is
-// 24 bytes, so a boundary of the body is one of the file).
-std::vector<uint8_t> SectionBytes(const BoardFile& file) {
-  if (file.sections.empty()) {
-    if (file.rawBody.size() + sizeof(EFI_FFS_FILE_HEADER) > FfsMaxSize)
-      throw InputError(fmt::format("firmware file {} grows past the 24-bit file size", FileText(file)));
-    return file.rawBody;
-  }
+// Sections one after the other, each on a 4-byte boundary of the stream.
+std::vector<uint8_t> SectionStream(const std::vector<BoardSection>& sections, const BoardFile& file) {
   std::vector<uint8_t> body;
-  for (const BoardSection& section : file.sections) {
+  for (const BoardSection& section : sections) {
     const std::vector<uint8_t> header = SectionHeader(section, section.bytes.size(), file);
     const uint64_t start = AlignUp64(body.size(), FfsSectionAlignment);
     if (start + header.size() + section.bytes.size() + sizeof(EFI_FFS_FILE_HEADER) > FfsMaxSize)
@@ -144,6 +139,20 @@ std::vector<uint8_t> SectionBytes(const BoardFile& file) {
     body.insert(body.end(), section.bytes.begin(), section.bytes.end());
   }
   return body;
+}
+
+// The file's bytes after its header: its sections (the header is 24 bytes, so a boundary of the
+// body is one of the file), or the one section that carries them compressed.
+std::vector<uint8_t> SectionBytes(const BoardFile& file) {
+  if (file.sections.empty()) {
+    if (file.rawBody.size() + sizeof(EFI_FFS_FILE_HEADER) > FfsMaxSize)
+      throw InputError(fmt::format("firmware file {} grows past the 24-bit file size", FileText(file)));
+    return file.rawBody;
+  }
+  if (!file.lzma) return SectionStream(file.sections, file);
+  // The decoded stream is no file, but its sections keep the 4-byte alignment counted from its start.
+  const std::vector<uint8_t> inner = SectionStream(file.sections, file);
+  return SectionStream({LzmaCarryingSection(inner, *file.lzma)}, file);
 }
 
 EFI_FFS_FILE_HEADER FileHeader(const BoardFile& file, std::span<const uint8_t> body) {
@@ -202,8 +211,10 @@ FirmwareVolumeImage FirmwareVolumeImage::Build(const BoardVolume& volume, uintpt
   // The large section header belongs to the FFS3 file system: a reader of an FFS2 volume takes
   // FF FF FF for a 16 MiB section. A volume that holds one is an FFS3 volume.
   bool anyLargeSection = false;
-  for (const BoardFile& file : volume.files)
+  for (const BoardFile& file : volume.files) {
     for (const BoardSection& section : file.sections) anyLargeSection = anyLargeSection || section.largeHeader;
+    anyLargeSection = anyLargeSection || (file.lzma && file.lzma->largeHeader);
+  }
 
   EFI_FIRMWARE_VOLUME_HEADER header{};
   header.FileSystemGuid = anyLargeSection ? EFI_FIRMWARE_FILE_SYSTEM3_GUID : EFI_FIRMWARE_FILE_SYSTEM2_GUID;

@@ -29,7 +29,7 @@ uint32_t AddressOf(const void* pointer) { return static_cast<uint32_t>(reinterpr
 
 }  // namespace
 
-FirmwareVolumePpi::FirmwareVolumePpi(PeiCore& core) : core_(core), block_{} {
+FirmwareVolumePpi::FirmwareVolumePpi(PeiCore& core) : core_(core), block_{}, extraction_(core) {
   block_.ppi.ProcessVolume = ProcessVolume;
   block_.ppi.FindFileByType = FindFileByType;
   block_.ppi.FindFileByName = FindFileByName;
@@ -188,6 +188,21 @@ EFI_STATUS EFIAPI FirmwareVolumePpi::FindFileByName(const EFI_PEI_FIRMWARE_VOLUM
   return self->Record(call);
 }
 
+ExtractedSections FirmwareVolumePpi::Open(const EFI_GUID& file, std::span<const uint8_t> section) {
+  if (const auto opened = opened_.find(section.data()); opened != opened_.end()) return {EFI_SUCCESS, opened->second};
+  const ExtractedSections extracted = extraction_.Open(file, section);
+  if (extracted.status == EFI_SUCCESS) opened_.emplace(section.data(), extracted.sections);
+  return extracted;
+}
+
+std::optional<std::span<const uint8_t>> FirmwareVolumePpi::OpenedContent(std::span<const uint8_t> fileData) const {
+  const std::vector<FileSection> sections = SectionsOf(fileData);
+  if (sections.size() != 1) return std::nullopt;
+  const auto opened = opened_.find(fileData.data() + sections.front().offset);
+  if (opened == opened_.end()) return std::nullopt;
+  return opened->second;
+}
+
 EFI_STATUS FirmwareVolumePpi::FillFileInfo(const char* member, EFI_PEI_FILE_HANDLE file, EFI_FV_FILE_INFO2& info) {
   VolumePpiCall call{member};
   call.file = AddressOf(file);
@@ -201,8 +216,9 @@ EFI_STATUS FirmwareVolumePpi::FillFileInfo(const char* member, EFI_PEI_FILE_HAND
   info.FileName = found->header->Name;
   info.FileType = found->header->Type;
   info.FileAttributes = FileAttributes(*found->header, true);
-  info.Buffer = const_cast<uint8_t*>(found->data.data());
-  info.BufferSize = static_cast<uint32_t>(found->data.size());
+  const std::span<const uint8_t> data = OpenedContent(found->data).value_or(found->data);
+  info.Buffer = const_cast<uint8_t*>(data.data());
+  info.BufferSize = static_cast<uint32_t>(data.size());
   return Record(call);
 }
 
@@ -268,12 +284,15 @@ EFI_STATUS FirmwareVolumePpi::FindSection(const char* member, uint8_t sectionTyp
     call.status = EFI_INVALID_PARAMETER;
     return Record(call);
   }
-  const auto section = platform::FindSection(found->data, sectionType, instance);
-  if (!section) {
-    call.status = EFI_NOT_FOUND;
+  const EFI_GUID name = found->header->Name;
+  const SectionSearch search = platform::FindSection(
+      found->data, sectionType, static_cast<uint32_t>(instance),
+      [&](std::span<const uint8_t> section) { return Open(name, section); });
+  if (!search.found) {
+    call.status = search.status;
     return Record(call);
   }
-  *sectionData = const_cast<uint8_t*>(section->data.data());
+  *sectionData = const_cast<uint8_t*>(search.found->data.data());
   return Record(call);
 }
 

@@ -3,7 +3,14 @@
 // as the core's file services) and the ones handed to ProcessVolume.
 //
 // Covers every member. Sections are searched as file_sections.h describes; the data pointer a
-// search returns is the section's data, after its header. Chosen: a null argument the member needs,
+// search returns is the section's data, after its header. A GUID-defined section that needs
+// processing is opened with the extraction handler a module registered for its GUID
+// (section_extraction.h): a search goes on in its decoded sections, passes it over when no
+// handler is registered, and ends with the handler's status when it fails. What was decoded is
+// kept for the rest of the boot and not decoded again. Chosen, since the module takes a file's
+// content from the first section of the data GetFileInfo reports: a file whose data is one such
+// section, once decoded, is reported by GetFileInfo with its decoded sections as its data, as
+// the file reads when opened; before that, and for every other file, the data is the stored bytes. Chosen: a null argument the member needs,
 // a volume handle the core does not know and a file handle no known volume's walk reaches are the
 // caller's mistakes (EFI_INVALID_PARAMETER and a guest error); FindFileByName with a null *Volume
 // searches every known volume in record order and stores the one that holds the file; a search
@@ -14,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,6 +29,7 @@
 #include "module/pi/firmware_volume_ppi.h"
 #include "platform/firmware/firmware_volume_image.h"
 #include "platform/pei/pei_core.h"
+#include "platform/firmware/section_extraction.h"
 
 namespace platform {
 
@@ -43,6 +52,8 @@ class FirmwareVolumePpi {
 
   const EFI_PEI_FIRMWARE_VOLUME_PPI* Interface() const { return &block_.ppi; }
   const std::vector<VolumePpiCall>& Calls() const { return calls_; }
+  // Every GUID-defined section a search asked a handler to open, in call order.
+  const std::vector<ExtractionCall>& ExtractionCalls() const { return extraction_.Calls(); }
 
  private:
   static constexpr uint32_t Signature = 0x50564650;  // this stand-in's own mark behind the PPI
@@ -83,12 +94,18 @@ class FirmwareVolumePpi {
 
   EFI_STATUS FindSection(const char* member, uint8_t sectionType, UINTN instance, EFI_PEI_FILE_HANDLE file,
                          void** sectionData);
+  ExtractedSections Open(const EFI_GUID& file, std::span<const uint8_t> section);
+  // The decoded sections of a file whose data is one section that a search has opened.
+  std::optional<std::span<const uint8_t>> OpenedContent(std::span<const uint8_t> fileData) const;
   EFI_STATUS FillFileInfo(const char* member, EFI_PEI_FILE_HANDLE file, EFI_FV_FILE_INFO2& info);
 
   PeiCore& core_;
   Block block_;
   std::vector<std::span<const uint8_t>> processed_;
   std::vector<VolumePpiCall> calls_;
+  SectionExtraction extraction_;
+  // Decoded sections by the address of the section they came from.
+  std::map<const uint8_t*, std::span<const uint8_t>> opened_;
 };
 
 }  // namespace platform

@@ -54,4 +54,6 @@ ParsedNumber ParseSizeNumber(std::string_view text) {
 
 std::string Hex(uint64_t value) { return fmt::format("0x{:X}", value); }
 
+std::string FixedHex(uint64_t value, int digits) { return fmt::format("0x{:0{}X}", value, digits); }
+
 }  // namespace platform

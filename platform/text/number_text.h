@@ -22,5 +22,8 @@ struct ParsedNumber {
 // "0x2E": 0x-prefixed upper-case hexadecimal, as messages and reports give offsets, addresses and
 // register values.
 std::string Hex(uint64_t value);
+// "0x0000002E": the same, zero-padded to the digits of the field that holds the value (2 a byte,
+// 4 a word, 8 a dword, 16 a qword), as the JSON reports give every number of a known width.
+std::string FixedHex(uint64_t value, int digits);
 
 }  // namespace platform

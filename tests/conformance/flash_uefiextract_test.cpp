@@ -294,14 +294,17 @@ TEST_F(FlashUefiExtractTest, RawLzmaAndLargeHeaderSectionsListAsTheProjectReadsT
   EXPECT_EQ(own[0].subtype, "FFSv3") << "large section headers make an FFS3 volume";
   EXPECT_EQ(own[6].subtype, "FFSv2") << "the module's volume stays FFS2";
 
-  // UEFIExtract decompressed each LZMA section of the board (these two, and the module volume's
-  // PCI interrupt data) into one raw section holding the board's bytes.
+  // UEFIExtract decompressed each LZMA section of the board (these two, the module volume's PCI
+  // interrupt data, and the logo file the volume build compressed whole) into one raw section
+  // holding the board's bytes.
   size_t decompressed = 0, lzmaSections = 0;
   for (const Row& row : extracted.rows) decompressed += !row.base && row.type == "Section" && row.subtype == "Raw";
   for (const platform::BoardVolume& volume : board.volumes)
-    for (const platform::BoardFile& boardFile : volume.files)
+    for (const platform::BoardFile& boardFile : volume.files) {
       for (const platform::BoardSection& section : boardFile.sections)
         lzmaSections += section.type == EFI_SECTION_GUID_DEFINED && platform::SameGuid(section.definitionGuid, LzmaSectionGuid);
+      lzmaSections += boardFile.lzma.has_value();
+    }
   EXPECT_EQ(decompressed, lzmaSections);
   EXPECT_GE(lzmaSections, 2u);
   const std::string lzma = platform::GuidText(LzmaSectionGuid);

@@ -13,7 +13,14 @@
 #include <vector>
 
 #include "module/content/lzma_extraction.h"
+#include "module/pi/guids.h"
+#include "platform/board/default_board.h"
+#include "platform/board/default_logo.h"
 #include "platform/board/lzma_payload.h"
+#include "platform/board/set_option.h"
+#include "platform/firmware/file_sections.h"
+#include "platform/firmware/firmware_volume_image.h"
+#include "platform/pei/ppi_database.h"
 #include "platform/machine/machine.h"
 #include "platform/pei/pei_core.h"
 #include "tests/module/content/lzma_section_builder.h"
@@ -132,6 +139,39 @@ TEST_F(LzmaXzTest, PayloadsOfOurEncoderDecodeWithXz) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_EQ(ReadFile(dir / "ours"), data);
     EXPECT_EQ(ours, data);
+  }
+}
+
+// The logo file as the board's volume build stores it, in both header forms: its one section's
+// payload is a .lzma stream that xz decodes to the raw section holding the image.
+TEST_F(LzmaXzTest, TheBoardsCompressedLogoDecodesWithXz) {
+  std::vector<uint8_t> rawSection(sizeof(EFI_COMMON_SECTION_HEADER));
+  const std::vector<uint8_t> bmp = platform::DefaultLogoBmp();
+  lzma_test::PutLe(rawSection, 0, rawSection.size() + bmp.size(), 3);
+  rawSection[3] = EFI_SECTION_RAW;
+  rawSection.insert(rawSection.end(), bmp.begin(), bmp.end());
+  for (const char* form : {"normal", "large"}) {
+    SCOPED_TRACE(form);
+    platform::BoardDescription board = platform::DefaultBoard();
+    platform::ApplySetOption(board, std::string("file-lzma:logo=") + form);
+    const platform::FirmwareVolumeImage image = platform::FirmwareVolumeImage::Build(board.volumes.at(board.moduleVolume));
+    const auto reader = platform::FirmwareVolumeReader::Open(image.Bytes());
+    ASSERT_TRUE(reader);
+    const auto file = reader->FindFile(
+        nullptr, [](const EFI_FFS_FILE_HEADER& header) { return platform::SameGuid(header.Name, LogoBmpFileGuid); });
+    ASSERT_TRUE(file);
+    const std::vector<platform::FileSection> sections = platform::SectionsOf(file->data);
+    ASSERT_EQ(sections.size(), 1u);
+    const auto guided = platform::GuidedSectionOf(sections[0], file->data);
+    ASSERT_TRUE(guided);
+    EXPECT_TRUE(platform::SameGuid(guided->definition, LzmaSectionGuid));
+    EXPECT_EQ(sections[0].headerSize, std::string(form) == "large" ? 8u : 4u);
+
+    WriteFile(dir / "logo.lzma", {guided->content.begin(), guided->content.end()});
+    const std::string command = "xz --format=lzma --decompress --stdout '" + (dir / "logo.lzma").string() + "' > '" +
+                                (dir / "logo").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(ReadFile(dir / "logo"), rawSection);
   }
 }
 

@@ -114,7 +114,7 @@ TEST(BootFlow, TheReportKeepsTheHooksValueApartFromItsStatus) {
   ASSERT_EQ(report.hook.status, EFI_UNSUPPORTED);
   const auto json = platform::ReportToJson(report);
   EXPECT_EQ(json["hook"]["status"], "Unsupported");
-  EXPECT_EQ(json["hook"]["value"], 0xFFFFFFFFu);
+  EXPECT_EQ(json["hook"]["value"], "0xFFFFFFFF");
   EXPECT_NE(platform::ReportToText(report).find("PlatformHook             Unsupported, value 0xFFFFFFFF"),
             std::string::npos);
 }

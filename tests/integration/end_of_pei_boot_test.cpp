@@ -109,9 +109,9 @@ TEST(EndOfPeiBoot, ReportsTheDefaultCacheMapInTextAndJson) {
   const auto json = platform::ReportToJson(report);
   ASSERT_TRUE(json.contains("cacheMap"));
   ASSERT_EQ(json["cacheMap"].size(), DefaultCacheMap.size());
-  const nlohmann::ordered_json uncacheable = {{"base", "0x7B800000"}, {"end", "0x100000000"}, {"type", "UC"}};
+  const nlohmann::ordered_json uncacheable = {{"base", "0x000000007B800000"}, {"end", "0x0000000100000000"}, {"type", "UC"}};
   EXPECT_EQ(json["cacheMap"][4], uncacheable);
-  EXPECT_EQ(json["cacheMap"][5]["end"], "0x8000000000");
+  EXPECT_EQ(json["cacheMap"][5]["end"], "0x0000008000000000");
 
   const std::string text = platform::ReportToText(report);
   EXPECT_NE(text.find("[0x007B800000, 0x0100000000)  UC"), std::string::npos) << text;

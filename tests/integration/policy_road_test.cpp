@@ -114,7 +114,7 @@ TEST(PolicyRoad, PeisimBootShowsTheMeFieldInBlocksAndChanges) {
       if (change["block"] == "MeOptionBlock") meChanges.push_back(change);
     ASSERT_EQ(meChanges.size(), 1u);
     EXPECT_EQ(meChanges[0]["table"], "post");
-    EXPECT_EQ(meChanges[0]["offset"], "0x1C");
+    EXPECT_EQ(meChanges[0]["offset"], "0x001C");
     EXPECT_EQ(meChanges[0]["width"], 1);
     EXPECT_EQ(meChanges[0]["before"], "0x3E");
     EXPECT_EQ(std::stoul(meChanges[0]["after"].get<std::string>(), nullptr, 16), field & 0xFF);
@@ -129,7 +129,7 @@ TEST(PolicyRoad, TextReportListsTheChangesByBlock) {
   ASSERT_NE(section, std::string::npos) << text;
   // Each field names the MeSetup bytes whose rows write into it, in the notation of --set.
   const size_t block = text.find(
-      "  MeOptionBlock (post-memory)\n    byte  0x1C  0x3E -> 0x5D  (from MeSetup[0x0D], MeSetup[0x10], MeSetup[0x12])\n",
+      "  MeOptionBlock (post-memory)\n    byte  0x1C  fill -> 0x5D  (from MeSetup[0x0D], MeSetup[0x10], MeSetup[0x12])\n",
       section);
   EXPECT_NE(block, std::string::npos) << text;
 }
@@ -189,10 +189,10 @@ TEST(PolicyRoad, PeisimBootShowsAPchFieldInChanges) {
   const json report = PeisimBootJson({"Pch[0x62B]=0x33"});
   std::vector<json> found;
   for (const json& change : report["changes"])
-    if (change["block"] == "PchInterruptBlock" && change["offset"] == "0x220") found.push_back(change);
+    if (change["block"] == "PchInterruptBlock" && change["offset"] == "0x0220") found.push_back(change);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0]["table"], "post");
-  EXPECT_EQ(found[0]["offset"], "0x220");
+  EXPECT_EQ(found[0]["offset"], "0x0220");
   EXPECT_EQ(found[0]["width"], 1);
   EXPECT_EQ(found[0]["before"], "0x5C");
   EXPECT_EQ(found[0]["after"], "0x33");
@@ -201,7 +201,7 @@ TEST(PolicyRoad, PeisimBootShowsAPchFieldInChanges) {
   const json defaultReport = PeisimBootJson({});
   std::vector<json> defaults;
   for (const json& change : defaultReport["changes"])
-    if (change["block"] == "PchInterruptBlock" && change["offset"] == "0x220") defaults.push_back(change);
+    if (change["block"] == "PchInterruptBlock" && change["offset"] == "0x0220") defaults.push_back(change);
   ASSERT_EQ(defaults.size(), 1u);
   EXPECT_EQ(std::stoul(defaults[0]["after"].get<std::string>(), nullptr, 16), 0u);
 }

@@ -26,7 +26,8 @@ TEST(PreparedBoot, ReportsWhatAnUnpreparedBootReports) {
     const char* scenario;
     std::vector<std::string> sets;
   };
-  // Boards whose volumes differ from the default's (no logo file, a truncated PCI data file), other
+  // Boards whose volumes differ from the default's (no logo file, a truncated PCI data file, a logo
+  // section that fails to decode or has the large header), other
   // stand-ins (modules, a microcode provider), and a Setup change that leaves the volumes unread
   // (policy level 0).
   const Case cases[] = {
@@ -36,6 +37,8 @@ TEST(PreparedBoot, ReportsWhatAnUnpreparedBootReports) {
       {"scenarios/board-modules.toml", {}},
       {"scenarios/microcode-provider.toml", {}},
       {"scenarios/pci-data-truncated.toml", {}},
+      {"scenarios/corrupt-logo-section.toml", {}},
+      {"", {"file-lzma:logo=large"}},
       {"scenarios/crash-log-recovery.toml", {"Setup[0x2E]=2"}},
   };
   const platform::ModuleImage module = peisim::LinkedModuleImage();

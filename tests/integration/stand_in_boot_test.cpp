@@ -78,7 +78,8 @@ TEST(StandInBoot, StandInsThatCannotInstallAreBootErrors) {
   EXPECT_EQ(CallbackStatus(report, "PolicyUpdateCallback"), "(not run)");
 
   const std::string text = platform::ReportToText(report);
-  EXPECT_EQ(text.rfind("Boot errors", 0), 0u) << text.substr(0, 200);
+  // The first section after the lines that say what made the report.
+  EXPECT_EQ(text.find("\n\nBoot errors"), text.find("\n\n")) << text.substr(0, 400);
   EXPECT_NE(text.find("  HookHostPpi not installed: Out of Resources"), std::string::npos);
   const auto json = platform::ReportToJson(report);
   ASSERT_TRUE(json.contains("bootErrors"));

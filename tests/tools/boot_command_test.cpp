@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -22,13 +23,13 @@ TEST(BootCommand, JsonReportHasTheAgreedKeys) {
   for (const char* key : {"postCodes", "debug", "status", "hobs", "ppis", "notifications", "pcdWrites", "msrWrites",
                           "hook", "timeUs", "stackBytes", "logo"})
     EXPECT_TRUE(report.contains(key)) << key;
-  EXPECT_EQ(report["postCodes"], nlohmann::json::parse("[38400, 38527]"));
+  EXPECT_EQ(report["postCodes"], nlohmann::json::parse(R"(["0x00009600", "0x0000967F"])"));
   EXPECT_EQ(report["status"]["entry"], "Success");
   // The extraction registry and the LZMA announcement come first, from the entry point itself.
   EXPECT_EQ(report["hobs"][2]["guid"], "A564010A-1D90-4B1C-8D10-CBBAFFB25542");
   EXPECT_EQ(report["hobs"][2]["name"], "ModuleVolumeRecord");
   EXPECT_EQ(report["hook"]["status"], "Success");
-  EXPECT_FALSE(report.contains("trace"));
+  EXPECT_TRUE(report["trace"].is_null());
 }
 
 TEST(BootCommand, SetsApplyInOrder) {
@@ -55,6 +56,7 @@ TEST(BootCommand, BadInputIsRefusedWithStatusTwoAndANamedCause) {
       {{"boot", "--output", "/nonexistent/dir/report.txt"}, "/nonexistent/dir/report.txt"},
       {{"boot", "--set", "logo=/nonexistent/logo.bmp"}, "logo file '/nonexistent/logo.bmp'"},
       {{"boot", "--set", "graphics-data=/nonexistent/data.bin"}, "graphics data file '/nonexistent/data.bin'"},
+      {{"boot", "--set", "file-lzma:logo=squeezed"}, "--set \"file-lzma:logo=squeezed\": 'squeezed' has the unknown word"},
   };
   for (const auto& c : cases) {
     const PeisimRun run = Peisim(c.arguments);
@@ -77,7 +79,7 @@ TEST(BootCommand, TraceFlagTakesOnlyTheWordsForTrueAndFalse) {
     arguments.insert(arguments.end(), c.flags.begin(), c.flags.end());
     const PeisimRun run = Peisim(arguments);
     ASSERT_EQ(run.status, 0) << testing::PrintToString(c.flags) << run.err;
-    EXPECT_EQ(nlohmann::json::parse(run.out).contains("trace"), c.traced) << testing::PrintToString(c.flags);
+    EXPECT_EQ(!nlohmann::json::parse(run.out)["trace"].is_null(), c.traced) << testing::PrintToString(c.flags);
   }
   // Any other integer would be a count to CLI11, so --trace=2 read as true and --trace=-1 as false.
   for (const char* refused : {"--trace=2", "--trace=-1", "--trace=10", "--trace=99999999999999999999", "--trace=maybe",
@@ -96,7 +98,9 @@ TEST(BootCommand, AVolumeThatOverflowsNamesTheChangeWhoseFileMadeIt) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("boot-overflow-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::string bytes(0x80000, '\0');
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+  // Bytes no compressor shrinks: the default board stores its logo LZMA-compressed.
+  std::mt19937 random(7);
+  for (char& byte : bytes) byte = static_cast<char>(random());
   std::ofstream(dir / "big.bmp", std::ios::binary) << bytes;
   std::ofstream(dir / "big.toml") << "# one logo too large\nlogo = \"big.bmp\"\n";
   const std::string big = "logo=" + (dir / "big.bmp").string();
@@ -125,13 +129,19 @@ TEST(BootCommand, AVolumeThatOverflowsNamesTheChangeWhoseFileMadeIt) {
 TEST(BootCommand, AnEmptyScenarioFileBootsTheDefaultBoard) {
   const auto dir = std::filesystem::temp_directory_path() / ("peisim-empty-scenario-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  const std::string defaultReport = Peisim({"boot", "--format", "json"}).out;
+  // Apart from the inputs, which name the scenario.
+  const auto withoutInputs = [](const std::string& out) {
+    nlohmann::ordered_json report = nlohmann::ordered_json::parse(out);
+    report.erase("inputs");
+    return report.dump();
+  };
+  const std::string defaultReport = withoutInputs(Peisim({"boot", "--format", "json"}).out);
   for (const char* text : {"", "\n", "# nothing changes\n"}) {
     const auto scenario = dir / "empty.toml";
     std::ofstream(scenario, std::ios::trunc) << text;
     const PeisimRun run = Peisim({"boot", "--format", "json", "--scenario", scenario.string()});
     EXPECT_EQ(run.status, 0) << testing::PrintToString(text) << run.err;
-    EXPECT_EQ(run.out, defaultReport) << testing::PrintToString(text);
+    EXPECT_EQ(withoutInputs(run.out), defaultReport) << testing::PrintToString(text);
   }
   std::filesystem::remove_all(dir);
 }

@@ -61,8 +61,8 @@ TEST(DiffCommand, PowerLimitReachesCpuPowerLimitBlockWordInJsonAndText) {
   const json fields = BlockFields(diff, "CpuPowerLimitBlock");
   ASSERT_FALSE(fields.empty());
   // 40000 mW in units of 1/8 W; the base boot's CpuSetup leaves the word at 0.
-  EXPECT_EQ(fields[0], json::parse(R"({"offset": "0x20", "width": 2, "before": "0x0", "after": "0x140",
-                                         "sources": [{"variable": "CpuSetup", "offset": "0x32", "width": 4}]})"));
+  EXPECT_EQ(fields[0], json::parse(R"({"offset": "0x0020", "width": 2, "before": "0x0000", "after": "0x0140",
+                                         "sources": [{"variable": "CpuSetup", "offset": "0x0032", "width": 4}]})"));
   for (const char* list : {"status", "hobs", "ppis", "notifications", "pcdWrites", "msrWrites", "postCodes", "debug"})
     EXPECT_TRUE(diff[list].empty()) << list;
 
@@ -157,15 +157,17 @@ TEST(DiffCommand, IdenticalBoardsGiveAnEmptyDifference) {
     const json diff = DiffJson(arguments);
     EXPECT_TRUE(diff["identical"]) << testing::PrintToString(arguments) << diff.dump(2);
     for (const auto& [key, value] : diff.items())
-      EXPECT_TRUE(key == "identical" || key == "inputs" || key == "summary" || value.empty() || value.is_null()) << key;
+      EXPECT_TRUE(key == "schema" || key == "inputs" || key == "identical" || key == "summary" || value.empty() ||
+                  value.is_null())
+          << key;
     for (const auto& [key, value] : diff["summary"].items()) EXPECT_TRUE(value.empty()) << key;
 
     std::vector<std::string> text = {"diff"};
     text.insert(text.end(), arguments.begin(), arguments.end());
     const PeisimRun run = Peisim(text);
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(run.out.starts_with("base boot:  default board")) << run.out;
-    EXPECT_TRUE(run.out.ends_with("\nNo differences: both boots left the same report.\n")) << run.out;
+    // After the lines that say what each side was made from.
+    EXPECT_EQ(run.out.substr(run.out.find("\n\n")), "\n\nNo differences: both boots left the same report.\n");
   }
 }
 
@@ -176,22 +178,17 @@ TEST(DiffCommand, LeadsWithTheInputsOfBothBootsAndASummary) {
   const std::string base = dir.Write("base.toml", "[variables]\n\"Me[0x10]\" = 1\n");
   const struct {
     std::vector<std::string> arguments;
-    std::string lead;  // the text up to the details
+    std::string lead;  // the text from the summary to the details
     json summary;
-    json other;        // the other boot's inputs
   } cases[] = {
       {{"--set", "msr:0xFE=0xD0A", "--set", "msr:0x1F2=0x7B000006", "--set", "msr:0x1F3=0xFF800800"},
-       "base boot:  default board\n"
-       "other boot: default board, --set msr:0xFE=0xD0A, --set msr:0x1F2=0x7B000006, --set msr:0x1F3=0xFF800800\n\n"
        "Summary\n"
        "  statuses changed: none\n"
        "  security verdicts changed: smram-cache open -> holds\n"
        "  changes per section: security 1\n\n",
        json::parse(R"({"statusesChanged": [], "securityVerdictsChanged": [{"key": "smram-cache", "before": "open",
-                       "after": "holds"}], "changes": {"security": 1}})"),
-       json::parse(R"(["default board", "--set msr:0xFE=0xD0A", "--set msr:0x1F2=0x7B000006",
-                       "--set msr:0x1F3=0xFF800800"])")},
-      {{"--base", base, "--set", "missing:Setup"}, "", json(), json()},
+                       "after": "holds"}], "changes": {"security": 1}})")},
+      {{"--base", base, "--set", "missing:Setup"}, "", json()},
   };
   for (const auto& c : cases) {
     std::vector<std::string> text = {"diff"};
@@ -199,16 +196,18 @@ TEST(DiffCommand, LeadsWithTheInputsOfBothBootsAndASummary) {
     const PeisimRun run = Peisim(text);
     ASSERT_EQ(run.status, 0) << run.err;
     const json diff = DiffJson(c.arguments);
+    // Right after the lines that say what each side was made from.
+    const size_t summary = run.out.find("\n\n") + 2;
+    ASSERT_TRUE(run.out.substr(summary).starts_with("Summary\n")) << run.out;
+    EXPECT_LT(run.out.find("--set         "), summary);
     if (!c.lead.empty()) {
-      EXPECT_TRUE(run.out.starts_with(c.lead)) << run.out;
+      EXPECT_TRUE(run.out.substr(summary).starts_with(c.lead)) << run.out;
       EXPECT_EQ(diff["summary"], c.summary) << diff["summary"].dump(2);
-      EXPECT_EQ(diff["inputs"]["other"], c.other);
       continue;
     }
     // A board without Setup: the callback that needs it fails and those after it never run.
-    EXPECT_TRUE(run.out.starts_with("base boot:  default board, --base " + base + "\nother boot: default board, --base " +
-                                    base + ", --set missing:Setup\n\nSummary\n  statuses changed: PolicyUpdateCallback "
-                                    "Success -> Not Found; MpServicesCallback Success -> (not run);"))
+    EXPECT_TRUE(run.out.substr(summary).starts_with("Summary\n  statuses changed: PolicyUpdateCallback Success -> Not "
+                                                    "Found; MpServicesCallback Success -> (not run);"))
         << run.out;
     EXPECT_NE(run.out.find("\n  security verdicts changed: flash-protection holds -> open\n"), std::string::npos);
     EXPECT_EQ(diff["summary"]["statusesChanged"][1], json::parse(R"({"callback": "MpServicesCallback",
@@ -255,9 +254,9 @@ TEST(DiffCommand, BothBootsStartFromTheBaseScenario) {
   // MeOptionBlock byte 0x1C: bits 0-1 and 6 from the default MeSetup, bits 4-5 from Me[0x10].
   const json fromBase = BlockFields(DiffJson({"--base", base, "--set", "Me[0x10]=2"}), "MeOptionBlock");
   ASSERT_EQ(fromBase.size(), 1u);
-  EXPECT_EQ(fromBase[0], json::parse(R"({"offset": "0x1C", "width": 1, "before": "0x5D", "after": "0x6D", "sources": [
-      {"variable": "MeSetup", "offset": "0xD", "width": 1}, {"variable": "MeSetup", "offset": "0x10", "width": 1},
-      {"variable": "MeSetup", "offset": "0x12", "width": 1}]})"));
+  EXPECT_EQ(fromBase[0], json::parse(R"({"offset": "0x001C", "width": 1, "before": "0x5D", "after": "0x6D", "sources": [
+      {"variable": "MeSetup", "offset": "0x000D", "width": 1}, {"variable": "MeSetup", "offset": "0x0010", "width": 1},
+      {"variable": "MeSetup", "offset": "0x0012", "width": 1}]})"));
 
   const json fromDefault = BlockFields(DiffJson({"--set", "Me[0x10]=2"}), "MeOptionBlock");
   ASSERT_EQ(fromDefault.size(), 1u);
@@ -392,10 +391,10 @@ TEST(ReportDiff, SameItemsPairUpAsChangedAndSharedItemsStayOut) {
   const json printed = platform::ReportDiffToJson(diff);
   EXPECT_EQ(printed["status"][0], json::parse(R"({"change": "changed", "callback": "PolicyUpdateCallback",
                                                   "before": "Success", "after": "Unsupported"})"));
-  EXPECT_EQ(printed["msrWrites"][1], json::parse(R"({"change": "changed", "before": {"index": "0x203", "value": "0x4"},
-                                                     "after": {"index": "0x203", "value": "0x5"}})"));
+  EXPECT_EQ(printed["msrWrites"][1], json::parse(R"({"change": "changed", "before": {"index": "0x00000203", "value": "0x0000000000000004"},
+                                                     "after": {"index": "0x00000203", "value": "0x0000000000000005"}})"));
   EXPECT_EQ(printed["hook"]["after"]["status"], "Unsupported");
-  EXPECT_FALSE(printed["debug"][0].contains("after"));
+  EXPECT_TRUE(printed["debug"][0]["after"].is_null());
 
   const std::string text = platform::ReportDiffToText(diff);
   for (const char* line : {"  ~ PolicyUpdateCallback: Success -> Unsupported", "  - MpServicesCallback Success",
@@ -430,7 +429,7 @@ TEST(ReportDiff, PolicyBlocksAreComparedFieldByFieldAndByPresence) {
 
   const json printed = platform::ReportDiffToJson(diff);
   EXPECT_EQ(printed["policy"][0]["size"], json::parse(R"({"before": null, "after": 36})"));
-  EXPECT_FALSE(printed["policy"][1].contains("size"));
+  EXPECT_TRUE(printed["policy"][1]["size"].is_null());
 }
 
 // ---- What one field is ----

@@ -29,11 +29,8 @@ TEST(VariablesCommand, AnExportedDirectoryBootsTheBoardItCameFromAndAnEditShowsI
   const PeisimRun same = Peisim({"diff", "--set", "Setup[0x2E]=2", "--variables", dir.string()});
   ASSERT_EQ(same.status, 0) << same.err;
   const PeisimRun unchanged = Peisim({"diff", "--set", "Setup[0x2E]=2", "--set", "Setup[0x2E]=2"});
-  // Alike past the inputs each names.
+  // Apart from the lines that name each side's inputs.
   EXPECT_EQ(same.out.substr(same.out.find("\n\n")), unchanged.out.substr(unchanged.out.find("\n\n")));
-  EXPECT_NE(same.out.find("other boot: default board, --variables " + dir.string() + ", --set Setup[0x2E]=2\n"),
-            std::string::npos)
-      << same.out;
 
   // One byte edited in the file: the crash-log request of Setup byte 0x6FA.
   {

@@ -19,6 +19,7 @@
 #include "tools/peisim/option_checks.h"
 #include "tools/peisim/output_file.h"
 #include "tools/peisim/output_formats.h"
+#include "tools/peisim/report_inputs.h"
 
 namespace peisim {
 namespace {
@@ -76,7 +77,8 @@ void RunBoot(const BootCommandOptions& options, CommandContext& context) {
   const platform::BoardDescription board = BuildBoard(options.board);
   platform::BootOptions bootOptions;
   bootOptions.trace = options.trace;
-  const platform::BootReport report = platform::Boot(board, LinkedModuleImage(), bootOptions);
+  platform::BootReport report = platform::Boot(board, LinkedModuleImage(), bootOptions);
+  report.inputs = BootReportInputs(options.board);
 
   const std::string png = options.logo.empty() ? std::string() : LogoPng(report, options.logo);
   const std::string text = ReportIn(options.format, report);

@@ -15,6 +15,7 @@
 #include "tools/peisim/option_checks.h"
 #include "tools/peisim/output_file.h"
 #include "tools/peisim/output_formats.h"
+#include "tools/peisim/report_inputs.h"
 
 namespace peisim {
 namespace {
@@ -27,18 +28,6 @@ struct DiffCommandOptions {
   bool exitCode = false;
 };
 
-// Each boot's inputs in the order they are applied, in the words of the command line.
-platform::ComparedInputs InputsOf(const DiffCommandOptions& options) {
-  platform::ComparedInputs inputs;
-  inputs.base.push_back("default board");
-  if (!options.base.empty()) inputs.base.push_back("--base " + options.base);
-  inputs.other = inputs.base;
-  if (!options.changes.scenario.empty()) inputs.other.push_back("--scenario " + options.changes.scenario);
-  if (!options.changes.variables.empty()) inputs.other.push_back("--variables " + options.changes.variables);
-  for (const std::string& set : options.changes.sets) inputs.other.push_back("--set " + set);
-  return inputs;
-}
-
 // Both boards are built, and bad scenarios or --set changes refused, before either boot runs.
 void RunDiff(const DiffCommandOptions& options, CommandContext& context) {
   platform::BoardDescription base = platform::DefaultBoard();
@@ -47,10 +36,11 @@ void RunDiff(const DiffCommandOptions& options, CommandContext& context) {
   ApplyBoardOptions(changed, options.changes);
 
   const platform::ModuleImage module = LinkedModuleImage();
-  const platform::BootReport baseReport = platform::Boot(base, module);
-  const platform::BootReport changedReport = platform::Boot(changed, module);
-  platform::ReportDiff diff = platform::DiffReports(baseReport, changedReport);
-  diff.inputs = InputsOf(options);
+  platform::BootReport baseReport = platform::Boot(base, module);
+  baseReport.inputs = BaseReportInputs(options.base);
+  platform::BootReport changedReport = platform::Boot(changed, module);
+  changedReport.inputs = ChangedReportInputs(options.base, options.changes);
+  const platform::ReportDiff diff = platform::DiffReports(baseReport, changedReport);
 
   const std::string text = options.format == JsonFormat ? platform::ReportDiffToJson(diff).dump(2) + "\n"
                            : options.format == HtmlFormat ? platform::ReportDiffToHtml(diff)

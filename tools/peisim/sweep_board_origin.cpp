@@ -1,45 +1,13 @@
 #include "tools/peisim/sweep_board_origin.h"
 
-#include <elf.h>
-#include <link.h>
-
 #include "platform/board/input_file.h"
-#include "platform/text/hex_text.h"
+#include "tools/peisim/program_build.h"
 
 namespace peisim {
 namespace {
 
-// The GNU build ID the linker gave this program: another build of it may boot differently.
-// Empty for a program linked without one; the version then stands for the build.
-int FindBuildId(dl_phdr_info* info, size_t, void* found) {
-  auto& id = *static_cast<std::string*>(found);
-  // The program itself comes first; its libraries are not what a sweep compares.
-  for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
-    const ElfW(Phdr)& header = info->dlpi_phdr[i];
-    if (header.p_type != PT_NOTE) continue;
-    const auto* at = reinterpret_cast<const uint8_t*>(info->dlpi_addr + header.p_vaddr);
-    const uint8_t* const end = at + header.p_memsz;
-    while (at + sizeof(ElfW(Nhdr)) <= end) {
-      const auto* note = reinterpret_cast<const ElfW(Nhdr)*>(at);
-      const uint8_t* const name = at + sizeof(ElfW(Nhdr));
-      const uint8_t* const desc = name + ((note->n_namesz + 3) & ~3u);
-      const uint8_t* const next = desc + ((note->n_descsz + 3) & ~3u);
-      if (next > end) break;
-      if (note->n_type == NT_GNU_BUILD_ID && note->n_namesz == 4 && std::string_view(reinterpret_cast<const char*>(name), 3) == "GNU") {
-        id = platform::HexBytes(std::vector<uint8_t>(desc, desc + note->n_descsz));
-        return 1;
-      }
-      at = next;
-    }
-  }
-  return 1;
-}
-
-std::string ProgramBuild() {
-  std::string id;
-  dl_iterate_phdr(FindBuildId, &id);
-  return std::string("peisim ") + PEISIM_VERSION + " build " + id;
-}
+// Empty for a program linked without a build ID; the version then stands for the build.
+std::string ProgramBuild() { return "peisim " + ProgramVersion() + " build " + ProgramBuildId(); }
 
 }  // namespace
 

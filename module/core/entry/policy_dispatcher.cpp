@@ -11,7 +11,6 @@
 #include "module/policy/me_policy.h"
 #include "module/policy/pch_policy.h"
 #include "module/policy/pch_policy_stage2.h"
-#include "module/policy/policy_domain.h"
 #include "module/policy/policy_tables.h"
 #include "module/policy/trace_hub_buffer.h"
 
@@ -23,32 +22,26 @@ enum class PolicyUpdateLevels : uint8_t {
   Stage2,    // level 2 only
 };
 
+// Each step is the named update of its area, the same entry its own tests call, so that what a
+// boot runs is what those tests hold; each keeps its variable buffers on its own stack, sized for
+// its own domain, and they run one after another, so the deepest of them is the stack's cost.
 struct PolicyUpdateStep {
   PolicyUpdateLevels RunsAt;
-  const PolicyDomain* Domain;
+  EFI_STATUS (*Update)();
 };
 
 // The order is the data's: later domains overwrite fields that earlier ones wrote, and the second
 // stages see the blocks after the standard updates.
 constexpr PolicyUpdateStep PolicyUpdateOrder[] = {
-    {PolicyUpdateLevels::Every, &EcServiceBlockDomain},
-    {PolicyUpdateLevels::Standard, &TraceHubBufferDomain},
-    {PolicyUpdateLevels::Standard, &PchPolicyDomain},
-    {PolicyUpdateLevels::Standard, &GraphicsPolicyDomain},
-    {PolicyUpdateLevels::Standard, &CpuPolicyDomain},
-    {PolicyUpdateLevels::Standard, &MePolicyDomain},
-    {PolicyUpdateLevels::Stage2, &PchStage2Domain},
-    {PolicyUpdateLevels::Stage2, &CpuStage2Domain},
+    {PolicyUpdateLevels::Every, &FillEcServiceBlock},
+    {PolicyUpdateLevels::Standard, &UpdateTraceHubBuffer},
+    {PolicyUpdateLevels::Standard, &UpdatePchPolicy},
+    {PolicyUpdateLevels::Standard, &UpdateGraphicsPolicy},
+    {PolicyUpdateLevels::Standard, &UpdateCpuPolicy},
+    {PolicyUpdateLevels::Standard, &UpdateMePolicy},
+    {PolicyUpdateLevels::Stage2, &UpdatePchPolicyStage2},
+    {PolicyUpdateLevels::Stage2, &UpdateCpuPolicyStage2},
 };
-
-constexpr UINTN LargestStorage() {
-  UINTN largest = 1;
-  for (const PolicyUpdateStep& step : PolicyUpdateOrder) {
-    const UINTN size = PolicyDomainStorageSize(*step.Domain);
-    if (size > largest) largest = size;
-  }
-  return largest;
-}
 
 bool RunsAt(PolicyUpdateLevels levels, uint8_t level) {
   switch (levels) {
@@ -78,11 +71,9 @@ void UpdateSiliconPolicy(uint8_t level) {
   PolicyTable* const postMem = ReadyPostMemTable();
   if (postMem == nullptr) return;
 
-  // One set of variable buffers for every domain in turn, as large as the largest domain needs.
-  uint8_t storage[LargestStorage()];
   for (const PolicyUpdateStep& step : PolicyUpdateOrder) {
     // Statuses of the domains are not looked at: a failing domain never stops the ones after it.
-    if (RunsAt(step.RunsAt, level)) (void)RunPolicyDomain(*step.Domain, storage, sizeof(storage));
+    if (RunsAt(step.RunsAt, level)) (void)step.Update();
   }
   // The board step comes last, so that the board's own settings win over Setup; it works on the
   // same post-memory table that the gate found. It always succeeds.

@@ -15,6 +15,7 @@ bool HasGuid(const HobReport& hob, const EFI_GUID& guid) {
 }  // namespace
 
 std::optional<ExtractionReport> CaptureExtraction(const std::vector<HobReport>& moduleHobs,
+                                                  const std::vector<ExtractionCall>& calls,
                                                   const std::function<std::string(uintptr_t)>& symbolName) {
   std::optional<ExtractionReport> report;
   for (const HobReport& hob : moduleHobs) {
@@ -31,11 +32,36 @@ std::optional<ExtractionReport> CaptureExtraction(const std::vector<HobReport>& 
                                   symbolName(reinterpret_cast<uintptr_t>(registry.GetInfo[i]))});
     break;
   }
-  if (!report) return report;
+  if (!report && calls.empty()) return report;
+  if (!report) report.emplace();
   for (const HobReport& hob : moduleHobs)
     if (HasGuid(hob, LzmaSectionGuid) && hob.data.size() >= sizeof(EFI_GUID) &&
         std::memcmp(hob.data.data(), &LzmaSectionGuid, sizeof(EFI_GUID)) == 0)
       report->lzmaAnnounced = true;
+  for (const ExtractionCall& call : calls) {
+    ExtractionCallReport entry;
+    entry.file = call.file;
+    entry.fileName = GuidName(call.file);
+    entry.section = call.section;
+    entry.sectionName = GuidName(call.section);
+    entry.largeHeader = call.largeHeader;
+    entry.inputSize = call.inputSize;
+    entry.handlerFound = call.handlerFound;
+    if (call.handlerFound) {
+      entry.getInfo = symbolName(call.getInfo);
+      entry.getInfoStatus = call.getInfoStatus;
+      entry.outputSize = call.outputSize;
+      entry.scratchSize = call.scratchSize;
+      entry.attributes = call.attributes;
+    }
+    entry.decodeCalled = call.decodeCalled;
+    if (call.decodeCalled) {
+      entry.decode = symbolName(call.decode);
+      entry.decodeStatus = call.decodeStatus;
+    }
+    entry.status = call.status;
+    report->calls.push_back(std::move(entry));
+  }
   return report;
 }
 

@@ -7,12 +7,6 @@
 namespace platform {
 namespace {
 
-std::string Joined(const std::vector<std::string>& parts) {
-  std::string out;
-  for (const std::string& part : parts) out += (out.empty() ? "" : ", ") + part;
-  return out;
-}
-
 std::string StatusSide(const std::optional<CallbackStatusReport>& run) {
   return HtmlEscape(run ? StatusName(run->status) : std::string("(not run)"));
 }
@@ -29,13 +23,6 @@ std::string VerdictMarkup(std::optional<SecurityVerdict> verdict) {
 
 void DiffSummaryHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections) {
   HtmlBuilder html;
-  if (!diff.inputs.base.empty() || !diff.inputs.other.empty()) {
-    html.Open("table", {{"class", "inputs"}});
-    TableHeading(html, {"boot", "inputs, in the order applied"});
-    TableRow(html, {"base boot (before)", Joined(diff.inputs.base)});
-    TableRow(html, {"other boot (after)", Joined(diff.inputs.other)});
-    html.Close("table");
-  }
   if (diff.Empty()) {
     html.Raw(Quiet("Both boots left the same report."));
     sections.push_back({"summary", "No differences", html.Take()});

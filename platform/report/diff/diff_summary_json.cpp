@@ -9,8 +9,6 @@ namespace platform {
 
 using json = nlohmann::ordered_json;
 
-json DiffInputsToJson(const ComparedInputs& inputs) { return {{"base", inputs.base}, {"other", inputs.other}}; }
-
 json DiffSummaryToJson(const ReportDiff& diff) {
   const DiffSummary summary = SummarizeDiff(diff);
   json statuses = json::array();

@@ -1,4 +1,4 @@
-// The lead of the JSON comparison.
+// The summary that leads the JSON comparison, right after its inputs.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -7,8 +7,6 @@
 
 namespace platform {
 
-// {"base": [...], "other": [...]}: each boot's inputs in the order they were applied.
-nlohmann::ordered_json DiffInputsToJson(const ComparedInputs& inputs);
 // {"statusesChanged": [{"callback", "before", "after"}], "securityVerdictsChanged": [{"key",
 // "before", "after"}], "changes": {section key: count}}; a side that lacks the status or the item
 // is null, and only sections with changes are counted.

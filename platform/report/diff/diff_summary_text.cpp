@@ -25,12 +25,6 @@ std::string VerdictSide(const std::optional<SecurityVerdict>& verdict) {
 
 }  // namespace
 
-void DiffInputsText(const ComparedInputs& inputs, std::string& out) {
-  if (inputs.base.empty() && inputs.other.empty()) return;
-  Line(out, "base boot:  {}", Joined(inputs.base, ", "));
-  Line(out, "other boot: {}", Joined(inputs.other, ", "));
-}
-
 void DiffSummaryText(const ReportDiff& diff, std::string& out) {
   const DiffSummary summary = SummarizeDiff(diff);
   Section(out, "Summary");

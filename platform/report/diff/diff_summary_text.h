@@ -1,4 +1,4 @@
-// The lead of the text comparison: the inputs of both boots, then the summary.
+// The summary that leads the text comparison, right after the inputs of both boots.
 #pragma once
 
 #include <string>
@@ -7,8 +7,6 @@
 
 namespace platform {
 
-// "base boot:  the default board" and "other boot: ..." lines; nothing for inputs not given.
-void DiffInputsText(const ComparedInputs& inputs, std::string& out);
 // The "Summary" section: statuses and security verdicts that changed, changes per section.
 void DiffSummaryText(const ReportDiff& diff, std::string& out);
 

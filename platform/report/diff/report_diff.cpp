@@ -288,6 +288,8 @@ using Comparison = void (*)(const BootReport& base, const BootReport& other, Rep
 using Difference = bool (*)(const ReportDiff& diff);
 
 constexpr std::array<SectionPrinter<Comparison>, ReportSections.size()> Comparisons = {{
+    {ReportSectionId::Inputs,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) { diff.inputs = {base.inputs, other.inputs}; }},
     {ReportSectionId::Warnings,
      [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
        diff.warnings = DiffLists(WarningTexts(base.warnings), WarningTexts(other.warnings));
@@ -406,6 +408,7 @@ constexpr std::array<SectionPrinter<Comparison>, ReportSections.size()> Comparis
 static_assert(NamesEverySectionOnce(Comparisons), "the comparison compares every section of the report or says why not");
 
 constexpr std::array<SectionPrinter<Difference>, ReportSections.size()> Differences = {{
+    {ReportSectionId::Inputs, nullptr, "the inputs of both sides open the comparison: they are no difference of the boots"},
     {ReportSectionId::Warnings, [](const ReportDiff& diff) { return !diff.warnings.empty(); }},
     {ReportSectionId::BootErrors, [](const ReportDiff& diff) { return !diff.bootErrors.empty(); }},
     {ReportSectionId::Policy, [](const ReportDiff& diff) { return !diff.blocks.empty(); }},

@@ -106,17 +106,10 @@ struct SecurityItemDifference {
   std::vector<SecurityValueDifference> values;
 };
 
-// The inputs of each boot as the command that compared them applied them, in order ("the default
-// board", "--set Setup[0x2E]=2", ...); empty when the maker of the comparison did not say. They
-// describe the comparison and take no part in whether the boots differ.
-struct ComparedInputs {
-  std::vector<std::string> base;
-  std::vector<std::string> other;
-};
-
 struct ReportDiff {
-  ComparedInputs inputs;
   std::vector<ListDifference<std::string>> warnings;  // WarningText of each side
+  // What each report was made from; never a difference of the boots themselves.
+  ValueDifference<ReportInputs> inputs;
   std::vector<ListDifference<std::string>> bootErrors;
   std::vector<PolicyBlockDifference> blocks;  // pre-memory table first, each in the base's table order
   std::vector<ListDifference<CallbackStatusReport>> statuses;  // the entry point as "entry", then the callbacks

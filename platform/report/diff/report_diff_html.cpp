@@ -7,6 +7,7 @@
 
 #include "platform/report/diff/report_diff_html_sections.h"
 #include "platform/report/text/report_item_text.h"
+#include "platform/report/html/inputs_html.h"
 
 namespace platform {
 namespace {
@@ -58,6 +59,7 @@ namespace {
 using DiffHtmlPrinter = void (*)(const ReportDiff& diff, std::vector<HtmlSection>& sections);
 
 constexpr std::array<SectionPrinter<DiffHtmlPrinter>, ReportSections.size()> DiffHtmlSections = {{
+    {ReportSectionId::Inputs, nullptr, "the inputs of both sides open the comparison: they are no difference of the boots"},
     {ReportSectionId::Warnings,
      [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
        ListSection(sections, "warnings", "Warnings (records a capacity cut short)", diff.warnings);
@@ -145,7 +147,7 @@ static_assert(NamesEverySectionOnce(DiffHtmlSections), "the comparison page show
 }  // namespace
 
 std::string ReportDiffToHtml(const ReportDiff& diff) {
-  std::vector<HtmlSection> sections;
+  std::vector<HtmlSection> sections{DiffInputsHtml(diff.inputs)};
   DiffSummaryHtml(diff, sections);
   if (diff.Empty()) return HtmlPage("peisim boot comparison", "The base boot against the other boot.", sections);
   for (const SectionPrinter<DiffHtmlPrinter>& section : DiffHtmlSections)

@@ -13,6 +13,8 @@
 #include "platform/report/json/gpio_json.h"
 #include "platform/report/text/report_format.h"
 #include "platform/report/json/security_json.h"
+#include "platform/report/json/inputs_json.h"
+#include "platform/report/json/boot_items_json.h"
 
 #include <fmt/format.h>
 
@@ -25,42 +27,19 @@ namespace {
 using json = nlohmann::ordered_json;
 
 // ---- One item, with the keys and number formats of the boot report ----
-json ToJson(const HobReport& hob) {
-  json entry{{"type", hob.type}, {"length", hob.length}};
-  if (hob.guid) entry["guid"] = GuidText(*hob.guid);
-  if (!hob.name.empty()) entry["name"] = hob.name;
-  entry["data"] = HexBytes(hob.data);
-  return entry;
-}
-json ToJson(const PpiReport& ppi) {
-  json entry{{"guid", GuidText(ppi.guid)}};
-  if (!ppi.name.empty()) entry["name"] = ppi.name;
-  return entry;
-}
-json ToJson(const NotificationReport& notification) {
-  json entry{{"guid", GuidText(notification.guid)}};
-  if (!notification.name.empty()) entry["name"] = notification.name;
-  entry["flags"] = Hex(notification.flags);
-  entry["callback"] = notification.callback;
-  return entry;
-}
-json ToJson(const PcdWriteReport& write) {
-  json entry{{"token", write.token}, {"value", write.value}};
-  if (write.tokenSpace) entry["tokenSpace"] = GuidText(*write.tokenSpace);
-  return entry;
-}
-json ToJson(const MsrWriteReport& write) { return {{"index", Hex(write.index)}, {"value", Hex(write.value)}}; }
+json ToJson(const HobReport& hob) { return HobToJson(hob); }
+json ToJson(const PpiReport& ppi) { return PpiToJson(ppi); }
+json ToJson(const NotificationReport& notification) { return NotificationToJson(notification); }
+json ToJson(const PcdWriteReport& write) { return PcdWriteToJson(write); }
+json ToJson(const MsrWriteReport& write) { return MsrWriteToJson(write); }
 json ToJson(const CallbackStatusReport& run) { return StatusName(run.status); }
-json ToJson(uint32_t value) { return value; }
+json ToJson(uint32_t code) { return PostCodeToJson(code); }
 json ToJson(const GpioPadReport& pad) { return GpioPadToJson(pad); }
 json ToJson(const GpioLockCounts& counts) { return GpioLockCountsToJson(counts); }
 json ToJson(const PciInterruptEntryReport& entry) { return PciInterruptEntryToJson(entry); }
 json ToJson(const std::string& text) { return text; }
 json ToJson(const SubsystemIdReport& entry) { return SubsystemIdsToJson({entry})[0]; }
-json ToJson(const HookReport& hook) {
-  if (!hook.called) return {{"status", nullptr}, {"value", nullptr}};
-  return {{"status", StatusName(hook.status)}, {"value", hook.value}};
-}
+json ToJson(const HookReport& hook) { return HookToJson(hook); }
 
 template <typename Item>
 json ListToJson(const std::vector<ListDifference<Item>>& entries) {
@@ -70,8 +49,8 @@ json ListToJson(const std::vector<ListDifference<Item>>& entries) {
     // A status is named by its callback, which both sides share.
     if constexpr (std::is_same_v<Item, CallbackStatusReport>)
       item["callback"] = entry.before ? entry.before->callback : entry.after->callback;
-    if (entry.before) item["before"] = ToJson(*entry.before);
-    if (entry.after) item["after"] = ToJson(*entry.after);
+    item["before"] = entry.before ? ToJson(*entry.before) : json(nullptr);
+    item["after"] = entry.after ? ToJson(*entry.after) : json(nullptr);
     out.push_back(item);
   }
   return out;
@@ -95,15 +74,17 @@ json BlocksToJson(const std::vector<PolicyBlockDifference>& blocks) {
                {"block", block.block},
                {"guid", GuidText(block.guid)},
                {"change", DiffChangeName(block.change)}};
+    // null when both sides have the block at one size.
+    entry["size"] = nullptr;
     if (block.change != DiffChange::Changed || block.sizeBefore != block.sizeAfter)
       entry["size"] = {{"before", block.change == DiffChange::Added ? json(nullptr) : json(block.sizeBefore)},
                        {"after", block.change == DiffChange::Removed ? json(nullptr) : json(block.sizeAfter)}};
     json fields = json::array();
     for (const BlockFieldDifference& field : block.fields) {
-      json entry{{"offset", Hex(field.offset)},
+      json entry{{"offset", FixedHex(field.offset, 4)},
                  {"width", field.width},
-                 {"before", Hex(field.before)},
-                 {"after", Hex(field.after)},
+                 {"before", FixedHex(field.before, 2 * field.width)},
+                 {"after", FixedHex(field.after, 2 * field.width)},
                  {"sources", PolicySourcesToJson(field.sources)}};
       if (const char* key = BoardStepKey(field.boardStep)) entry["boardStep"] = key;
       fields.push_back(entry);
@@ -117,6 +98,7 @@ json BlocksToJson(const std::vector<PolicyBlockDifference>& blocks) {
 using DiffJsonPrinter = void (*)(const ReportDiff& diff, json& out);
 
 constexpr std::array<SectionPrinter<DiffJsonPrinter>, ReportSections.size()> DiffJsonSections = {{
+    {ReportSectionId::Inputs, nullptr, "the inputs of both sides open the comparison: they are no difference of the boots"},
     {ReportSectionId::Warnings, [](const ReportDiff& diff, json& out) { out["warnings"] = ListToJson(diff.warnings); }},
     {ReportSectionId::BootErrors, [](const ReportDiff& diff, json& out) { out["bootErrors"] = ListToJson(diff.bootErrors); }},
     {ReportSectionId::Policy, [](const ReportDiff& diff, json& out) { out["policy"] = BlocksToJson(diff.blocks); }},
@@ -231,8 +213,9 @@ static_assert(NamesEverySectionOnce(DiffJsonSections), "the JSON comparison hold
 
 nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
   json out;
-  out["identical"] = diff.Empty();
+  out["schema"] = ReportSchemaVersion;
   out["inputs"] = DiffInputsToJson(diff.inputs);
+  out["identical"] = diff.Empty();
   out["summary"] = DiffSummaryToJson(diff);
   for (const SectionPrinter<DiffJsonPrinter>& section : DiffJsonSections)
     if (section.print != nullptr) section.print(diff, out);

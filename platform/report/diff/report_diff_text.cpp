@@ -21,6 +21,7 @@
 #include "platform/report/text/report_format.h"
 #include "platform/report/text/security_text.h"
 #include "platform/text/memory_type_text.h"
+#include "platform/report/text/inputs_text.h"
 
 namespace platform {
 namespace {
@@ -155,6 +156,7 @@ namespace {
 using DiffTextPrinter = void (*)(const ReportDiff& diff, std::string& out);
 
 constexpr std::array<SectionPrinter<DiffTextPrinter>, ReportSections.size()> DiffTextSections = {{
+    {ReportSectionId::Inputs, nullptr, "the inputs of both sides open the comparison: they are no difference of the boots"},
     {ReportSectionId::Warnings,
      [](const ReportDiff& diff, std::string& out) { ListSection(out, "Warnings (records a capacity cut short)", diff.warnings); }},
     {ReportSectionId::BootErrors,
@@ -274,14 +276,13 @@ static_assert(NamesEverySectionOnce(DiffTextSections), "the text comparison show
 }  // namespace
 
 std::string ReportDiffToText(const ReportDiff& diff) {
+  if (diff.Empty()) return DiffInputsToText(diff.inputs) + "\nNo differences: both boots left the same report.\n";
   std::string out;
-  DiffInputsText(diff.inputs, out);
-  if (diff.Empty()) return out + (out.empty() ? "" : "\n") + "No differences: both boots left the same report.\n";
   DiffSummaryText(diff, out);
   Line(out, "\n- only in the base boot, + only in the other boot, ~ in both but changed");
   for (const SectionPrinter<DiffTextPrinter>& section : DiffTextSections)
     if (section.print != nullptr) section.print(diff, out);
-  return out.front() == '\n' ? out.substr(1) : out;
+  return DiffInputsToText(diff.inputs) + out;
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "platform/report/model/ec_service_report.h"
 #include "platform/report/model/pci_interrupt_report.h"
 #include "platform/report/model/subsystem_id_report.h"
+#include "platform/report/html/inputs_html.h"
 
 namespace platform {
 namespace {
@@ -22,6 +23,8 @@ constexpr std::string_view InTheGlance = "the glance at the top of the page";
 // The board steps' results are one fact per line in the text report already; the page shows the
 // same lines, so the two can never say different things.
 constexpr std::array<SectionPrinter<HtmlPrinter>, ReportSections.size()> HtmlSections = {{
+    {ReportSectionId::Inputs,
+     [](const BootReport& report, std::vector<HtmlSection>& sections) { sections.push_back(InputsHtml(report.inputs)); }},
     {ReportSectionId::Glance,
      [](const BootReport& report, std::vector<HtmlSection>& sections) { sections.push_back(GlanceHtml(report)); }},
     {ReportSectionId::Warnings, nullptr, InTheGlance},

@@ -1,5 +1,6 @@
 #include "platform/report/json/cache_map_json.h"
 #include "platform/text/memory_type_text.h"
+#include "platform/text/number_text.h"
 
 #include <fmt/format.h>
 
@@ -8,8 +9,9 @@ namespace platform {
 nlohmann::ordered_json CacheMapToJson(const std::vector<CacheMapRange>& map) {
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
   for (const CacheMapRange& range : map)
-    out.push_back({{"base", fmt::format("0x{:X}", range.base)},
-                   {"end", fmt::format("0x{:X}", range.end)},
+    // Physical addresses of the processor's map, which passes 4 GiB: qwords.
+    out.push_back({{"base", FixedHex(range.base, 16)},
+                   {"end", FixedHex(range.end, 16)},
                    {"type", CacheTypeName(range.type)}});
   return out;
 }

@@ -1,6 +1,6 @@
 #include "platform/report/json/code_reference_json.h"
 
-#include <fmt/format.h>
+#include "platform/text/number_text.h"
 
 namespace platform {
 
@@ -8,9 +8,9 @@ using json = nlohmann::ordered_json;
 
 json CodeReferenceToJson(const CodeReference& reference) {
   json out;
-  out["offset"] = fmt::format("0x{:X}", reference.offset);
+  out["offset"] = FixedHex(reference.offset, 4);
   out["symbol"] = reference.symbol;
-  out["imageOffset"] = reference.imageOffset ? json(fmt::format("0x{:X}", *reference.imageOffset)) : json(nullptr);
+  out["imageOffset"] = reference.imageOffset ? json(FixedHex(*reference.imageOffset, 8)) : json(nullptr);
   return out;
 }
 

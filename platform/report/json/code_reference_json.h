@@ -1,5 +1,5 @@
-// Code references in JSON: {"offset": "0x114", "symbol": "LzmaSectionDecode", "imageOffset":
-// "0x8A90"}, imageOffset null in a build without the module image.
+// Code references in JSON: {"offset": "0x0114", "symbol": "LzmaSectionDecode", "imageOffset":
+// "0x00008A90"}, imageOffset null in a build without the module image.
 #pragma once
 
 #include <nlohmann/json.hpp>

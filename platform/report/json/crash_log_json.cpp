@@ -10,7 +10,7 @@ nlohmann::ordered_json CrashLogToJson(const CrashLogReport& crashLog) {
   if (!crashLog.hob) return nullptr;
   json regions = json::array();
   for (const CrashLogEntryReport& entry : *crashLog.hob)
-    regions.push_back({{"address", Hex(entry.address)},
+    regions.push_back({{"address", FixedHex(entry.address, 16)},
                        {"size", entry.size},
                        {"firstBytes", entry.firstBytes.empty() ? json(nullptr) : json(HexBytes(entry.firstBytes))}});
   return {{"regions", regions}};

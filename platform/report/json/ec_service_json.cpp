@@ -31,7 +31,7 @@ json EcServiceToJson(const EcServiceReport& report) {
   out["tableWord"] = fmt::format("0x{:08X}", report.hashedWord);
   out["tableValue"] = fmt::format("0x{:016X}", report.hashedValue);
   out["digest"] = HexBytes(report.digest);
-  out["tableLength"] = report.tableLength ? json(fmt::format("0x{:X}", *report.tableLength)) : json(nullptr);
+  out["tableLength"] = report.tableLength ? json(*report.tableLength) : json(nullptr);
   out["tableDigest"] = report.tableDigest.empty() ? json(nullptr) : json(HexBytes(report.tableDigest));
   out["digestCheck"] = CheckKey(report.check);
   json calls = json::array();

@@ -1,6 +1,7 @@
 #include "platform/report/json/extraction_json.h"
 
 #include "platform/text/guid_text.h"
+#include "platform/text/number_text.h"
 
 namespace platform {
 
@@ -9,12 +10,40 @@ nlohmann::ordered_json ExtractionToJson(const std::optional<ExtractionReport>& e
   nlohmann::ordered_json handlers = nlohmann::ordered_json::array();
   for (const ExtractionHandlerReport& handler : extraction->handlers) {
     nlohmann::ordered_json entry{{"guid", GuidText(handler.guid)}};
-    if (!handler.guidName.empty()) entry["name"] = handler.guidName;
+    entry["name"] = handler.guidName.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(handler.guidName);
     entry["decode"] = handler.decode;
     entry["getInfo"] = handler.getInfo;
     handlers.push_back(entry);
   }
-  return {{"count", extraction->count}, {"handlers", handlers}, {"lzmaAnnounced", extraction->lzmaAnnounced}};
+  nlohmann::ordered_json calls = nlohmann::ordered_json::array();
+  for (const ExtractionCallReport& call : extraction->calls) {
+    nlohmann::ordered_json entry{{"file", GuidText(call.file)}};
+    entry["fileName"] = call.fileName.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(call.fileName);
+    entry["section"] = GuidText(call.section);
+    entry["sectionName"] =
+        call.sectionName.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(call.sectionName);
+    entry["header"] = call.largeHeader ? "large" : "normal";
+    entry["inputSize"] = call.inputSize;
+    entry["getInfo"] = nullptr;
+    if (call.handlerFound) {
+      nlohmann::ordered_json getInfo{{"handler", call.getInfo}, {"status", StatusName(call.getInfoStatus)},
+                                     {"outputSize", nullptr}, {"scratchSize", nullptr}, {"attributes", nullptr}};
+      if (!EFI_ERROR(call.getInfoStatus)) {
+        getInfo["outputSize"] = call.outputSize;
+        getInfo["scratchSize"] = call.scratchSize;
+        getInfo["attributes"] = FixedHex(call.attributes, 4);
+      }
+      entry["getInfo"] = getInfo;
+    }
+    entry["decode"] = nullptr;
+    if (call.decodeCalled) entry["decode"] = {{"handler", call.decode}, {"status", StatusName(call.decodeStatus)}};
+    entry["status"] = StatusName(call.status);
+    calls.push_back(entry);
+  }
+  return {{"count", extraction->count},
+          {"handlers", handlers},
+          {"lzmaAnnounced", extraction->lzmaAnnounced},
+          {"calls", calls}};
 }
 
 }  // namespace platform

@@ -1,5 +1,8 @@
 // The extraction part for machines: the report's key "extraction", null without a registry, else
-// {"count", "handlers" [{"guid", "name", "decode", "getInfo"}], "lzmaAnnounced"}.
+// {"count", "handlers" [{"guid", "name", "decode", "getInfo"}], "lzmaAnnounced", "calls" [{"file",
+// "fileName", "section", "sectionName", "header" (normal|large), "inputSize", "getInfo" (null
+// without a handler, else {"handler", "status", and on success "outputSize", "scratchSize",
+// "attributes"}), "decode" (null when not called, else {"handler", "status"}), "status"}]}.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -6,11 +6,11 @@ namespace platform {
 
 nlohmann::ordered_json FlashRangeToJson(const FlashRangeReport& range) {
   using json = nlohmann::ordered_json;
-  return {{"flags", Hex(range.flags)},
-          {"base", Hex(range.base)},
-          {"limit", Hex(range.limit)},
-          {"first", Hex(range.FirstAddress())},
-          {"last", Hex(range.LastAddress())},
+  return {{"flags", FixedHex(range.flags, 8)},
+          {"base", FixedHex(range.base, 4)},
+          {"limit", FixedHex(range.limit, 4)},
+          {"first", FixedHex(range.FirstAddress(), 8)},
+          {"last", FixedHex(range.LastAddress(), 8)},
           {"writeProtect", range.WriteProtected()},
           {"readProtect", range.ReadProtected()},
           {"region", range.region ? json(*range.region) : json(nullptr)}};

@@ -11,10 +11,10 @@ namespace {
 using json = nlohmann::ordered_json;
 
 json RegistersToJson(const GpioPadRegisters& regs) {
-  const auto bit = [](bool value) { return value ? 1 : 0; };
-  return {{"dw0", Hex(regs.dw0)},         {"dw1", Hex(regs.dw1)},       {"hostOwn", bit(regs.hostOwn)},
-          {"gpeEn", bit(regs.gpeEn)},     {"smiEn", bit(regs.smiEn)},   {"nmiEn", bit(regs.nmiEn)},
-          {"cfgLock", bit(regs.cfgLock)}, {"txLock", bit(regs.txLock)}};
+  // One-bit fields of the group registers are booleans.
+  return {{"dw0", FixedHex(regs.dw0, 8)}, {"dw1", FixedHex(regs.dw1, 8)}, {"hostOwn", regs.hostOwn},
+          {"gpeEn", regs.gpeEn},          {"smiEn", regs.smiEn},          {"nmiEn", regs.nmiEn},
+          {"cfgLock", regs.cfgLock},      {"txLock", regs.txLock}};
 }
 
 json Optional(const auto& value) { return value ? json(*value) : json(nullptr); }
@@ -24,7 +24,7 @@ json Optional(const auto& value) { return value ? json(*value) : json(nullptr); 
 json GpioPadToJson(const GpioPadReport& pad) {
   return {{"group", pad.group},
           {"pad", pad.pad},
-          {"padRef", Hex(pad.padRef)},
+          {"padRef", FixedHex(pad.padRef, 8)},
           {"before", RegistersToJson(pad.before)},
           {"after", RegistersToJson(pad.after)}};
 }
@@ -46,8 +46,8 @@ json GpioToJson(const GpioReport& gpio) {
     for (const GpioUnlockEntryReport& entry : *gpio.unlockHob)
       entries.push_back({{"group", Optional(entry.group)},
                          {"register", Optional(entry.registerIndex)},
-                         {"configUnlock", Hex(entry.configUnlock)},
-                         {"outputUnlock", Hex(entry.outputUnlock)}});
+                         {"configUnlock", FixedHex(entry.configUnlock, 8)},
+                         {"outputUnlock", FixedHex(entry.outputUnlock, 8)}});
     out["unlockHob"] = entries;
   } else {
     out["unlockHob"] = nullptr;

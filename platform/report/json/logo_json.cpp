@@ -7,12 +7,12 @@ namespace platform {
 nlohmann::ordered_json LogoToJson(const std::optional<LogoReport>& logo) {
   if (!logo) return nullptr;
   return {{"found", logo->logoData != 0},
-          {"logo", Hex(logo->logoData)},
+          {"logo", FixedHex(logo->logoData, 8)},
           {"logoSize", logo->logoSize},
-          {"graphicsData", Hex(logo->graphicsData)},
+          {"graphicsData", FixedHex(logo->graphicsData, 8)},
           {"width", logo->width},
           {"height", logo->height},
-          {"blt", Hex(logo->blt)},
+          {"blt", FixedHex(logo->blt, 8)},
           {"bltSize", logo->bltSize},
           {"conversion", LogoConversionKey(logo->conversion)}};
 }

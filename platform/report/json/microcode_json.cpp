@@ -14,13 +14,13 @@ json Optional(const std::optional<T>& value) {
 
 json HeaderToJson(const MicrocodeHeaderReport& header) {
   return {{"headerVersion", header.headerVersion},
-          {"revision", Hex(header.revision)},
-          {"date", Hex(header.date)},
-          {"signature", Hex(header.signature)},
-          {"platformFlags", Hex(header.flags & 0xFF)},
-          {"flags", Hex(header.flags)},
-          {"dataSize", Hex(header.dataSize)},
-          {"totalSize", Hex(header.totalSize)},
+          {"revision", FixedHex(header.revision, 8)},
+          {"date", FixedHex(header.date, 8)},
+          {"signature", FixedHex(header.signature, 8)},
+          {"platformFlags", FixedHex(header.flags & 0xFF, 2)},
+          {"flags", FixedHex(header.flags, 8)},
+          {"dataSize", header.dataSize},
+          {"totalSize", header.totalSize},
           {"checksumValid", Optional(header.checksumValid)},
           {"extendedCount", header.extendedChecksumValid ? json(header.extendedCount) : json(nullptr)},
           {"extendedChecksumValid", Optional(header.extendedChecksumValid)}};
@@ -32,8 +32,9 @@ nlohmann::ordered_json MicrocodeToJson(const MicrocodeReport& microcode) {
   json out;
   if (microcode.patch) {
     const MicrocodePatchReport& patch = *microcode.patch;
-    out["patch"] = {{"address", Hex(patch.address)},
-                    {"size", patch.size ? json(Hex(*patch.size)) : json(nullptr)},
+    // Tokens 5 and 6 are 64-bit settings.
+    out["patch"] = {{"address", FixedHex(patch.address, 16)},
+                    {"size", patch.size ? json(*patch.size) : json(nullptr)},
                     {"header", patch.header ? HeaderToJson(*patch.header) : json(nullptr)}};
   } else {
     out["patch"] = nullptr;

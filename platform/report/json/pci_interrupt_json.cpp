@@ -8,7 +8,7 @@ using json = nlohmann::ordered_json;
 
 json PciInterruptEntryToJson(const PciInterruptEntryReport& entry) {
   json out;
-  out["device"] = fmt::format("0x{:02X}", entry.device);
+  out["device"] = entry.device;
   out["function"] = entry.function;
   out["pin"] = PciInterruptPinText(entry.pin);
   out["line"] = entry.line;

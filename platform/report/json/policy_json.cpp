@@ -24,7 +24,7 @@ nlohmann::ordered_json TableToJson(const std::vector<PolicyBlockReport>& blocks)
 nlohmann::ordered_json PolicySourcesToJson(const std::vector<PolicySourceReport>& sources) {
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
   for (const PolicySourceReport& source : sources)
-    out.push_back({{"variable", source.variable}, {"offset", Hex(source.offset)}, {"width", source.width}});
+    out.push_back({{"variable", source.variable}, {"offset", FixedHex(source.offset, 4)}, {"width", source.width}});
   return out;
 }
 
@@ -36,8 +36,9 @@ const char* BoardStepKey(BoardStepOverwrite overwrite) {
 
 nlohmann::ordered_json PolicyChangeToJson(const PolicyChangeReport& change) {
   nlohmann::ordered_json out = {{"table", PolicyTableKey(change.table)}, {"block", change.block},
-                                {"offset", Hex(change.offset)},          {"width", change.width},
-                                {"before", Hex(change.before)},          {"after", Hex(change.after)},
+                                {"offset", FixedHex(change.offset, 4)},  {"width", change.width},
+                                {"before", FixedHex(change.before, 2 * change.width)},
+                                {"after", FixedHex(change.after, 2 * change.width)},
                                 {"sources", PolicySourcesToJson(change.sources)},
                                 {"code", change.code ? CodeReferenceToJson(*change.code) : nlohmann::ordered_json(nullptr)}};
   if (const char* key = BoardStepKey(change.boardStep)) out["boardStep"] = key;

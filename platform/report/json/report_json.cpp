@@ -20,6 +20,8 @@
 #include "platform/report/text/report_format.h"
 #include "platform/report/json/security_json.h"
 #include "platform/report/model/report_sections.h"
+#include "platform/report/json/inputs_json.h"
+#include "platform/report/json/boot_items_json.h"
 
 namespace platform {
 namespace {
@@ -29,77 +31,27 @@ using JsonPrinter = void (*)(const BootReport& report, json& out);
 
 // The order of the keys, which readers of saved reports may rely on.
 constexpr std::array<SectionPrinter<JsonPrinter>, ReportSections.size()> JsonSections = {{
+    {ReportSectionId::Inputs,
+     [](const BootReport& report, json& out) {
+       out["schema"] = ReportSchemaVersion;
+       out["inputs"] = InputsToJson(report.inputs);
+     }},
     {ReportSectionId::Warnings, [](const BootReport& report, json& out) { out["warnings"] = WarningsToJson(report.warnings); }},
     {ReportSectionId::BootErrors, [](const BootReport& report, json& out) { out["bootErrors"] = report.bootErrors; }},
-    {ReportSectionId::PostCodes, [](const BootReport& report, json& out) { out["postCodes"] = report.postCodes; }},
+    {ReportSectionId::PostCodes,
+     [](const BootReport& report, json& out) { out["postCodes"] = ItemsToJson(report.postCodes, PostCodeToJson); }},
     {ReportSectionId::DebugOutput, [](const BootReport& report, json& out) { out["debug"] = report.debugLines; }},
-    {ReportSectionId::Statuses,
-     [](const BootReport& report, json& out) {
-       json status = json::object();
-       if (report.entryStatus) status["entry"] = StatusName(*report.entryStatus);
-       for (const auto& run : report.callbacks) status[run.callback] = StatusName(run.status);
-       out["status"] = status;
-     }},
+    {ReportSectionId::Statuses, [](const BootReport& report, json& out) { out["status"] = StatusesToJson(report); }},
     {ReportSectionId::Security, [](const BootReport& report, json& out) { out["security"] = SecurityToJson(report.security); }},
-    {ReportSectionId::Hobs,
-     [](const BootReport& report, json& out) {
-       json hobs = json::array();
-       for (const auto& hob : report.hobs) {
-         json entry{{"type", hob.type}, {"length", hob.length}};
-         if (hob.guid) entry["guid"] = GuidText(*hob.guid);
-         if (!hob.name.empty()) entry["name"] = hob.name;
-         entry["data"] = HexBytes(hob.data);
-         hobs.push_back(entry);
-       }
-       out["hobs"] = hobs;
-     }},
-    {ReportSectionId::Ppis,
-     [](const BootReport& report, json& out) {
-       json ppis = json::array();
-       for (const auto& ppi : report.ppis) {
-         json entry{{"guid", GuidText(ppi.guid)}};
-         if (!ppi.name.empty()) entry["name"] = ppi.name;
-         ppis.push_back(entry);
-       }
-       out["ppis"] = ppis;
-     }},
+    {ReportSectionId::Hobs, [](const BootReport& report, json& out) { out["hobs"] = ItemsToJson(report.hobs, HobToJson); }},
+    {ReportSectionId::Ppis, [](const BootReport& report, json& out) { out["ppis"] = ItemsToJson(report.ppis, PpiToJson); }},
     {ReportSectionId::Notifications,
-     [](const BootReport& report, json& out) {
-       json notifications = json::array();
-       for (const auto& notification : report.notifications) {
-         json entry{{"guid", GuidText(notification.guid)}};
-         if (!notification.name.empty()) entry["name"] = notification.name;
-         entry["flags"] = Hex(notification.flags);
-         entry["callback"] = notification.callback;
-         notifications.push_back(entry);
-       }
-       out["notifications"] = notifications;
-     }},
+     [](const BootReport& report, json& out) { out["notifications"] = ItemsToJson(report.notifications, NotificationToJson); }},
     {ReportSectionId::PcdWrites,
-     [](const BootReport& report, json& out) {
-       json pcdWrites = json::array();
-       for (const auto& write : report.pcdWrites) {
-         json entry{{"token", write.token}, {"value", write.value}};
-         if (write.tokenSpace) entry["tokenSpace"] = GuidText(*write.tokenSpace);
-         pcdWrites.push_back(entry);
-       }
-       out["pcdWrites"] = pcdWrites;
-     }},
+     [](const BootReport& report, json& out) { out["pcdWrites"] = ItemsToJson(report.pcdWrites, PcdWriteToJson); }},
     {ReportSectionId::MsrWrites,
-     [](const BootReport& report, json& out) {
-       json msrWrites = json::array();
-       for (const auto& write : report.msrWrites)
-         msrWrites.push_back({{"index", Hex(write.index)}, {"value", Hex(write.value)}});
-       out["msrWrites"] = msrWrites;
-     }},
-    {ReportSectionId::Hook,
-     [](const BootReport& report, json& out) {
-       if (report.hook.called) {
-         out["hook"] = {{"status", StatusName(report.hook.status)}, {"value", report.hook.value}};
-       } else {
-         out["hook"] = {{"status", nullptr}, {"value", nullptr}};
-       }
-     }},
+     [](const BootReport& report, json& out) { out["msrWrites"] = ItemsToJson(report.msrWrites, MsrWriteToJson); }},
+    {ReportSectionId::Hook, [](const BootReport& report, json& out) { out["hook"] = HookToJson(report.hook); }},
     {ReportSectionId::Boot,
      [](const BootReport& report, json& out) {
        out["timeUs"] = report.timeUs;
@@ -130,7 +82,7 @@ constexpr std::array<SectionPrinter<JsonPrinter>, ReportSections.size()> JsonSec
     {ReportSectionId::Microcode, [](const BootReport& report, json& out) { out["microcode"] = MicrocodeToJson(report.microcode); }},
     {ReportSectionId::Trace,
      [](const BootReport& report, json& out) {
-       if (report.trace) out["trace"] = *report.trace;
+       out["trace"] = report.trace ? json(*report.trace) : json(nullptr);
      }},
     {ReportSectionId::Glance, nullptr, "the page's summary; the keys above hold it all"},
 }};

@@ -25,6 +25,7 @@
 #include "platform/report/model/security_report.h"
 #include "platform/report/model/code_reference.h"
 #include "platform/report/model/report_warnings.h"
+#include "platform/report/model/report_inputs.h"
 
 namespace platform {
 
@@ -58,6 +59,7 @@ struct PcdWriteReport {
   uint32_t token = 0;
   uint64_t value = 0;
   std::optional<EFI_GUID> tokenSpace;  // writes through the PI PCD PPI
+  uint8_t bytes = 8;                   // the width of the setter the module called
 };
 
 struct MsrWriteReport {
@@ -74,6 +76,7 @@ struct HookReport {
 struct BootReport {
   // Records of the boot that a capacity cut short; what the report states never comes from them.
   std::vector<ReportWarning> warnings;
+  ReportInputs inputs;  // what made the report: program, module image, board; set by the command
   // Stand-ins of other modules that could not do their part (an install or HOB that failed), as
   // "NAME not installed: STATUS (what the boot lacks)"; the boot went on without them.
   std::vector<std::string> bootErrors;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "module/pi/efi_types.h"
+#include "platform/report/model/policy_fill.h"
 
 namespace platform {
 
@@ -35,6 +36,7 @@ FlashProtectionReport CaptureFlashProtection(const PolicyReport& policy,
     std::memcpy(&range.flags, &block->bytes[at], 4);
     std::memcpy(&range.limit, &block->bytes[at + 4], 2);
     std::memcpy(&range.base, &block->bytes[at + 6], 2);
+    range.fillBytes = PolicyFillMask(*block, static_cast<uint32_t>(at), RangeRecordSize);
     if (regions != nullptr && range.Protects()) range.region = HoldingRegion(range, *regions);
     report.ranges.push_back(range);
   }

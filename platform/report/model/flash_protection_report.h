@@ -20,6 +20,8 @@ struct FlashRangeReport {
   // The region whose base and size hold the whole range; none for a range that protects nothing
   // (neither bit set), that no region holds, or without the flash module.
   std::optional<uint32_t> region;
+  // Bit i: byte i of the 8-byte record still holds the silicon default's fill, no chosen value.
+  uint8_t fillBytes = 0;
   bool operator==(const FlashRangeReport&) const = default;
 
   bool WriteProtected() const { return (flags & 1) != 0; }

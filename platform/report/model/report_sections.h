@@ -14,6 +14,7 @@
 namespace platform {
 
 enum class ReportSectionId : uint8_t {
+  Inputs,           // what made the report: program, module image, board, changes
   Warnings,         // records a capacity cut short: what the report cannot state in full
   BootErrors,       // stand-ins that could not do their part
   Glance,           // the page's summary of how the boot went
@@ -53,6 +54,7 @@ struct ReportSection {
 
 // In the order of the enumeration: a section's place here is its value.
 inline constexpr std::array ReportSections = {
+    ReportSection{ReportSectionId::Inputs, "inputs"},
     ReportSection{ReportSectionId::Warnings, "warnings"},
     ReportSection{ReportSectionId::BootErrors, "boot-errors"},
     ReportSection{ReportSectionId::Glance, "glance"},

@@ -56,8 +56,8 @@ nlohmann::ordered_json SubsystemIdsToJson(const std::vector<SubsystemIdReport>& 
   for (const SubsystemIdReport& entry : report)
     out.push_back({{"function", entry.function},
                    {"name", entry.name},
-                   {"offset", Hex(entry.offset)},
-                   {"value", Hex(entry.value)},
+                   {"offset", FixedHex(entry.offset, 4)},
+                   {"value", FixedHex(entry.value, 8)},
                    {"writes", entry.writes}});
   return out;
 }

@@ -2,6 +2,7 @@
 // PchFlashProtectBlock for the silicon code to program; otherwise software can rewrite the firmware.
 #include <fmt/format.h>
 
+#include "platform/report/model/policy_fill.h"
 #include "platform/report/security/security_summary.h"
 #include "platform/report/security/security_values.h"
 
@@ -33,7 +34,7 @@ SecurityItemReport EvaluateFlashProtection(const BootReport& report, const Secur
     const FlashRangeReport& range = ranges[k];
     if (!range.Protects()) continue;
     item.deciding.push_back({fmt::format("range {}", k),
-                             fmt::format("flags 0x{:08X}, 0x{:08X}-0x{:08X}{}", range.flags, range.FirstAddress(),
+                             fmt::format("flags {}, 0x{:08X}-0x{:08X}{}", PolicyValueText(range.flags, 4, range.fillBytes & 0x0F), range.FirstAddress(),
                                          range.LastAddress(),
                                          range.region ? fmt::format(", in region {}", *range.region) : ", in no region")});
     if (range.WriteProtected() && range.region == BiosRegion) covered += uint64_t{range.LastAddress()} - range.FirstAddress() + 1;

@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "platform/report/model/policy_fill.h"
 #include "platform/report/security/security_summary.h"
 #include "platform/report/security/security_values.h"
 
@@ -40,7 +41,9 @@ SecurityItemReport EvaluateMeLock(const BootReport& report, const SecurityObserv
   uint32_t settings = 0;
   std::memcpy(&settings, &block->bytes[MeOptionSettings], 4);
   const uint32_t option = (settings >> 4) & 3;
-  item.deciding.push_back({"MeOptionBlock 0x1C", fmt::format("0x{:08X} (option bits 4-5 = {})", settings, option)});
+  item.deciding.push_back({"MeOptionBlock 0x1C", fmt::format("{} (option bits 4-5 = {})",
+                                                              PolicyValueText(settings, 4, PolicyFillMask(*block, MeOptionSettings, 4)),
+                                                              option)});
   if (!forced) {
     SetVerdict(item, false, fmt::format("the platform asks for no hold; the menu's option {} stands", option));
     return item;

@@ -1,5 +1,5 @@
 // The extraction part of the text report: each registered section kind with its two handlers, and
-// whether LZMA sections were announced.
+// whether LZMA sections were announced, then each section the PEI core opened with its calls.
 #pragma once
 
 #include <optional>

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <map>
+
 #include "platform/report/text/report_format.h"
 
 namespace platform {
@@ -55,6 +57,34 @@ std::string GpioPadRow(const GpioPadReport& pad) {
                      GpioRegisterChanges(pad.before, pad.after));
 }
 
+std::optional<std::string> GpioLockOnlyChange(const GpioPadRegisters& before, const GpioPadRegisters& after) {
+  GpioPadRegisters locksAsBefore = after;
+  locksAsBefore.cfgLock = before.cfgLock;
+  locksAsBefore.txLock = before.txLock;
+  if (!(locksAsBefore == before)) return std::nullopt;
+  const bool cfg = before.cfgLock != after.cfgLock;
+  const bool tx = before.txLock != after.txLock;
+  if (cfg && tx && after.cfgLock == after.txLock)
+    return std::string(after.cfgLock ? "locked" : "unlocked") + " (config and output)";
+  std::string text;
+  if (cfg) text = after.cfgLock ? "config locked" : "config unlocked";
+  if (tx) text += std::string(text.empty() ? "" : ", ") + (after.txLock ? "output locked" : "output unlocked");
+  return text;
+}
+
+namespace {
+
+// Fewer alike pads than this are listed one by one: a short list names them better than a count.
+constexpr size_t FoldedPadRun = 4;
+
+struct LockOnlyRun {
+  size_t count = 0;
+  uint8_t firstGroup = 0;
+  uint8_t lastGroup = 0;
+};
+
+}  // namespace
+
 std::string GpioToText(const GpioReport& gpio) {
   std::string out;
   if (!gpio.table) {
@@ -68,8 +98,31 @@ std::string GpioToText(const GpioReport& gpio) {
   if (gpio.pads.empty()) {
     Line(out, "  (no pad differs from power-on)");
   } else {
-    Line(out, "  {}", GpioPadTableHeading());
-    for (const GpioPadReport& pad : gpio.pads) Line(out, "  {}", GpioPadRow(pad));
+    // Pads that only took their locks fold by the change they took; every other pad is listed.
+    std::map<std::string, LockOnlyRun> runs;
+    for (const GpioPadReport& pad : gpio.pads) {
+      const std::optional<std::string> locks = GpioLockOnlyChange(pad.before, pad.after);
+      if (!locks) continue;
+      LockOnlyRun& run = runs[*locks];
+      if (run.count++ == 0) run.firstGroup = pad.group;
+      run.lastGroup = pad.group;
+    }
+    std::vector<const GpioPadReport*> listed;
+    for (const GpioPadReport& pad : gpio.pads) {
+      const std::optional<std::string> locks = GpioLockOnlyChange(pad.before, pad.after);
+      if (!locks || runs[*locks].count < FoldedPadRun) listed.push_back(&pad);
+    }
+    for (const auto& [change, run] : runs) {
+      if (run.count < FoldedPadRun) continue;
+      const std::string groups = run.firstGroup == run.lastGroup ? fmt::format("group {}", run.firstGroup)
+                                                                 : fmt::format("groups {}-{}", run.firstGroup, run.lastGroup);
+      Line(out, "  {} pads: {}, nothing else changed ({})", run.count, change, groups);
+    }
+    if (!listed.empty()) {
+      if (listed.size() != gpio.pads.size()) Line(out, "  {} pad(s) listed in full:", listed.size());
+      Line(out, "  {}", GpioPadTableHeading());
+      for (const GpioPadReport* pad : listed) Line(out, "  {}", GpioPadRow(*pad));
+    }
   }
   if (!gpio.unlockHob) {
     Line(out, "  unlock HOB: none");

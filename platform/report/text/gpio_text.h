@@ -1,8 +1,11 @@
 // The GPIO part of the text report: the changed pads as a table (group, pad, mode, direction,
 // owner, locks at the end of the boot, and the fields that changed), the lock counts and the
-// unlock HOB's non-zero entries.
+// unlock HOB's non-zero entries. Pads that only took their locks fold into one line per change
+// ("366 pads: locked (config and output), nothing else changed"); a pad whose configuration
+// changed is always listed.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/report/model/gpio_report.h"
@@ -24,5 +27,9 @@ const char* GpioPadLocks(const GpioPadRegisters& regs);
 
 // "dw0 0x00000100->0x00000201, cfgLock 0->1": the registers of `to` that differ from `from`.
 std::string GpioRegisterChanges(const GpioPadRegisters& from, const GpioPadRegisters& to);
+
+// "locked (config and output)", "output unlocked", ...: what changed between from and to when only
+// the lock bits did; nothing when any other register or bit changed.
+std::optional<std::string> GpioLockOnlyChange(const GpioPadRegisters& from, const GpioPadRegisters& to);
 
 }  // namespace platform

@@ -46,7 +46,14 @@ std::string HdaToText(const HdaReport& report) {
     for (const auto& [node, value] : PinConfigsOf(table.verbs))
       Line(out, "      node {:#04x} {:#010x}: {}", node & 0xFF, value, PinConfigText(value));
     Line(out, "    verbs:");
-    for (const uint32_t verb : table.verbs) Line(out, "      {}", VerbText(verb));
+    // A verb sent again at once (padding of a table to its length, a write repeated) is one line.
+    for (size_t at = 0; at < table.verbs.size();) {
+      size_t end = at + 1;
+      while (end < table.verbs.size() && table.verbs[end] == table.verbs[at]) ++end;
+      if (end - at == 1) Line(out, "      {}", VerbText(table.verbs[at]));
+      else Line(out, "      {}  ({} times)", VerbText(table.verbs[at]), end - at);
+      at = end;
+    }
   }
   return out;
 }
@@ -56,11 +63,11 @@ nlohmann::ordered_json HdaToJson(const HdaReport& report) {
   if (!report.blockFound) return nullptr;
   json out;
   out["tableCount"] = report.tableCount;
-  out["array"] = Hex(report.arrayAddress);
+  out["array"] = FixedHex(report.arrayAddress, 8);
   json tables = json::array();
   for (const VerbTableReport& table : report.tables) {
     json entry;
-    entry["address"] = Hex(table.address);
+    entry["address"] = FixedHex(table.address, 8);
     if (!table.read) {
       entry["header"] = nullptr;
       entry["pinConfigs"] = nullptr;
@@ -68,16 +75,16 @@ nlohmann::ordered_json HdaToJson(const HdaReport& report) {
       tables.push_back(entry);
       continue;
     }
-    entry["header"] = {{"vendorId", Hex(table.vendorId)},
-                       {"deviceId", Hex(table.deviceId)},
-                       {"revisionId", Hex(table.revisionId)},
-                       {"sdiNumber", Hex(table.sdiNumber)},
+    entry["header"] = {{"vendorId", FixedHex(table.vendorId, 4)},
+                       {"deviceId", FixedHex(table.deviceId, 4)},
+                       {"revisionId", FixedHex(table.revisionId, 2)},
+                       {"sdiNumber", FixedHex(table.sdiNumber, 2)},
                        {"verbCount", table.verbs.size()}};
     json pins = json::array();
     for (const auto& [node, value] : PinConfigsOf(table.verbs)) {
       const PinConfigDefault pin = DecodePinConfig(value);
-      pins.push_back({{"node", Hex(node & 0xFF)},
-                      {"value", Hex(value)},
+      pins.push_back({{"node", FixedHex(node & 0xFF, 2)},
+                      {"value", FixedHex(value, 8)},
                       {"connectivity", pin.connectivity},
                       {"location", pin.location},
                       {"device", pin.device},
@@ -90,8 +97,11 @@ nlohmann::ordered_json HdaToJson(const HdaReport& report) {
     json verbs = json::array();
     for (const uint32_t command : table.verbs) {
       const HdaVerbFields f = DecodeHdaVerb(command);
-      verbs.push_back(
-          {{"command", Hex(command)}, {"node", Hex(f.node)}, {"verb", Hex(f.verb)}, {"payload", Hex(f.payload)}});
+      // A 4-bit verb carries a 16-bit payload, a 12-bit verb an 8-bit one.
+      verbs.push_back({{"command", FixedHex(command, 8)},
+                       {"node", FixedHex(f.node, 2)},
+                       {"verb", FixedHex(f.verb, f.longPayload ? 1 : 3)},
+                       {"payload", FixedHex(f.payload, f.longPayload ? 4 : 2)}});
     }
     entry["verbs"] = verbs;
     tables.push_back(entry);

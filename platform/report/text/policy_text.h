@@ -1,5 +1,6 @@
 // The policy part of the boot report for people: the changes against the silicon defaults, grouped
-// by block.
+// by block, the silicon default's fill shown as such, runs of alike fields that no Setup byte
+// writes on one line.
 #pragma once
 
 #include <string>

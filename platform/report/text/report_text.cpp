@@ -13,13 +13,17 @@
 #include "platform/report/model/subsystem_id_report.h"
 #include "platform/report/text/crash_log_text.h"
 #include "platform/report/text/microcode_text.h"
+#include "platform/report/text/glance_text.h"
 #include "platform/report/text/gpio_text.h"
+#include "platform/report/text/hob_text.h"
+#include "platform/report/text/msr_writes_text.h"
 #include "platform/report/text/policy_text.h"
 #include "platform/report/text/report_format.h"
 #include "platform/report/text/report_item_text.h"
 #include "platform/report/text/security_text.h"
 #include "platform/report/text/warnings_text.h"
 #include "platform/report/model/report_sections.h"
+#include "platform/report/text/inputs_text.h"
 
 namespace platform {
 namespace {
@@ -27,8 +31,12 @@ namespace {
 using TextPrinter = void (*)(const BootReport& report, std::string& out);
 
 // The report's order: a boot that lacked a stand-in explains every section below it, so its errors
-// come first; what the boot left open matters before the detail, so security follows the statuses.
+// come first; what the boot left open matters before the detail, so security follows the statuses,
+// and what the boot changed, on one screen, leads into the detail sections.
 constexpr std::array<SectionPrinter<TextPrinter>, ReportSections.size()> TextSections = {{
+    // First: what made the report. Its lines open the report, so they take no blank line above.
+    {ReportSectionId::Inputs,
+     [](const BootReport& report, std::string& out) { out += "\n" + InputsToText(report.inputs); }},
     {ReportSectionId::Warnings,
      [](const BootReport& report, std::string& out) { out += WarningsToText(report.warnings); }},
     {ReportSectionId::BootErrors,
@@ -37,7 +45,6 @@ constexpr std::array<SectionPrinter<TextPrinter>, ReportSections.size()> TextSec
        Section(out, "Boot errors (stand-ins that could not do their part)");
        for (const auto& error : report.bootErrors) Line(out, "  {}", error);
      }},
-    {ReportSectionId::Glance, nullptr, "the page's summary; the sections below say it all"},
     {ReportSectionId::Statuses,
      [](const BootReport& report, std::string& out) {
        Section(out, "Statuses");
@@ -49,6 +56,7 @@ constexpr std::array<SectionPrinter<TextPrinter>, ReportSections.size()> TextSec
        Line(out, "  {:<24} {}", "PlatformHook", DescribeItem(report.hook));
      }},
     {ReportSectionId::Security, [](const BootReport& report, std::string& out) { out += SecurityToText(report.security); }},
+    {ReportSectionId::Glance, [](const BootReport& report, std::string& out) { out += GlanceToText(report); }},
     {ReportSectionId::PostCodes,
      [](const BootReport& report, std::string& out) {
        Section(out, "POST codes (port 0x80)");
@@ -62,14 +70,7 @@ constexpr std::array<SectionPrinter<TextPrinter>, ReportSections.size()> TextSec
        for (const auto& text : report.debugLines) Line(out, "  {}", text);
      }},
     {ReportSectionId::Hobs,
-     [](const BootReport& report, std::string& out) {
-       Section(out, "HOBs created by the module");
-       if (report.hobs.empty()) Line(out, "  (none)");
-       for (const auto& hob : report.hobs) {
-         Line(out, "  {}", DescribeItem(hob));
-         out += HexDump(hob.data, "    ");
-       }
-     }},
+     [](const BootReport& report, std::string& out) { out += HobsToText(report.hobs); }},
     {ReportSectionId::Ppis,
      [](const BootReport& report, std::string& out) {
        Section(out, "PPIs installed by the module");
@@ -89,11 +90,7 @@ constexpr std::array<SectionPrinter<TextPrinter>, ReportSections.size()> TextSec
        for (const auto& write : report.pcdWrites) Line(out, "  {}", DescribeItem(write));
      }},
     {ReportSectionId::MsrWrites,
-     [](const BootReport& report, std::string& out) {
-       Section(out, "MSR writes");
-       if (report.msrWrites.empty()) Line(out, "  (none)");
-       for (const auto& write : report.msrWrites) Line(out, "  {}", DescribeItem(write));
-     }},
+     [](const BootReport& report, std::string& out) { out += MsrWritesToText(report.msrWrites); }},
     {ReportSectionId::CacheMap, [](const BootReport& report, std::string& out) { out += CacheMapToText(report.cacheMap); }},
     {ReportSectionId::Lpc, [](const BootReport& report, std::string& out) { out += LpcToText(report.lpc); }},
     {ReportSectionId::FlashProtection,

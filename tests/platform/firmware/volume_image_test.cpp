@@ -231,10 +231,12 @@ TEST(FirmwareVolumeImage, DefaultVolumeHoldsTheModuleTheGraphicsFilesAndRoom) {
   EXPECT_EQ(files[0].sections[2].type, EFI_SECTION_USER_INTERFACE);
   EXPECT_TRUE(SameBytes(reinterpret_cast<const uint8_t*>(&files[1].name), DefaultGraphicsDataFileGuid));
   EXPECT_TRUE(SameBytes(reinterpret_cast<const uint8_t*>(&files[2].name), LogoBmpFileGuid));
-  for (size_t i = 1; i < 3; ++i) {
+  // The graphics data file holds its raw section as it is; the logo file's is compressed into one
+  // GUID-defined section.
+  for (const auto& [i, type] : {std::pair{size_t{1}, EFI_SECTION_RAW}, std::pair{size_t{2}, EFI_SECTION_GUID_DEFINED}}) {
     EXPECT_EQ(files[i].type, EFI_FV_FILETYPE_FREEFORM);
     ASSERT_EQ(files[i].sections.size(), 1u);
-    EXPECT_EQ(files[i].sections[0].type, EFI_SECTION_RAW);
+    EXPECT_EQ(files[i].sections[0].type, type) << i;
   }
   EXPECT_GT(DefaultVolumeSize - (files[2].offset + files[2].size), 0x30000u) << "room for later files";
 }

@@ -46,7 +46,7 @@ TEST(CrashLogReport, DecodesEachEntryAndReadsOnlyCopiesInsidePermanentMemory) {
       << text;
   const auto json = CrashLogToJson(report);
   ASSERT_EQ(json["regions"].size(), 3u);
-  EXPECT_EQ(json["regions"][1]["address"], "0x10");
+  EXPECT_EQ(json["regions"][1]["address"], "0x0000000000000010");
   EXPECT_EQ(json["regions"][1]["firstBytes"], nullptr);
   EXPECT_EQ(json["regions"][2]["size"], 3072);
 }

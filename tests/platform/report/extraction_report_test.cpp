@@ -50,7 +50,7 @@ TEST(ExtractionReport, DecodesTheSignedRegistryAndTheAnnouncement) {
   // A record of the same GUID without the signature comes first and is passed over.
   const std::vector<HobReport> hobs = {RegistryHob(5, 0x12345678), RegistryHob(2),
                                        GuidHob(LzmaSectionGuid, GuidBytes(LzmaSectionGuid))};
-  const auto report = CaptureExtraction(hobs, Name);
+  const auto report = CaptureExtraction(hobs, {}, Name);
   ASSERT_TRUE(report.has_value());
   EXPECT_EQ(report->count, 2u);
   ASSERT_EQ(report->handlers.size(), 2u);
@@ -74,19 +74,19 @@ TEST(ExtractionReport, DecodesTheSignedRegistryAndTheAnnouncement) {
 
 TEST(ExtractionReport, DamagedCountsAndMissingPieces) {
   // A count beyond the capacity shows as stored, with the sixteen entries the table can hold.
-  auto report = CaptureExtraction({RegistryHob(40)}, Name);
+  auto report = CaptureExtraction({RegistryHob(40)}, {}, Name);
   ASSERT_TRUE(report.has_value());
   EXPECT_EQ(report->count, 40u);
   EXPECT_EQ(report->handlers.size(), 16u);
   EXPECT_FALSE(report->lzmaAnnounced);
 
   // An announcement HOB whose data is another GUID announces nothing.
-  report = CaptureExtraction({RegistryHob(1), GuidHob(LzmaSectionGuid, GuidBytes(OtherKind))}, Name);
+  report = CaptureExtraction({RegistryHob(1), GuidHob(LzmaSectionGuid, GuidBytes(OtherKind))}, {}, Name);
   ASSERT_TRUE(report.has_value());
   EXPECT_FALSE(report->lzmaAnnounced);
 
-  EXPECT_FALSE(CaptureExtraction({RegistryHob(1, 0)}, Name).has_value());
-  EXPECT_FALSE(CaptureExtraction({GuidHob(ExtractHandlerRegistryGuid, {'P', 'E', 'H', 'I'})}, Name).has_value());
+  EXPECT_FALSE(CaptureExtraction({RegistryHob(1, 0)}, {}, Name).has_value());
+  EXPECT_FALSE(CaptureExtraction({GuidHob(ExtractHandlerRegistryGuid, {'P', 'E', 'H', 'I'})}, {}, Name).has_value());
   EXPECT_EQ(ExtractionToText(std::nullopt).find("(no registry)") != std::string::npos, true);
   EXPECT_TRUE(ExtractionToJson(std::nullopt).is_null());
 }

@@ -74,7 +74,7 @@ TEST(FlashProtectionReport, NamesTheRegionThatHoldsEachProtectingRange) {
   EXPECT_EQ(FlashRangeText(report.ranges[2]).substr(0, 15), "read and write ");
   EXPECT_EQ(FlashRangeText(report.ranges[3]).substr(0, 8), "nothing ");
   EXPECT_EQ(FlashRangeToJson(report.ranges[0]),
-            json::parse(R"({"flags": "0x1", "base": "0x191", "limit": "0x7FF", "first": "0x191000", "last": "0x7FFFFF",
+            json::parse(R"({"flags": "0x00000001", "base": "0x0191", "limit": "0x07FF", "first": "0x00191000", "last": "0x007FFFFF",
                             "writeProtect": true, "readProtect": false, "region": 1})"));
 }
 
@@ -83,19 +83,19 @@ TEST(FlashProtectionReport, TheDefaultBootProtectsTheBiosRegionAboveTheVariables
   const BootReport report = BootWith({});
   const json ranges = ReportToJson(report)["flashProtection"]["ranges"];
   ASSERT_EQ(ranges.size(), 5u);
-  EXPECT_EQ(ranges[0]["base"], "0x191");
-  EXPECT_EQ(ranges[0]["limit"], "0xFFF");
+  EXPECT_EQ(ranges[0]["base"], "0x0191");
+  EXPECT_EQ(ranges[0]["limit"], "0x0FFF");
   EXPECT_EQ(ranges[0]["writeProtect"], true);
   EXPECT_EQ(ranges[0]["readProtect"], false);
   EXPECT_EQ(ranges[0]["region"], 1);
   for (size_t k = 1; k < 5; ++k) {
-    EXPECT_EQ(ranges[k]["base"], "0x0") << k;
+    EXPECT_EQ(ranges[k]["base"], "0x0000") << k;
     EXPECT_EQ(ranges[k]["writeProtect"], false) << k;
     EXPECT_TRUE(ranges[k]["region"].is_null()) << k;
   }
   const std::string text = ReportToText(report);
   EXPECT_NE(text.find("Flash protected ranges (PchFlashProtectBlock)\n  range 0: write 0x00191000-0x00FFFFFF (base "
-                      "0x191, limit 0xFFF, flags 0x5C5C5C5D) in flash region 1\n"),
+                      "0x191, limit 0xFFF, flags 0x______5D) in flash region 1\n"),
             std::string::npos)
       << text;
 
@@ -119,11 +119,11 @@ TEST(FlashProtectionReport, DiffListsTheRecordsThatDiffer) {
   const json out = ReportDiffToJson(diff);
   ASSERT_EQ(out["flashRanges"].size(), 1u);
   EXPECT_EQ(out["flashRanges"][0]["range"], 0);
-  EXPECT_EQ(out["flashRanges"][0]["before"]["base"], "0x191");
-  EXPECT_EQ(out["flashRanges"][0]["after"]["base"], "0x192");
+  EXPECT_EQ(out["flashRanges"][0]["before"]["base"], "0x0191");
+  EXPECT_EQ(out["flashRanges"][0]["after"]["base"], "0x0192");
   const std::string text = ReportDiffToText(diff);
-  EXPECT_NE(text.find("  ~ range 0: write 0x00191000-0x00FFFFFF (base 0x191, limit 0xFFF, flags 0x5C5C5C5D) in flash "
-                      "region 1 -> write 0x00192000-0x01000FFF (base 0x192, limit 0x1000, flags 0x5C5C5C5D) in flash "
+  EXPECT_NE(text.find("  ~ range 0: write 0x00191000-0x00FFFFFF (base 0x191, limit 0xFFF, flags 0x______5D) in flash "
+                      "region 1 -> write 0x00192000-0x01000FFF (base 0x192, limit 0x1000, flags 0x______5D) in flash "
                       "region 1"),
             std::string::npos)
       << text;

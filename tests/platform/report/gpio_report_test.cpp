@@ -103,11 +103,13 @@ TEST(GpioReport, JsonAndTextNameThePadsAsTheModuleDoes) {
   EXPECT_EQ(gpio["table"], "A");
   EXPECT_EQ(gpio["locked"], 1);
   EXPECT_EQ(gpio["unlocked"], 367);
-  EXPECT_EQ(gpio["pads"][0], json::parse(R"({"group": 1, "pad": 7, "padRef": "0x7010007",
-      "before": {"dw0": "0x100", "dw1": "0x0", "hostOwn": 0, "gpeEn": 0, "smiEn": 0, "nmiEn": 0, "cfgLock": 0, "txLock": 0},
-      "after": {"dw0": "0x201", "dw1": "0x0", "hostOwn": 1, "gpeEn": 1, "smiEn": 0, "nmiEn": 0, "cfgLock": 1, "txLock": 0}})"));
+  EXPECT_EQ(gpio["pads"][0], json::parse(R"({"group": 1, "pad": 7, "padRef": "0x07010007",
+      "before": {"dw0": "0x00000100", "dw1": "0x00000000", "hostOwn": false, "gpeEn": false, "smiEn": false, "nmiEn": false,
+                 "cfgLock": false, "txLock": false},
+      "after": {"dw0": "0x00000201", "dw1": "0x00000000", "hostOwn": true, "gpeEn": true, "smiEn": false, "nmiEn": false,
+                "cfgLock": true, "txLock": false}})"));
   EXPECT_EQ(gpio["unlockHob"][13],
-            json::parse(R"({"group": 11, "register": 2, "configUnlock": "0x0", "outputUnlock": "0x3"})"));
+            json::parse(R"({"group": 11, "register": 2, "configUnlock": "0x00000000", "outputUnlock": "0x00000003"})"));
 
   const std::string text = ReportToText(report);
   EXPECT_NE(text.find("GPIO pads (table A): 1 configuration-locked, 367 not"), std::string::npos) << text;
@@ -115,7 +117,7 @@ TEST(GpioReport, JsonAndTextNameThePadsAsTheModuleDoes) {
                       "hostOwn 0->1, gpeEn 0->1, cfgLock 0->1"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("   11  91  0x070B005B  GPIO      in      host/ACPI    tx      txLock 0->1"), std::string::npos);
+  EXPECT_NE(text.find("\n  28 pads: output locked, nothing else changed (group 11)\n"), std::string::npos) << text;
   EXPECT_NE(text.find("group 11 register 2: configuration 0x00000000, output 0x00000003"), std::string::npos);
 
   const std::string idle = ReportToText(BootEntry(&IdleEntry));

@@ -89,7 +89,7 @@ TEST(HdaReport, DecodesTheTableTheBoardStepInstalled) {
   EXPECT_NE(text.find("0x00172070  codec 0 node 0x01 verb 0x720 payload 0x70"), std::string::npos) << text;
 
   const auto json = HdaToJson(hda);
-  EXPECT_EQ(json["tables"][0]["header"]["deviceId"], "0x256");
+  EXPECT_EQ(json["tables"][0]["header"]["deviceId"], "0x0256");
   EXPECT_EQ(json["tables"][0]["verbs"].size(), 136u);
   EXPECT_EQ(json["tables"][0]["verbs"][0]["verb"], "0x720");
   bool found = false;
@@ -128,8 +128,8 @@ TEST(SubsystemIdReport, ListsTheRegistersTheBootWrote) {
   const std::string text = SubsystemIdsToText(boot.report.subsystemIds);
   EXPECT_NE(text.find("0:31.3   0x8086:0x7270 at 0x2c (written 1 time)  HDA controller 0:31:3"), std::string::npos)
       << text;
-  EXPECT_EQ(SubsystemIdsToJson(boot.report.subsystemIds)[12]["offset"], "0x2C");
-  EXPECT_EQ(SubsystemIdsToJson(boot.report.subsystemIds)[2]["offset"], "0x94");
+  EXPECT_EQ(SubsystemIdsToJson(boot.report.subsystemIds)[12]["offset"], "0x002C");
+  EXPECT_EQ(SubsystemIdsToJson(boot.report.subsystemIds)[2]["offset"], "0x0094");
 }
 
 TEST(SubsystemIdReport, FindsABridgesRegisterBehindItsCapability) {

@@ -74,8 +74,8 @@ TEST(LogoReport, PixelsAreCopiedOnlyFromThePeiCoresMemory) {
 TEST(LogoReport, JsonAndText) {
   const auto logo = DecodeLogo(WithGraphicsBlock({0x1000, 70, 0x2000, 0x3000, 16, 2, 2}));
   const auto json = LogoToJson(logo);
-  EXPECT_EQ(json.dump(), R"({"found":true,"logo":"0x1000","logoSize":70,"graphicsData":"0x2000","width":2,)"
-                         R"("height":2,"blt":"0x3000","bltSize":16,"conversion":"converted"})");
+  EXPECT_EQ(json.dump(), R"({"found":true,"logo":"0x00001000","logoSize":70,"graphicsData":"0x00002000","width":2,)"
+                         R"("height":2,"blt":"0x00003000","bltSize":16,"conversion":"converted"})");
   EXPECT_TRUE(LogoToJson(std::nullopt).is_null());
   const std::string text = LogoToText(logo);
   EXPECT_NE(text.find("logo file      0x00001000, 70 bytes"), std::string::npos) << text;

@@ -143,11 +143,11 @@ TEST(MicrocodeReport, DecodesCpuPowerInfoHobAndPrintsBothParts) {
       << text;
   EXPECT_NE(text.find("PL1 48, PL2 80"), std::string::npos) << text;
   const nlohmann::ordered_json json = MicrocodeToJson(report);
-  EXPECT_EQ(json["patch"]["header"]["signature"], "0x706A8");
-  EXPECT_EQ(json["patch"]["header"]["platformFlags"], "0x2");
+  EXPECT_EQ(json["patch"]["header"]["signature"], "0x000706A8");
+  EXPECT_EQ(json["patch"]["header"]["platformFlags"], "0x02");
   EXPECT_EQ(json["patch"]["header"]["checksumValid"], true);
   EXPECT_TRUE(json["patch"]["header"]["extendedChecksumValid"].is_null());
-  EXPECT_EQ(json["patch"]["size"], "0x230");
+  EXPECT_EQ(json["patch"]["size"], 0x230);
   EXPECT_EQ(json["cpuPowerInfoHob"]["currentLimit"], 0x190);
   EXPECT_EQ(json["cpuPowerInfoHob"]["turboRatios"][5], 0x18);
   EXPECT_TRUE(MicrocodeToJson({}).at("patch").is_null());
@@ -172,7 +172,7 @@ TEST(MicrocodeReport, DiffShowsAnotherPatchAndAnotherHob) {
   EXPECT_NE(text.find("~ patch: at 0xFFCD0060, 0x230 bytes"), std::string::npos) << text;
   EXPECT_NE(text.find("-> not made"), std::string::npos) << text;
   const nlohmann::ordered_json json = ReportDiffToJson(diff);
-  EXPECT_EQ(json["microcodePatch"]["after"]["size"], "0x130");
+  EXPECT_EQ(json["microcodePatch"]["after"]["size"], 0x130);
   EXPECT_TRUE(json["cpuPowerInfoHob"]["after"].is_null());
   EXPECT_TRUE(ReportDiffToJson(DiffReports(base, same))["microcodePatch"].is_null());
 }

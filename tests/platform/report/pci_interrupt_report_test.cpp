@@ -45,7 +45,7 @@ TEST(PciInterruptReport, EntriesAsTheBlockHoldsThem) {
   const auto json = platform::PciInterruptsToJson(report);
   EXPECT_EQ(json["count"], 3);
   ASSERT_EQ(json["entries"].size(), 3u);
-  EXPECT_EQ(json["entries"][1], (nlohmann::ordered_json{{"device", "0x1C"}, {"function", 2}, {"pin", "INTC"}, {"line", 11}}));
+  EXPECT_EQ(json["entries"][1], (nlohmann::ordered_json{{"device", 0x1C}, {"function", 2}, {"pin", "INTC"}, {"line", 11}}));
   EXPECT_EQ(json["entries"][2]["line"], 255);
 }
 

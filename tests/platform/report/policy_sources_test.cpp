@@ -86,8 +86,8 @@ TEST(PolicySources, TheReportNamesThemForEachChangedFieldInTextAndJson) {
   ASSERT_NE(me, nullptr);
   const std::vector<PolicySourceReport> meSources = {{"MeSetup", 0x0D, 1}, {"MeSetup", 0x10, 1}, {"MeSetup", 0x12, 1}};
   EXPECT_EQ(me->sources, meSources);
-  EXPECT_EQ(PolicyChangeToJson(*me)["sources"], json::parse(R"([{"variable": "MeSetup", "offset": "0xD", "width": 1},
-      {"variable": "MeSetup", "offset": "0x10", "width": 1}, {"variable": "MeSetup", "offset": "0x12", "width": 1}])"));
+  EXPECT_EQ(PolicyChangeToJson(*me)["sources"], json::parse(R"([{"variable": "MeSetup", "offset": "0x000D", "width": 1},
+      {"variable": "MeSetup", "offset": "0x0010", "width": 1}, {"variable": "MeSetup", "offset": "0x0012", "width": 1}])"));
 
   // The board step's interrupt routing changed the field; no row writes it.
   const PolicyChangeReport* const interrupt = FindChange(report.policy, "PchInterruptBlock", 0x20);
@@ -96,7 +96,7 @@ TEST(PolicySources, TheReportNamesThemForEachChangedFieldInTextAndJson) {
   EXPECT_EQ(PolicyChangeToJson(*interrupt)["sources"], json::array());
 
   const std::string text = PolicyToText(report.policy);
-  EXPECT_NE(text.find("    byte  0x28  0xC5 -> 0xC7  (from CpuSetup[0xBA], CpuSetup[0xC1], CpuSetup[0x177], "
+  EXPECT_NE(text.find("    byte  0x28  fill -> 0xC7  (from CpuSetup[0xBA], CpuSetup[0xC1], CpuSetup[0x177], "
                       "CpuSetup[0x178])\n"),
             std::string::npos)
       << text;
@@ -115,7 +115,7 @@ TEST(PolicySources, ADiffOfASetupByteNamesThatByteForTheFieldItChanged) {
     EXPECT_NE(std::find(field.sources.begin(), field.sources.end(), set), field.sources.end()) << PolicySourceText(set);
 
   EXPECT_EQ(ReportDiffToJson(diff)["policy"][0]["fields"][0]["sources"][0],
-            json::parse(R"({"variable": "Setup", "offset": "0x609", "width": 1})"));
+            json::parse(R"({"variable": "Setup", "offset": "0x0609", "width": 1})"));
   const std::string text = ReportDiffToText(diff);
   EXPECT_NE(text.find("    byte  0x1C  0x00 -> 0x01  (0 -> 1)  (from Setup[0x609], Setup[0x60B], SaSetup[0x84])\n"),
             std::string::npos)

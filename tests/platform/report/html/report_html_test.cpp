@@ -371,8 +371,10 @@ TEST_F(ReportHtml, DiffPageShowsEveryChangedValueOfTheTextDiff) {
   for (const auto& sets : changes) {
     const ReportDiff diff = DiffReports(DefaultBoot(), BootWith(sets));
     const std::string page = ReportDiffToHtml(diff);
-    for (const auto& [title, lines] : TextSections(ReportDiffToText(diff))) {
-      if (title.starts_with("- only in") || title.starts_with("base boot") || title.starts_with("other boot")) continue;
+    // From the summary on: the inputs before it are no change.
+    const std::string text = ReportDiffToText(diff);
+    for (const auto& [title, lines] : TextSections(text.substr(text.find("\nSummary\n")))) {
+      if (title.starts_with("- only in")) continue;
       const std::string heading = "<h2>" + HtmlEscape(title) + "</h2>";
       const size_t at = page.find(heading);
       ASSERT_NE(at, std::string::npos) << testing::PrintToString(sets) << " has no section " << title;
@@ -389,17 +391,18 @@ TEST_F(ReportHtml, DiffPageShowsEveryChangedValueOfTheTextDiff) {
   }
 }
 
-TEST_F(ReportHtml, DiffPageLeadsWithTheInputsAndTheSummaryAndColoursVerdicts) {
-  ReportDiff diff = DiffReports(DefaultBoot(), BootWith({"msr:0xFE=0xD0A", "msr:0x1F2=0x7B000006", "msr:0x1F3=0xFF800800"}));
-  diff.inputs = {{"default board"}, {"default board", "--set msr:0xFE=0xD0A"}};
+TEST_F(ReportHtml, DiffPageLeadsWithTheSummaryAfterTheInputsAndColoursVerdicts) {
+  const ReportDiff diff =
+      DiffReports(DefaultBoot(), BootWith({"msr:0xFE=0xD0A", "msr:0x1F2=0x7B000006", "msr:0x1F3=0xFF800800"}));
   const std::string page = ReportDiffToHtml(diff);
   const size_t summary = page.find("<section id=\"summary\">");
   ASSERT_NE(summary, std::string::npos);
   EXPECT_LT(summary, page.find("<section id=\"security\">"));
-  EXPECT_EQ(page.find("<section "), summary) << "the summary is the first section";
+  // Right after the section that says what each boot was made from.
+  const size_t first = page.find("<section ");
+  EXPECT_LT(first, summary);
+  EXPECT_EQ(page.find("<section ", first + 1), summary);
   const std::string lead = ElementFrom(page, "<section id=\"summary\">", "section");
-  EXPECT_NE(lead.find("<tr><td>other boot (after)</td><td>default board, --set msr:0xFE=0xD0A</td></tr>"), std::string::npos)
-      << lead;
   EXPECT_NE(lead.find("<tr class=\"changed\"><td>smram-cache</td><td class=\"side-before\"><span class=\"open\">open</span>"
                       "</td><td class=\"side-after\"><span class=\"holds\">holds</span></td></tr>"),
             std::string::npos)

@@ -1,0 +1,52 @@
+#include "platform/report/html/inputs_html.h"
+
+#include <fmt/format.h>
+
+#include <array>
+
+namespace platform {
+namespace {
+
+constexpr const char* InputsTitle = "What made this report";
+
+struct InputRow {
+  const char* what;
+  std::string value;
+};
+
+std::array<InputRow, 5> InputRows(const ReportInputs& inputs) {
+  std::string board;
+  for (const ScenarioInput& scenario : inputs.scenarios)
+    board += fmt::format("{}scenario {} (sha256 {})", board.empty() ? "" : ", then ", scenario.path, scenario.sha256);
+  std::string sets;
+  for (const std::string& change : inputs.sets) sets += (sets.empty() ? "" : "  ") + change;
+  return {{{"peisim", fmt::format("{}, build {}", inputs.version, inputs.build.empty() ? "(no build ID)" : inputs.build)},
+           {"module image", fmt::format("sha256 {}{}", inputs.moduleImageSha256,
+                                        inputs.moduleImageIsStandIn ? " (a stand-in: this build carries no linked module image)" : "")},
+           {"board", board.empty() ? std::string("default") : board},
+           {"--variables", inputs.variables.value_or("(none)")},
+           {"--set", sets.empty() ? std::string("(none)") : sets}}};
+}
+
+}  // namespace
+
+HtmlSection InputsHtml(const ReportInputs& inputs) {
+  HtmlBuilder html;
+  html.Open("table");
+  for (const InputRow& row : InputRows(inputs)) TableRow(html, {row.what, row.value});
+  html.Close("table");
+  return {"inputs", InputsTitle, html.Take()};
+}
+
+HtmlSection DiffInputsHtml(const ValueDifference<ReportInputs>& inputs) {
+  const auto before = InputRows(inputs.before);
+  const auto after = InputRows(inputs.after);
+  HtmlBuilder html;
+  html.Open("table");
+  TableHeading(html, {"", "base boot (before)", "other boot (after)"});
+  for (size_t i = 0; i < before.size(); ++i) TableRow(html, {before[i].what, before[i].value, after[i].value});
+  html.Close("table");
+  return {"inputs", InputsTitle, html.Take()};
+}
+
+}  // namespace platform

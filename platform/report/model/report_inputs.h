@@ -1,0 +1,33 @@
+// What a report was made from, so that a report kept in a repository says which program, module
+// image and board produced it. Every field is the same in any process for the same inputs: paths
+// are kept as the user gave them, and nothing of the process (time, pid, host address) enters.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The JSON reports' layout version (docs/boot-report.schema.json, docs/diff-report.schema.json);
+// raised whenever a key is renamed, retyped or removed.
+inline constexpr int ReportSchemaVersion = 1;
+
+struct ScenarioInput {
+  std::string path;    // as given on the command line
+  std::string sha256;  // of the file's text, lower-case hex
+  bool operator==(const ScenarioInput&) const = default;
+};
+
+struct ReportInputs {
+  std::string version;                  // peisim's version
+  std::string build;                    // the program's GNU build ID, lower-case hex; empty without one
+  std::string moduleImageSha256;        // of the module image the default board's volume carries
+  bool moduleImageIsStandIn = false;    // a build without the linked image carries a stand-in
+  std::vector<ScenarioInput> scenarios;  // applied to the default board in this order; none: the default board
+  std::optional<std::string> variables;  // the --variables directory, as given
+  std::vector<std::string> sets;         // the --set changes in order
+  bool operator==(const ReportInputs&) const = default;
+};
+
+}  // namespace platform
