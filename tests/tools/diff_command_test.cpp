@@ -99,8 +99,8 @@ TEST(DiffCommand, FieldsTheBoardStepWritesAgainSaySoBesideTheirSources) {
     std::string key;  // JSON
     std::string text;
   } cases[] = {
-      {"Pch[0x48]=3", "PchSeriesPortBlock", "0x24", "overwritten", "(from PchSetup[0x48]; overwritten by the board step)"},
-      {"Pch[0x04]=0xFF", "PchGeneralBlock", "0x20", "bits-overwritten",
+      {"Pch[0x48]=3", "PchSeriesPortBlock", "0x0024", "overwritten", "(from PchSetup[0x48]; overwritten by the board step)"},
+      {"Pch[0x04]=0xFF", "PchGeneralBlock", "0x0020", "bits-overwritten",
        "(from PchSetup[0x04]; some bits overwritten by the board step)"},
   };
   for (const auto& c : cases) {
@@ -120,12 +120,12 @@ TEST(DiffCommand, FieldsTheBoardStepWritesAgainSaySoBesideTheirSources) {
   bool found = false;
   const json report = json::parse(boot.out);
   for (const json& change : report["changes"])
-    if (change["block"] == "CpuPowerMgmtBlock" && change["offset"] == "0x2C") {
+    if (change["block"] == "CpuPowerMgmtBlock" && change["offset"] == "0x002C") {
       found = true;
       EXPECT_EQ(change["boardStep"], "overwritten");
     }
   EXPECT_TRUE(found);
-  EXPECT_NE(Peisim({"boot"}).out.find("dword 0x2C  0xC5C5C5C5 -> 0x00A00050  (from CpuSetup.d[0x17], CpuSetup[0x1B], "
+  EXPECT_NE(Peisim({"boot"}).out.find("dword 0x2C  fill -> 0x00A00050  (from CpuSetup.d[0x17], CpuSetup[0x1B], "
                                       "CpuSetup.d[0x1E]; overwritten by the board step)\n"),
             std::string::npos);
   EXPECT_NE(Peisim({"boot", "--format", "html"}).out.find("CpuSetup.d[0x1E]; overwritten by the board step</td>"),
@@ -223,7 +223,7 @@ TEST(DiffCommand, LeadsWithTheInputsOfBothBootsAndASummary) {
     EXPECT_EQ(counts["flash-protection"], diff["flashRanges"].size());
     EXPECT_EQ(counts["security"], diff["security"].size());
     size_t fields = 0;
-    for (const json& block : diff["policy"]) fields += block["fields"].size() + (block.contains("size") ? 1 : 0);
+    for (const json& block : diff["policy"]) fields += block["fields"].size() + (block["size"].is_null() ? 0 : 1);
     EXPECT_EQ(counts["policy"], fields);
   }
 }
