@@ -367,6 +367,7 @@ TEST_F(ReportHtml, DiffPageShowsEveryChangedValueOfTheTextDiff) {
       {"msr:0xFE=0xD0A", "msr:0x1F2=0x7B000006", "msr:0x1F3=0xFF800800"},
       {"boot-mode=0x11"},
       {"Cpu.d[0x32]=40000", "pcd:205=1"},
+      {"missing:Setup"},
   };
   for (const auto& sets : changes) {
     const ReportDiff diff = DiffReports(DefaultBoot(), BootWith(sets));
