@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "platform/report/text/cache_map_text.h"
+#include "platform/report/text/ec_service_text.h"
 #include "platform/report/text/extraction_text.h"
 #include "platform/report/text/flash_protection_text.h"
 #include "platform/report/text/lpc_text.h"
