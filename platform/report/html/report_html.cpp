@@ -8,7 +8,7 @@
 #include "platform/report/text/microcode_text.h"
 #include "platform/report/text/ec_service_text.h"
 #include "platform/report/text/pci_interrupt_text.h"
-#include "platform/report/model/subsystem_id_report.h"
+#include "platform/report/text/subsystem_id_text.h"
 #include "platform/report/html/inputs_html.h"
 
 namespace platform {

@@ -12,7 +12,7 @@
 #include "platform/report/json/root_port_json.h"
 #include "platform/report/json/pci_interrupt_json.h"
 #include "platform/report/text/hda_output.h"
-#include "platform/report/model/subsystem_id_report.h"
+#include "platform/report/json/subsystem_id_json.h"
 #include "platform/report/json/crash_log_json.h"
 #include "platform/report/json/microcode_json.h"
 #include "platform/report/json/gpio_json.h"

@@ -1,7 +1,8 @@
 #include "platform/report/model/subsystem_id_report.h"
 
+#include <fmt/format.h>
+
 #include "platform/machine/machine.h"
-#include "platform/report/text/report_format.h"
 
 namespace platform {
 
@@ -41,25 +42,6 @@ std::vector<SubsystemIdReport> CaptureSubsystemIds(const Machine& machine) {
 std::string SubsystemIdText(const SubsystemIdReport& entry) {
   return fmt::format("{:#06x}:{:#06x} at {:#04x} (written {} time{})", entry.value & 0xFFFF, entry.value >> 16,
                      entry.offset, entry.writes, entry.writes == 1 ? "" : "s");
-}
-
-std::string SubsystemIdsToText(const std::vector<SubsystemIdReport>& report) {
-  std::string out;
-  Section(out, "Subsystem IDs programmed (vendor:subsystem)");
-  if (report.empty()) Line(out, "  (none)");
-  for (const SubsystemIdReport& entry : report) Line(out, "  {:<8} {}  {}", entry.function, SubsystemIdText(entry), entry.name);
-  return out;
-}
-
-nlohmann::ordered_json SubsystemIdsToJson(const std::vector<SubsystemIdReport>& report) {
-  nlohmann::ordered_json out = nlohmann::ordered_json::array();
-  for (const SubsystemIdReport& entry : report)
-    out.push_back({{"function", entry.function},
-                   {"name", entry.name},
-                   {"offset", FixedHex(entry.offset, 4)},
-                   {"value", FixedHex(entry.value, 8)},
-                   {"writes", entry.writes}});
-  return out;
 }
 
 }  // namespace platform

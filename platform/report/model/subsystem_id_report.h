@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -26,8 +25,6 @@ struct SubsystemIdReport {
 // In bus, device and function order.
 std::vector<SubsystemIdReport> CaptureSubsystemIds(const Machine& machine);
 
-std::string SubsystemIdsToText(const std::vector<SubsystemIdReport>& report);
-nlohmann::ordered_json SubsystemIdsToJson(const std::vector<SubsystemIdReport>& report);
 // "0x7270:0x8086 at 0x2C (written 2 times)".
 std::string SubsystemIdText(const SubsystemIdReport& entry);
 

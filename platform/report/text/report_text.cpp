@@ -11,7 +11,7 @@
 #include "platform/report/text/root_port_text.h"
 #include "platform/report/text/pci_interrupt_text.h"
 #include "platform/report/text/hda_output.h"
-#include "platform/report/model/subsystem_id_report.h"
+#include "platform/report/text/subsystem_id_text.h"
 #include "platform/report/text/crash_log_text.h"
 #include "platform/report/text/microcode_text.h"
 #include "platform/report/text/glance_text.h"

@@ -11,7 +11,8 @@
 #include "platform/report/diff/report_diff.h"
 #include "platform/report/diff/report_diff_json.h"
 #include "platform/report/diff/report_diff_text.h"
-#include "platform/report/model/subsystem_id_report.h"
+#include "platform/report/json/subsystem_id_json.h"
+#include "platform/report/text/subsystem_id_text.h"
 #include "tests/module/board_policy/board_policy_platform.h"
 
 namespace platform {
