@@ -21,7 +21,7 @@
 #include "platform/report/model/hda_report.h"
 #include "platform/report/model/lpc_report.h"
 #include "platform/report/model/root_port_report.h"
-#include "platform/report/model/subsystem_id_report.h"
+#include "platform/report/capture/subsystem_id_capture.h"
 #include "platform/report/capture/extraction_capture.h"
 #include "platform/report/capture/crash_log_capture.h"
 #include "platform/report/capture/gpio_capture.h"

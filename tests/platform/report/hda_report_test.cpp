@@ -8,6 +8,7 @@
 #include "platform/report/text/hda_output.h"
 #include "platform/report/model/hda_pin_config.h"
 #include "platform/report/capture/policy_capture.h"
+#include "platform/report/capture/subsystem_id_capture.h"
 #include "platform/report/diff/report_diff.h"
 #include "platform/report/diff/report_diff_json.h"
 #include "platform/report/diff/report_diff_text.h"
