@@ -20,7 +20,7 @@
 #include "platform/report/model/cache_map.h"
 #include "platform/report/model/hda_report.h"
 #include "platform/report/capture/lpc_capture.h"
-#include "platform/report/model/root_port_report.h"
+#include "platform/report/capture/root_port_capture.h"
 #include "platform/report/capture/subsystem_id_capture.h"
 #include "platform/report/capture/extraction_capture.h"
 #include "platform/report/capture/crash_log_capture.h"
