@@ -18,7 +18,7 @@
 #include "platform/devices/flash_window.h"
 #include "platform/report/capture/microcode_capture.h"
 #include "platform/report/model/cache_map.h"
-#include "platform/report/model/hda_report.h"
+#include "platform/report/capture/hda_capture.h"
 #include "platform/report/capture/lpc_capture.h"
 #include "platform/report/capture/root_port_capture.h"
 #include "platform/report/capture/subsystem_id_capture.h"

@@ -7,6 +7,7 @@
 #include "module/board_policy/subsystem_ids.h"
 #include "platform/report/text/hda_output.h"
 #include "platform/report/model/hda_pin_config.h"
+#include "platform/report/capture/hda_capture.h"
 #include "platform/report/capture/policy_capture.h"
 #include "platform/report/capture/subsystem_id_capture.h"
 #include "platform/report/diff/report_diff.h"
