@@ -10,7 +10,7 @@
 #include "platform/report/text/lpc_text.h"
 #include "platform/report/text/root_port_text.h"
 #include "platform/report/text/pci_interrupt_text.h"
-#include "platform/report/text/hda_output.h"
+#include "platform/report/text/hda_text.h"
 #include "platform/report/text/subsystem_id_text.h"
 #include "platform/report/text/crash_log_text.h"
 #include "platform/report/text/microcode_text.h"

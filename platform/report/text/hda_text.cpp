@@ -1,4 +1,4 @@
-#include "platform/report/text/hda_output.h"
+#include "platform/report/text/hda_text.h"
 
 #include "platform/report/model/hda_pin_config.h"
 #include "platform/report/text/report_format.h"
