@@ -11,7 +11,7 @@
 #include "platform/report/json/lpc_json.h"
 #include "platform/report/json/root_port_json.h"
 #include "platform/report/json/pci_interrupt_json.h"
-#include "platform/report/text/hda_text.h"
+#include "platform/report/json/hda_json.h"
 #include "platform/report/json/subsystem_id_json.h"
 #include "platform/report/json/crash_log_json.h"
 #include "platform/report/json/microcode_json.h"

@@ -5,6 +5,7 @@
 
 #include "module/board_policy/hda_verb_table.h"
 #include "module/board_policy/subsystem_ids.h"
+#include "platform/report/json/hda_json.h"
 #include "platform/report/text/hda_text.h"
 #include "platform/report/model/hda_pin_config.h"
 #include "platform/report/capture/hda_capture.h"
