@@ -9,7 +9,7 @@
 #include "platform/report/json/root_port_json.h"
 #include "platform/report/json/pci_interrupt_json.h"
 #include "platform/report/json/policy_json.h"
-#include "platform/report/model/subsystem_id_report.h"
+#include "platform/report/json/subsystem_id_json.h"
 #include "platform/report/json/gpio_json.h"
 #include "platform/report/text/report_format.h"
 #include "platform/report/json/security_json.h"
