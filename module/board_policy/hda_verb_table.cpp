@@ -6,7 +6,6 @@
 #include "module/pi/guids.h"
 #include "module/pi/policy_ppis.h"
 #include "module/policy/block_fields.h"
-#include "module/policy/byte_fields.h"
 #include "module/policy/config_block.h"
 
 namespace {
@@ -119,7 +118,9 @@ void InstallHdaVerbTable(PolicyTable* postMemTable) {
   if (postMemTable == nullptr || EFI_ERROR(FindConfigBlock(postMemTable, &PchHdaBlockGuid, &hda))) return;
   // The count and the array address go where the silicon code reads them; a block too short to
   // hold them is not this board's.
-  if (!BlockHolds(hda, PchHdaVerbTableCountOffset, 1) || !BlockHolds(hda, PchHdaVerbTableArrayOffset, 4)) return;
+  constexpr BlockField CountField = FieldOf(PchHdaBlockId, PchHdaVerbTableCountOffset, 1);
+  constexpr BlockField ArrayField = FieldOf(PchHdaBlockId, PchHdaVerbTableArrayOffset, 4);
+  if (!BlockHoldsField(hda, CountField) || !BlockHoldsField(hda, ArrayField)) return;
 
   VerbTableDescriptor* descriptors = nullptr;
   UINTN count = 0;
@@ -142,7 +143,6 @@ void InstallHdaVerbTable(PolicyTable* postMemTable) {
   CopyBytes(array, addresses, count * sizeof(uint32_t));
 
   // Both fields were found inside the block above.
-  (void)SetBlockField(hda, FieldOf(PchHdaBlockId, PchHdaVerbTableCountOffset, 1), static_cast<uint8_t>(count));
-  (void)SetBlockField(hda, FieldOf(PchHdaBlockId, PchHdaVerbTableArrayOffset, 4),
-                      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(array)));
+  (void)SetBlockField(hda, CountField, static_cast<uint8_t>(count));
+  (void)SetBlockField(hda, ArrayField, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(array)));
 }

@@ -4,7 +4,7 @@
 // use run past the bytes the PCD database keeps for it is refused whole: its count no longer
 // describes it, so the block keeps its defaults rather than take the part that happens to fit.
 #include "module/core/pei_services.h"
-#include "module/policy/byte_fields.h"
+#include "module/policy/block_fields.h"
 #include "module/policy/pch_policy.h"
 
 namespace {
@@ -20,13 +20,12 @@ UINTN EntriesToCopy(const PcdBytes& table, UINTN most, UINTN entrySize) {
 
 // Pins from 0x10 to 0xFE are not pins of this PCH; they leave the port's pin as it was, and the
 // rest of the table still applies.
-void ApplyPinTable(uint8_t* block, const PcdBytes& table, UINTN firstPort, UINTN ports) {
+void ApplyPinTable(ConfigBlock* block, const PcdBytes& table, UINTN firstPort, UINTN ports) {
   const UINTN count = EntriesToCopy(table, ports, 1);
   for (UINTN k = 0; k < count; ++k) {
     const uint8_t pin = table.Bytes[TableCountSize + k];
-    const UINTN at = firstPort + PchPinPortSize * k;
-    if ((pin < PchPinLimit || pin == PchPinNone) && BlockHolds(reinterpret_cast<ConfigBlock*>(block), at, 1))
-      block[at] = pin;
+    // A port past the block's recorded size is refused and the later ports are tried all the same.
+    if (pin < PchPinLimit || pin == PchPinNone) (void)SetBlockField(block, ByteField(firstPort + PchPinPortSize * k), pin);
   }
 }
 
@@ -34,7 +33,7 @@ void ApplyPinTable(uint8_t* block, const PcdBytes& table, UINTN firstPort, UINTN
 
 // Without the first table the second is not read either.
 EFI_STATUS ApplyPchPinTables(PolicyDomainRun& run) {
-  uint8_t* const block = run.BlockBytes(PchPinPortBlockId);
+  ConfigBlock* const block = run.Block(PchPinPortBlockId);
   if (block == nullptr) return EFI_SUCCESS;
   const PcdBytes first = PcdGetTableBytes(PchPinTable1Token);
   if (first.Bytes == nullptr) return EFI_SUCCESS;
@@ -49,11 +48,10 @@ EFI_STATUS CopyPchBoardMap(PolicyDomainRun& run) {
   if (block == nullptr) return EFI_SUCCESS;
   const PcdBytes table = PcdGetTableBytes(PchBoardMapToken);
   const UINTN count = EntriesToCopy(table, PchBoardMapEntryCount, PchBoardMapEntrySize);
+  // Entries lie one after another, so the first one past the block's recorded size ends the copy.
   for (UINTN k = 0; k < count; ++k) {
-    const UINTN at = PchBoardMapEntries + PchBoardMapEntrySize * k;
-    if (!BlockHolds(block, at, PchBoardMapEntrySize)) break;
-    CopyBytes(reinterpret_cast<uint8_t*>(block) + at, table.Bytes + TableCountSize + PchBoardMapEntrySize * k,
-              PchBoardMapEntrySize);
+    const BlockField entry = {PchBoardMapEntries + PchBoardMapEntrySize * k, PchBoardMapEntrySize};
+    if (EFI_ERROR(WriteBlockBytes(block, entry, table.Bytes + TableCountSize + PchBoardMapEntrySize * k))) break;
   }
   return EFI_SUCCESS;
 }

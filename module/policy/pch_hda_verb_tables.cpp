@@ -3,7 +3,6 @@
 // replaces the list with its own.
 #include "module/core/pei_services.h"
 #include "module/policy/block_fields.h"
-#include "module/policy/byte_fields.h"
 #include "module/policy/pch_policy.h"
 
 namespace {
@@ -24,12 +23,13 @@ void KeepTables(VerbTableList& list, const uint32_t (&tokens)[N]) {
   for (const uint32_t token : tokens) KeepTable(list, token);
 }
 
-VerbTableList CollectVerbTables(const uint8_t* preMemHda, const uint8_t* pchSetup) {
+VerbTableList CollectVerbTables(const ConfigBlock* preMemHda, const uint8_t* pchSetup) {
   VerbTableList list{};
   KeepTable(list, PchHdaBoardVerbTableToken);
-  const bool extraOffered = BlockHolds(reinterpret_cast<const ConfigBlock*>(preMemHda), PreMemHdaOptions, 1) &&
-                            (preMemHda[PreMemHdaOptions] & PreMemHdaExtraTablesBit) != 0;
-  if (!extraOffered) return list;
+  // A pre-memory block too short for its options offers no extra tables.
+  uint32_t options = 0;
+  (void)ReadBlockField(preMemHda, FieldOf(PreMemHdaBlockId, PreMemHdaOptions, 1), &options);
+  if ((options & PreMemHdaExtraTablesBit) == 0) return list;
   if (pchSetup[PchSetupHdaExtraSetOffset] == 0)
     KeepTables(list, PchHdaExtraSet0Tokens);
   else
@@ -41,13 +41,15 @@ VerbTableList CollectVerbTables(const uint8_t* preMemHda, const uint8_t* pchSetu
 
 EFI_STATUS ApplyPchHdaRows(PolicyDomainRun& run) {
   ConfigBlock* const hda = run.Block(PchHdaBlockId);
-  const uint8_t* const preMemHda = run.BlockBytes(PreMemHdaBlockId);
+  const ConfigBlock* const preMemHda = run.Block(PreMemHdaBlockId);
   if (hda == nullptr || preMemHda == nullptr) return EFI_SUCCESS;
   ApplyPolicyRows(PchHdaRows, run.Scope());
 
   const uint8_t* const pchSetup = run.Variable(PolicyVariable::Pch);
   if (pchSetup[PchSetupHdaCodecPresentOffset] == 0) return EFI_SUCCESS;
-  if (!BlockHolds(hda, PchHdaVerbTableCount, 1) || !BlockHolds(hda, PchHdaVerbTableList, 4)) return EFI_SUCCESS;
+  constexpr BlockField CountField = FieldOf(PchHdaBlockId, PchHdaVerbTableCount, 1);
+  constexpr BlockField ListField = FieldOf(PchHdaBlockId, PchHdaVerbTableList, 4);
+  if (!BlockHoldsField(hda, CountField) || !BlockHoldsField(hda, ListField)) return EFI_SUCCESS;
 
   VerbTableList list = CollectVerbTables(preMemHda, pchSetup);
   // An empty list needs no array. Without memory for the array the count goes to 0 as well: the
@@ -61,8 +63,7 @@ EFI_STATUS ApplyPchHdaRows(PolicyDomainRun& run) {
       list.Count = 0;
   }
   // Both fields were found inside the block above.
-  (void)SetBlockField(hda, FieldOf(PchHdaBlockId, PchHdaVerbTableCount, 1), static_cast<uint8_t>(list.Count));
-  (void)SetBlockField(hda, FieldOf(PchHdaBlockId, PchHdaVerbTableList, 4),
-                      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(array)));
+  (void)SetBlockField(hda, CountField, static_cast<uint8_t>(list.Count));
+  (void)SetBlockField(hda, ListField, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(array)));
   return EFI_SUCCESS;
 }

@@ -2,7 +2,7 @@
 
 #include "module/board/pch_identity.h"
 #include "module/core/hw_access.h"
-#include "module/policy/byte_fields.h"
+#include "module/policy/block_fields.h"
 
 namespace {
 
@@ -23,10 +23,10 @@ uint32_t PchFunction14Fn3AbsentQuery() { return PciExRead16(PadSelectProbeFuncti
 // The register matters only without the feature flag, so it is read only then: a board that sets
 // the flag never touches it.
 EFI_STATUS ReadPchStrapInputs(PolicyDomainRun& run) {
-  const ConfigBlock* const feature = run.Block(PreMemFeatureBlockId);
-  uint32_t flag = 0;
-  if (feature != nullptr && BlockHolds(feature, PreMemFeatureFlags, 4))
-    flag = (ReadU32(reinterpret_cast<const uint8_t*>(feature) + PreMemFeatureFlags) & PreMemFeatureFlagBit) != 0 ? 1u : 0u;
+  // A block too short for the flags reads as 0, as a missing one does.
+  uint32_t flags = 0;
+  (void)ReadBlockField(run.Block(PreMemFeatureBlockId), FieldOf(PreMemFeatureBlockId, PreMemFeatureFlags, 4), &flags);
+  const uint32_t flag = (flags & PreMemFeatureFlagBit) != 0 ? 1u : 0u;
   run.Context[PchContextFeatureFlag] = flag;
   run.Context[PchContextStrapRegisterBit] =
       flag == 0 && (MemRead16(PchStrapRegister) & PchStrapRegisterSetupBit) != 0 ? 1u : 0u;

@@ -152,7 +152,6 @@ struct PolicyDomainRun {
   EFI_STATUS TestedReadStatus;
 
   ConfigBlock* Block(ConfigBlockId id) const { return Blocks[id]; }
-  uint8_t* BlockBytes(ConfigBlockId id) const { return reinterpret_cast<uint8_t*>(Blocks[id]); }
   PolicyTable* Table(PolicyStage stage) const { return Tables[static_cast<UINTN>(stage)]; }
   // The domain's buffer of v, or null when the domain does not read it.
   const uint8_t* Variable(PolicyVariable v) const { return Variables[static_cast<UINTN>(v)]; }

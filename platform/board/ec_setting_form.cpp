@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/board/form_hex_bytes.h"
 #include "platform/board/form_number.h"
 #include "platform/board/input_error.h"
-#include "platform/text/number_text.h"
 
 namespace platform {
 namespace {
@@ -22,23 +22,6 @@ std::optional<Split> SplitAt(std::string_view change) {
   const auto equals = change.find('=');
   if (equals == std::string_view::npos) return std::nullopt;
   return Split{change.substr(0, equals), change.substr(equals + 1)};
-}
-
-std::vector<uint8_t> HexBytes(std::string_view hex, std::string_view what = {}) {
-  const auto refuse = [&](std::string reason) {
-    throw InputError(what.empty() ? reason : fmt::format("{}: {}", what, reason));
-  };
-  if (hex.starts_with("0x") || hex.starts_with("0X"))
-    refuse("write the bytes as pairs of hex digits in memory order, without 0x");
-  if (hex.empty()) refuse("no bytes");
-  if (hex.size() % 2 != 0) refuse(fmt::format("odd number of hex digits ({})", hex.size()));
-  std::vector<uint8_t> bytes;
-  for (size_t i = 0; i < hex.size(); i += 2) {
-    const ParsedNumber pair = ParseNumber(fmt::format("0x{}", hex.substr(i, 2)));
-    if (!pair.problem.empty()) refuse(fmt::format("'{}' is not a pair of hex digits", hex.substr(i, 2)));
-    bytes.push_back(static_cast<uint8_t>(pair.value));
-  }
-  return bytes;
 }
 
 }  // namespace
@@ -54,8 +37,7 @@ void ApplyEcCommand(BoardDescription& board, std::string_view change) {
     return;
   }
   std::vector<uint8_t> reply;
-  if (parts->value != "none") reply = HexBytes(parts->value, "answer bytes");
-  if (reply.size() > 256) throw InputError(fmt::format("{} answer bytes; an EC answers at most 256", reply.size()));
+  if (parts->value != "none") reply = FormHexBytes(parts->value, MaxEcAnswerBytes, "answer bytes");
   commands[command] = std::move(reply);
 }
 
@@ -109,7 +91,7 @@ void ApplyHashedTableBytes(BoardDescription& board, std::string_view change) {
   const auto parts = SplitAt(change);
   if (!parts || parts->target.empty() || parts->value.empty()) throw InputError("expected hashed-table:OFF=HEX");
   const uint64_t offset = FormNumber(parts->target, "offset", MaxHashedTableData);
-  const std::vector<uint8_t> bytes = HexBytes(parts->value);
+  const std::vector<uint8_t> bytes = FormHexBytes(parts->value, MaxHashedTableData);
   if (offset + bytes.size() > MaxHashedTableData)
     throw InputError(fmt::format("bytes up to 0x{:X} do not fit the HOB, whose data holds at most 0x{:X} bytes",
                                  offset + bytes.size(), MaxHashedTableData));

@@ -21,6 +21,8 @@ namespace platform {
 
 // The most data one GUID HOB carries after its header within the 16-bit HOB length.
 inline constexpr uint32_t MaxHashedTableData = 0xFFF8 - 24;
+// A bound on the bytes one EC command answers with, so that a scenario cannot give an endless reply.
+inline constexpr size_t MaxEcAnswerBytes = 256;
 // A bound on the silicon code's EC calls, so that a scenario cannot ask for an endless session.
 inline constexpr size_t MaxEcCalls = 256;
 

@@ -18,10 +18,12 @@ std::string_view Trim(std::string_view text) {
 }
 
 uint64_t Bounded(const ParsedNumber& parsed, std::string_view text, std::string_view what, uint64_t max,
-                 std::string_view problemNote, std::string_view note) {
+                 std::string_view problemNote, std::string_view note, FormBound bound) {
   std::string reason;
-  if (!parsed.problem.empty()) reason = fmt::format("{} '{}' {}{}", what, text, parsed.problem, problemNote);
-  else if (parsed.value > max) reason = fmt::format("{} {} is larger than {}", what, text, Hex(max));
+  if (!parsed.problem.empty())
+    reason = fmt::format("{} '{}' {}{}", what, text, parsed.problem, problemNote);
+  else if (parsed.value > max)
+    reason = fmt::format("{} {} is larger than {}", what, text, bound == FormBound::Hex ? Hex(max) : fmt::format("{}", max));
   else return parsed.value;
   if (!note.empty()) reason += fmt::format(" {}", note);
   throw InputError(reason);
@@ -29,9 +31,10 @@ uint64_t Bounded(const ParsedNumber& parsed, std::string_view text, std::string_
 
 }  // namespace
 
-uint64_t FormNumber(std::string_view text, std::string_view what, uint64_t max, std::string_view note) {
+uint64_t FormNumber(std::string_view text, std::string_view what, uint64_t max, std::string_view note,
+                    FormBound bound) {
   text = Trim(text);
-  return Bounded(ParseNumber(text), text, what, max, {}, note);
+  return Bounded(ParseNumber(text), text, what, max, {}, note, bound);
 }
 
 uint64_t FormRegisterValue(std::string_view text, unsigned bytes) {
@@ -45,7 +48,7 @@ uint64_t FormRegisterValue(std::string_view text, unsigned bytes) {
 
 uint64_t FormSize(std::string_view text, std::string_view what, uint64_t max) {
   text = Trim(text);
-  return Bounded(ParseSizeNumber(text), text, what, max, " (K, M or G may follow)", {});
+  return Bounded(ParseSizeNumber(text), text, what, max, " (K, M or G may follow)", {}, FormBound::Hex);
 }
 
 }  // namespace platform

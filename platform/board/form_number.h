@@ -8,10 +8,15 @@
 
 namespace platform {
 
+// How a refusal words the bound: 0x-hex, as offsets, sizes and register values are given, or
+// decimal, where the form's own numbers are decimal by nature (a PCI bus, device and function).
+enum class FormBound { Hex, Decimal };
+
 // Blanks around the text are ignored. A refusal reads "WHAT 'TEXT' is not a number" or "WHAT TEXT is
-// larger than 0xMAX", followed by ` note` when a note is given (the other values a form takes, or
-// the range that holds).
-uint64_t FormNumber(std::string_view text, std::string_view what, uint64_t max, std::string_view note = {});
+// larger than 0xMAX" (or "than MAX"), followed by ` note` when a note is given (the other values a
+// form takes, or the range that holds).
+uint64_t FormNumber(std::string_view text, std::string_view what, uint64_t max, std::string_view note = {},
+                    FormBound bound = FormBound::Hex);
 
 // A value that must fit a register or field of `bytes` bytes: "value TEXT does not fit in a byte"
 // (or "in 16 bits", ...) when it does not.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <mutex>
 
 #include "module/pi/extract_handler_registry.h"
 #include "module/pi/firmware_volume.h"
@@ -22,6 +23,25 @@ constexpr uint32_t MinimumDictionary = 0x1000;
 // EFI_CRC32_GUIDED_SECTION_EXTRACTION_GUID of the PI specification: a section kind that needs
 // processing and that nothing on this board registers a handler for.
 constexpr EFI_GUID UnhandledSectionGuid = MakeGuid("FC1BCDB0-7D31-49AA-936A-A4600D9DD083");
+
+// Setting up liblzma's encoder costs most of a millisecond whatever the data, and every boot that
+// is not prepared builds the board's volumes again, the logo's section with them: the payload of
+// the stream last encoded is kept, so that encoding the same stream again costs a comparison. The
+// settings follow from the stream's size, and the header form and the damage are applied to a
+// copy of the payload, so the stream's bytes are the whole key.
+std::vector<uint8_t> CarriedPayload(std::span<const uint8_t> sections) {
+  static std::mutex lock;
+  static std::vector<uint8_t> lastSections;
+  static std::vector<uint8_t> lastPayload;  // never empty once filled: the header alone is 13 bytes
+  const std::lock_guard<std::mutex> guard(lock);
+  if (lastPayload.empty() || !std::ranges::equal(sections, lastSections)) {
+    std::vector<uint8_t> payload = EncodeLzmaPayload(sections, LzmaPropertiesFor(sections.size()));
+    lastPayload.clear();  // no stream matches while the key changes, should the copy fail
+    lastSections.assign(sections.begin(), sections.end());
+    lastPayload = std::move(payload);
+  }
+  return lastPayload;
+}
 
 }  // namespace
 
@@ -88,7 +108,7 @@ BoardSection LzmaCarryingSection(std::span<const uint8_t> sections, const LzmaCa
   section.definitionGuid = carriage.damage == LzmaDamage::OtherGuid ? UnhandledSectionGuid : LzmaSectionGuid;
   section.guidedAttributes = EFI_GUIDED_SECTION_PROCESSING_REQUIRED;
   section.largeHeader = carriage.largeHeader;
-  section.bytes = EncodeLzmaPayload(sections, LzmaPropertiesFor(sections.size()));
+  section.bytes = CarriedPayload(sections);
   switch (carriage.damage) {
     case LzmaDamage::Corrupt:
       section.bytes[LzmaHeaderSize] = 0xFF;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/board/form_hex_bytes.h"
 #include "platform/board/form_number.h"
 #include "platform/board/input_error.h"
 #include "platform/board/microcode_volume.h"
-#include "platform/text/number_text.h"
 
 namespace platform {
 
@@ -124,19 +124,7 @@ void ApplyMicrocodeProviderStatus(BoardDescription& board, std::string_view valu
 }
 
 void ApplyPolicyByteHob(BoardDescription& board, std::string_view value) {
-  std::vector<uint8_t> bytes;
-  if (value != "none") {
-    if (value.starts_with("0x") || value.starts_with("0X"))
-      Refuse("write the bytes as pairs of hex digits in memory order, without 0x");
-    if (value.size() % 2 != 0) Refuse(fmt::format("odd number of hex digits ({})", value.size()));
-    if (value.size() / 2 > MaxPolicyByteHobData) Refuse(fmt::format("more than {} bytes", MaxPolicyByteHobData));
-    for (size_t i = 0; i < value.size(); i += 2) {
-      const ParsedNumber pair = ParseNumber(fmt::format("0x{}", value.substr(i, 2)));
-      if (!pair.problem.empty()) Refuse(fmt::format("'{}' is not a pair of hex digits", value.substr(i, 2)));
-      bytes.push_back(static_cast<uint8_t>(pair.value));
-    }
-  }
-  board.policyByteHob = std::move(bytes);
+  board.policyByteHob = value == "none" ? std::vector<uint8_t>{} : FormHexBytes(value, MaxPolicyByteHobData);
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/board/form_number.h"
+#include "platform/board/form_pci_location.h"
 #include "platform/board/input_error.h"
 #include "platform/board/pci_presence.h"
 
@@ -37,19 +38,7 @@ Split SplitAt(std::string_view text, std::string_view form) {
   return parts;
 }
 
-struct Location {
-  uint8_t bus, device, function;
-};
-
-// "B:D.F" with the device and function limits of the form that uses it.
-Location ParseLocation(std::string_view text, uint64_t deviceMax, uint64_t functionMax, std::string_view form) {
-  const auto colon = text.find(':');
-  const auto dot = text.find('.', colon == npos ? 0 : colon);
-  if (colon == npos || dot == npos) Refuse(fmt::format("location '{}' is not B:D.F (expected {})", text, form));
-  return {static_cast<uint8_t>(FormNumber(text.substr(0, colon), "bus", 255)),
-          static_cast<uint8_t>(FormNumber(text.substr(colon + 1, dot - colon - 1), "device", deviceMax)),
-          static_cast<uint8_t>(FormNumber(text.substr(dot + 1), "function", functionMax))};
-}
+using Location = FormPciNumbers;
 
 BoardPciFunctionSettings* FindFunction(ChipsetSettings& chipset, const Location& at) {
   for (BoardPciFunctionSettings& f : chipset.boardFunctions)
@@ -99,7 +88,7 @@ void ChangeFunction(BoardDescription& board, std::string_view change) {
   const auto firstDot = parts.target.find('.', colon == npos ? 0 : colon);
   const auto fieldDot = firstDot == npos ? npos : parts.target.find('.', firstDot + 1);
   const std::string_view location = parts.target.substr(0, fieldDot);
-  const Location at = ParseLocation(location, 31, 7, FunctionForm);
+  const Location at = FormPciLocation(location, {.form = FunctionForm});
   ChipsetSettings changed = board.chipset;
   if (fieldDot != npos) {
     SetFunctionField(DescribedFunction(changed, at), Trim(parts.target.substr(fieldDot + 1)), parts.value);
@@ -125,7 +114,7 @@ constexpr std::string_view CapsForm = "pci-caps:B:D.F=OFF:ID:NEXT,...|none";
 
 void ChangeCapabilities(BoardDescription& board, std::string_view change) {
   const Split parts = SplitAt(change, CapsForm);
-  const Location at = ParseLocation(parts.target, 31, 7, CapsForm);
+  const Location at = FormPciLocation(parts.target, {.form = CapsForm});
   ChipsetSettings changed = board.chipset;
   BoardPciFunctionSettings& function = DescribedFunction(changed, at);
   std::vector<PciCapability> chain;
@@ -184,8 +173,8 @@ void ChangeTable(BoardDescription& board, std::string_view change) {
       if (at == npos) Refuse(fmt::format("entry '{}' is not V@B:D.F (expected {})", item, TableForm));
       const auto star = item.find('*', at);
       const uint32_t value = static_cast<uint32_t>(FormNumber(item.substr(0, at), "value", 0xFFFFFFFF));
-      const Location where = ParseLocation(Trim(item.substr(at + 1, star == npos ? npos : star - at - 1)), 255, 255,
-                                           TableForm);
+      const Location where = FormPciLocation(Trim(item.substr(at + 1, star == npos ? npos : star - at - 1)),
+                                             {.form = TableForm, .deviceMax = 0xFF, .functionMax = 0xFF});
       const uint64_t repeat = star == npos ? 1 : FormNumber(item.substr(star + 1), "repeat count", MostTableEntries);
       if (table.entries.size() + repeat > MostTableEntries)
         Refuse(fmt::format("a table holds at most {} entries", MostTableEntries));

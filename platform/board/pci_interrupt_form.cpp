@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/board/form_number.h"
+#include "platform/board/form_pci_location.h"
 #include "platform/board/input_error.h"
 #include "platform/board/pci_interrupt_data.h"
 
@@ -48,13 +49,14 @@ constexpr std::string_view RecordForm = "pci-data:N=BUS:DEV.FN:A,B,C,D (each pin
 
 void Record(std::string_view text, PciInterruptRecord& record) {
   const auto colon = text.find(':');
-  const auto dot = text.find('.', colon == std::string_view::npos ? 0 : colon);
-  const auto pins = text.find(':', colon == std::string_view::npos ? 0 : colon + 1);
-  if (colon == std::string_view::npos || dot == std::string_view::npos || pins == std::string_view::npos || dot > pins)
-    throw InputError(fmt::format("expected {}", RecordForm));
-  record.bus = static_cast<uint8_t>(FormNumber(text.substr(0, colon), "bus", 0xFF));
-  record.device = static_cast<uint8_t>(FormNumber(text.substr(colon + 1, dot - colon - 1), "device", 0xFF));
-  record.function = static_cast<uint8_t>(FormNumber(text.substr(dot + 1, pins - dot - 1), "function", 0xFF));
+  const auto pins = colon == std::string_view::npos ? colon : text.find(':', colon + 1);
+  if (pins == std::string_view::npos) throw InputError(fmt::format("expected {}", RecordForm));
+  // The file holds whatever bytes a record has, so device and function take any byte.
+  const FormPciNumbers at =
+      FormPciLocation(text.substr(0, pins), {.form = RecordForm, .deviceMax = 0xFF, .functionMax = 0xFF});
+  record.bus = at.bus;
+  record.device = at.device;
+  record.function = at.function;
   std::string_view rest = text.substr(pins + 1);
   for (size_t pin = 0; pin < 4; ++pin) {
     const auto comma = rest.find(',');

@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "platform/text/number_text.h"
+#include "platform/board/form_pci_location.h"
+#include "platform/board/input_error.h"
 
 namespace platform {
 
@@ -39,21 +40,6 @@ constexpr ModelledFunction ModelledFunctions[] = {
 
 constexpr std::string_view Form = "pci:B:D.F=absent|present";
 
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// One number of the location; empty problem when it is one and fits.
-std::string LocationPart(std::string_view text, std::string_view what, uint64_t max, uint64_t& value) {
-  const ParsedNumber parsed = ParseNumber(Trim(text));
-  if (!parsed.problem.empty()) return fmt::format("{} '{}' {} (expected {})", what, Trim(text), parsed.problem, Form);
-  if (parsed.value > max) return fmt::format("{} {} is larger than {}", what, Trim(text), max);
-  value = parsed.value;
-  return {};
-}
-
 }  // namespace
 
 bool IsModelledPciFunction(uint32_t bus, uint32_t device, uint32_t function) {
@@ -69,26 +55,18 @@ std::string ModelledPciFunctions() {
   return text;
 }
 
-std::string ApplyPciPresence(ChipsetSettings& chipset, std::string_view location, std::string_view state) {
-  const auto colon = location.find(':');
-  const auto dot = location.find('.', colon == std::string_view::npos ? 0 : colon);
-  if (colon == std::string_view::npos || dot == std::string_view::npos)
-    return fmt::format("location '{}' is not B:D.F (expected {})", location, Form);
-  uint64_t bus = 0, device = 0, function = 0;
-  for (const std::string& problem : {LocationPart(location.substr(0, colon), "bus", 255, bus),
-                                     LocationPart(location.substr(colon + 1, dot - colon - 1), "device", 31, device),
-                                     LocationPart(location.substr(dot + 1), "function", 7, function)})
-    if (!problem.empty()) return problem;
+void ApplyPciPresence(ChipsetSettings& chipset, std::string_view location, std::string_view state) {
+  const FormPciNumbers at = FormPciLocation(location, {.form = Form, .bound = FormBound::Decimal});
   if (state != "absent" && state != "present")
-    return fmt::format("state '{}' is not absent or present (expected {})", state, Form);
+    throw InputError(fmt::format("state '{}' is not absent or present (expected {})", state, Form));
 
   for (const ModelledFunction& f : ModelledFunctions) {
-    if (f.bus != bus || f.device != device || f.function != function) continue;
+    if (f.bus != at.bus || f.device != at.device || f.function != at.function) continue;
     f.setPresent(chipset, state == "present");
-    return {};
+    return;
   }
-  return fmt::format("the board models no function at {}:{}.{} (modelled: {})", bus, device, function,
-                     ModelledPciFunctions());
+  throw InputError(fmt::format("the board models no function at {}:{}.{} (modelled: {})", at.bus, at.device,
+                               at.function, ModelledPciFunctions()));
 }
 
 }  // namespace platform

@@ -11,9 +11,9 @@
 namespace platform {
 
 // Sets the presence of the function at "B:D.F" (decimal or 0x-hex numbers) to "absent" or
-// "present" (present also makes a hidden function visible). Returns why the change is refused, or
-// an empty string when it was made; a refused change leaves the settings as they were.
-std::string ApplyPciPresence(ChipsetSettings& chipset, std::string_view location, std::string_view state);
+// "present" (present also makes a hidden function visible). A refused change throws an InputError
+// that says why and leaves the settings as they were.
+void ApplyPciPresence(ChipsetSettings& chipset, std::string_view location, std::string_view state);
 
 // Whether a device model of its own covers the function at bus:device.function, so that the board
 // cannot describe one there.

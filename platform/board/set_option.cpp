@@ -13,6 +13,7 @@
 #include "platform/board/device_form.h"
 #include "platform/board/file_lzma_form.h"
 #include "platform/board/firmware_file_form.h"
+#include "platform/board/form_hex_bytes.h"
 #include "platform/board/form_number.h"
 #include "platform/board/input_error.h"
 #include "platform/board/microcode_form.h"
@@ -142,27 +143,13 @@ void ApplyPcd(BoardDescription& board, std::string_view rest) {
   board.pcdBuffers.erase(token);
 }
 
-std::vector<uint8_t> HexBytes(std::string_view hex) {
-  if (hex.starts_with("0x") || hex.starts_with("0X"))
-    Refuse("write the bytes as pairs of hex digits in memory order, without 0x");
-  if (hex.size() % 2 != 0) Refuse(fmt::format("odd number of hex digits ({})", hex.size()));
-  if (hex.size() / 2 > MaxPcdBytes) Refuse(fmt::format("more than {} bytes", MaxPcdBytes));
-  std::vector<uint8_t> bytes;
-  for (size_t i = 0; i < hex.size(); i += 2) {
-    const ParsedNumber pair = ParseNumber(fmt::format("0x{}", hex.substr(i, 2)));
-    if (!pair.problem.empty()) Refuse(fmt::format("'{}' is not a pair of hex digits", hex.substr(i, 2)));
-    bytes.push_back(static_cast<uint8_t>(pair.value));
-  }
-  return bytes;
-}
-
 void ApplyPcdBytes(BoardDescription& board, std::string_view rest) {
   const Assignment parts = SplitAssignment(rest, "pcd-bytes:TOKEN=HEX");
   const auto token = static_cast<uint32_t>(FormNumber(parts.target, "token", UINT32_MAX));
   if (const PcdToken* known = FindPcdToken(token);
       known != nullptr && known->width != PcdWidth::Pointer && known->width != PcdWidth::Address)
     Refuse(fmt::format("token {} holds {}, not a table: use pcd:{}=V", token, PcdWidthText(known->width), token));
-  std::vector<uint8_t> bytes = HexBytes(parts.value);
+  std::vector<uint8_t> bytes = FormHexBytes(parts.value, MaxPcdBytes);
   board.pcdBuffers[token] = std::move(bytes);
   board.pcds.erase(token);
 }
@@ -254,7 +241,7 @@ void ApplyPolicy(BoardDescription& board, std::string_view rest) {
 void ApplyBoardSetting(BoardDescription& board, std::string_view rest) {
   const Assignment parts = SplitAssignment(rest, "board-setting:N=HEX");
   const auto number = static_cast<uint32_t>(FormNumber(parts.target, "setting number", UINT32_MAX));
-  board.boardSettings[number].bytes = HexBytes(parts.value);
+  board.boardSettings[number].bytes = FormHexBytes(parts.value, MaxPcdBytes);
 }
 
 void ApplyBoardSettingStatus(BoardDescription& board, std::string_view rest) {
@@ -279,8 +266,7 @@ void ApplyDevice(BoardDescription& board, std::string_view rest) {
 // pci:B:D.F=absent|present: a modelled PCI function taken off the board or put back.
 void ApplyPci(BoardDescription& board, std::string_view rest) {
   const Assignment parts = SplitAssignment(rest, "pci:B:D.F=absent|present");
-  if (std::string problem = ApplyPciPresence(board.chipset, parts.target, parts.value); !problem.empty())
-    Refuse(std::move(problem));
+  ApplyPciPresence(board.chipset, parts.target, parts.value);
 }
 
 // pch-did=V: the device ID of the LPC bridge at 0:31:0, which tells the PCH apart.

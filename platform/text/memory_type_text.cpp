@@ -48,4 +48,8 @@ std::optional<uint32_t> ParseMemoryType(std::string_view text) {
   return std::nullopt;
 }
 
+std::string CacheRangeText(uint64_t base, uint64_t length, std::optional<uint32_t> type) {
+  return fmt::format("[{}, +{}) {}", Hex(base), Hex(length), CacheTypeName(type));
+}
+
 }  // namespace platform

@@ -13,6 +13,10 @@ namespace platform {
 // of variable MTRRs that the processor does not define).
 std::string CacheTypeName(std::optional<uint32_t> type);
 
+// "[0x7B800000, +0x800000) UC": a range of one memory type as a cache request or an MTRR gives it,
+// by its base and length.
+std::string CacheRangeText(uint64_t base, uint64_t length, std::optional<uint32_t> type);
+
 // A memory type as a person writes it: UC, WC, WT, WP or WB in any case, or their codes 0, 1, 4, 5
 // and 6 (decimal or 0x-hex). Nothing else is a memory type.
 std::optional<uint32_t> ParseMemoryType(std::string_view text);

@@ -26,7 +26,7 @@ BOOT_SECTIONS = ["glance", "security", "cache-map", "policy", "gpio", "lpc", "ro
                  "subsystem-ids", "hobs", "ppis", "notifications", "pcd-writes", "msr-writes", "debug-output"]
 # Setup[0x2E] changes policy fields and adds a PCD write.
 DIFF_ARGUMENTS = ["--set", "Setup[0x2E]=2"]
-DIFF_SECTIONS = ["policy", "pcd-writes"]
+DIFF_SECTIONS = ["summary", "policy", "pcd-writes"]
 TIMEOUT = 60
 
 

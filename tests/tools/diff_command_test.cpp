@@ -89,6 +89,49 @@ TEST(DiffCommand, BoardPowerWordWinsOverSetup) {
   }
 }
 
+// Beside the sources of a field that the board step writes again after their rows: the boot
+// report's changes and the diff, in text, JSON and the page.
+TEST(DiffCommand, FieldsTheBoardStepWritesAgainSaySoBesideTheirSources) {
+  const struct {
+    std::string set;
+    std::string block;
+    std::string offset;
+    std::string key;  // JSON
+    std::string text;
+  } cases[] = {
+      {"Pch[0x48]=3", "PchSeriesPortBlock", "0x0024", "overwritten", "(from PchSetup[0x48]; overwritten by the board step)"},
+      {"Pch[0x04]=0xFF", "PchGeneralBlock", "0x0020", "bits-overwritten",
+       "(from PchSetup[0x04]; some bits overwritten by the board step)"},
+  };
+  for (const auto& c : cases) {
+    const json fields = BlockFields(DiffJson({"--set", c.set}), c.block);
+    ASSERT_EQ(fields.size(), 1u) << c.set << fields.dump(2);
+    EXPECT_EQ(fields[0]["offset"], c.offset);
+    EXPECT_EQ(fields[0]["boardStep"], c.key);
+    EXPECT_NE(Peisim({"diff", "--set", c.set}).out.find(c.text + "\n"), std::string::npos) << c.set;
+    const std::string page = Peisim({"diff", "--set", c.set, "--format", "html"}).out;
+    EXPECT_NE(page.find(c.text.substr(6, c.text.size() - 7) + "</td>"), std::string::npos) << c.set;
+  }
+  // A field no row's byte of which the step writes has no such key.
+  EXPECT_FALSE(BlockFields(DiffJson({"--set", "Cpu.d[0x32]=40000"}), "CpuPowerLimitBlock")[0].contains("boardStep"));
+
+  const PeisimRun boot = Peisim({"boot", "--format", "json"});
+  ASSERT_EQ(boot.status, 0) << boot.err;
+  bool found = false;
+  const json report = json::parse(boot.out);
+  for (const json& change : report["changes"])
+    if (change["block"] == "CpuPowerMgmtBlock" && change["offset"] == "0x002C") {
+      found = true;
+      EXPECT_EQ(change["boardStep"], "overwritten");
+    }
+  EXPECT_TRUE(found);
+  EXPECT_NE(Peisim({"boot"}).out.find("dword 0x2C  fill -> 0x00A00050  (from CpuSetup.d[0x17], CpuSetup[0x1B], "
+                                      "CpuSetup.d[0x1E]; overwritten by the board step)\n"),
+            std::string::npos);
+  EXPECT_NE(Peisim({"boot", "--format", "html"}).out.find("CpuSetup.d[0x1E]; overwritten by the board step</td>"),
+            std::string::npos);
+}
+
 TEST(DiffCommand, CacheMapOfAResumeBootIsReportedAsGone) {
   // An S3 resume leaves the processor's MTRRs as they were: no cache map is written.
   const json diff = DiffJson({"--set", "boot-mode=0x11"});
@@ -114,7 +157,10 @@ TEST(DiffCommand, IdenticalBoardsGiveAnEmptyDifference) {
     const json diff = DiffJson(arguments);
     EXPECT_TRUE(diff["identical"]) << testing::PrintToString(arguments) << diff.dump(2);
     for (const auto& [key, value] : diff.items())
-      EXPECT_TRUE(key == "schema" || key == "inputs" || key == "identical" || value.empty() || value.is_null()) << key;
+      EXPECT_TRUE(key == "schema" || key == "inputs" || key == "identical" || key == "summary" || value.empty() ||
+                  value.is_null())
+          << key;
+    for (const auto& [key, value] : diff["summary"].items()) EXPECT_TRUE(value.empty()) << key;
 
     std::vector<std::string> text = {"diff"};
     text.insert(text.end(), arguments.begin(), arguments.end());
@@ -122,6 +168,63 @@ TEST(DiffCommand, IdenticalBoardsGiveAnEmptyDifference) {
     EXPECT_EQ(run.status, 0);
     // After the lines that say what each side was made from.
     EXPECT_EQ(run.out.substr(run.out.find("\n\n")), "\n\nNo differences: both boots left the same report.\n");
+  }
+}
+
+// Before any detail: the inputs of both boots, then what changed in statuses and security verdicts
+// and how many changes each section holds, in the text and in the JSON alike.
+TEST(DiffCommand, LeadsWithTheInputsOfBothBootsAndASummary) {
+  const TempDir dir;
+  const std::string base = dir.Write("base.toml", "[variables]\n\"Me[0x10]\" = 1\n");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string lead;  // the text from the summary to the details
+    json summary;
+  } cases[] = {
+      {{"--set", "msr:0xFE=0xD0A", "--set", "msr:0x1F2=0x7B000006", "--set", "msr:0x1F3=0xFF800800"},
+       "Summary\n"
+       "  statuses changed: none\n"
+       "  security verdicts changed: smram-cache open -> holds\n"
+       "  changes per section: security 1\n\n",
+       json::parse(R"({"statusesChanged": [], "securityVerdictsChanged": [{"key": "smram-cache", "before": "open",
+                       "after": "holds"}], "changes": {"security": 1}})")},
+      {{"--base", base, "--set", "missing:Setup"}, "", json()},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> text = {"diff"};
+    text.insert(text.end(), c.arguments.begin(), c.arguments.end());
+    const PeisimRun run = Peisim(text);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json diff = DiffJson(c.arguments);
+    // Right after the lines that say what each side was made from.
+    const size_t summary = run.out.find("\n\n") + 2;
+    ASSERT_TRUE(run.out.substr(summary).starts_with("Summary\n")) << run.out;
+    EXPECT_LT(run.out.find("--set         "), summary);
+    if (!c.lead.empty()) {
+      EXPECT_TRUE(run.out.substr(summary).starts_with(c.lead)) << run.out;
+      EXPECT_EQ(diff["summary"], c.summary) << diff["summary"].dump(2);
+      continue;
+    }
+    // A board without Setup: the callback that needs it fails and those after it never run.
+    EXPECT_TRUE(run.out.substr(summary).starts_with("Summary\n  statuses changed: PolicyUpdateCallback Success -> Not "
+                                                    "Found; MpServicesCallback Success -> (not run);"))
+        << run.out;
+    EXPECT_NE(run.out.find("\n  security verdicts changed: flash-protection holds -> open\n"), std::string::npos);
+    EXPECT_EQ(diff["summary"]["statusesChanged"][1], json::parse(R"({"callback": "MpServicesCallback",
+                                                                      "before": "Success", "after": null})"));
+    // Each section's count is the number of its entries in the details.
+    for (const char* list : {"status", "pcdWrites", "pciInterrupts", "hda", "subsystemIds", "flashRanges"})
+      EXPECT_FALSE(diff[list].empty()) << list;
+    const json& counts = diff["summary"]["changes"];
+    EXPECT_EQ(counts["statuses"], diff["status"].size());
+    EXPECT_EQ(counts["pcd-writes"], diff["pcdWrites"].size());
+    EXPECT_EQ(counts["pci-interrupts"], diff["pciInterrupts"].size());
+    EXPECT_EQ(counts["hda"], diff["hda"].size());
+    EXPECT_EQ(counts["flash-protection"], diff["flashRanges"].size());
+    EXPECT_EQ(counts["security"], diff["security"].size());
+    size_t fields = 0;
+    for (const json& block : diff["policy"]) fields += block["fields"].size() + (block["size"].is_null() ? 0 : 1);
+    EXPECT_EQ(counts["policy"], fields);
   }
 }
 

@@ -118,7 +118,7 @@ void AddDiffCommand(CLI::App& app, CommandContext& context) {
   command->add_flag("--exit-code", options->exitCode,
                     "exit with status 1 when the reports differ and 0 when they do not, as diff does")
       ->check(FlagValue());
-  SetCommandHelp(*command, "peisim diff --set 'Cpu.d[0x17]=15000' --exit-code",
+  SetCommandHelp(*command, "peisim diff --set 'Cpu.d[0x32]=40000' --exit-code",
                  {{ExitSuccess, "the difference was written (and, with --exit-code, the boots do not differ)"},
                   {ExitFailure, "with --exit-code: the boots differ"},
                   {ExitBadInput, BadInputMeaning}});

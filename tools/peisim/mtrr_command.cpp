@@ -18,7 +18,9 @@
 #include "module/cache/mtrr_registers.h"
 #include "platform/machine/machine.h"
 #include "platform/board/input_error.h"
-#include "platform/report/model/cache_map.h"
+#include "platform/report/json/mtrr_image_json.h"
+#include "platform/report/model/mtrr_image_report.h"
+#include "platform/report/text/mtrr_image_text.h"
 #include "platform/text/guid_text.h"
 #include "platform/text/memory_type_text.h"
 #include "platform/text/number_text.h"
@@ -44,8 +46,6 @@ struct MtrrCommandOptions {
 // ---- Input ----
 
 std::string Hex(uint64_t value) { return platform::Hex(value); }
-
-std::string TypeText(uint32_t type) { return platform::CacheTypeName(type); }
 
 // Decimal or 0x-hex, optionally followed by K, M or G (binary multiples).
 uint64_t ParseNumber(const std::string& text, const std::string& what) {
@@ -112,16 +112,6 @@ CacheRange ParseRequest(const std::string& change, const char* kind, bool anyCod
   const uint64_t length = ParseNumber(change.substr(plus + 1, colon - plus - 1), what + " length");
   const uint32_t type = ParseType(change.substr(colon + 1), what + " type", anyCode);
   return CacheRange{base, length, static_cast<CacheType>(type)};
-}
-
-// ---- Output helpers ----
-
-json MtrrJson(const CacheRange& r) {
-  return {{"base", Hex(r.Base)}, {"length", Hex(r.Length)}, {"type", TypeText(r.Type)}};
-}
-
-std::string RangeText(const CacheRange& r) {
-  return fmt::format("[{}, +{}) {}", Hex(r.Base), Hex(r.Length), TypeText(r.Type));
 }
 
 // ---- The calculation form ----
@@ -204,13 +194,13 @@ void RunCalc(const MtrrCommandOptions& options, CommandContext& context) {
     out["status"] = platform::StatusName(status);
     out["width"] = width;
     out["mtrrs"] = json::array();
-    for (const CacheRange& m : mtrrs) out["mtrrs"].push_back(MtrrJson(m));
+    for (const CacheRange& m : mtrrs) out["mtrrs"].push_back(platform::CacheRangeJson(m.Base, m.Length, m.Type));
     out["scratchNeeded"] = needed ? json(Hex(*needed)) : json(nullptr);
     context.out << out.dump(2) << "\n";
   } else {
     if (!WidthNote(options.width).empty()) context.out << WidthNote(options.width) << "\n";
     context.out << fmt::format("MTRRs, in emission order ({}):\n", mtrrs.size());
-    for (const CacheRange& m : mtrrs) context.out << "  " << RangeText(m) << "\n";
+    for (const CacheRange& m : mtrrs) context.out << "  " << platform::CacheRangeText(m.Base, m.Length, m.Type) << "\n";
     context.out << "status: " << platform::StatusName(status) << "\n";
     if (needed) {
       context.out << fmt::format("scratch needed: {} bytes ({} given)\n", *needed, options.scratch);
@@ -234,22 +224,17 @@ void PrepareProcessor(platform::Machine& machine, unsigned width, unsigned vcnt)
   machine.SetMsr(MtrrDefaultTypeMsr, 0);
 }
 
-// What the processor makes of the image, decoded by the same rules as a boot's cache map.
-std::vector<platform::CacheMapRange> DecodeImage(const MtrrImage& image, unsigned width, UINTN pairs) {
+// The image as the processor's registers hold it, with VCNT as the processor reports it.
+platform::MtrrRegisterState ImageRegisters(const MtrrImage& image, unsigned width, unsigned vcnt) {
   platform::MtrrRegisterState registers;
   registers.width = width;
-  registers.capability = MtrrCapabilityFixedRanges | pairs;
+  registers.capability = MtrrCapabilityFixedRanges | vcnt;
   registers.defaultType = image.DefaultType;
   for (UINTN i = 0; i < FixedMtrrCount; ++i) registers.fixed[i] = image.Fixed[i];
+  const UINTN pairs = std::min<UINTN>(vcnt, MaxVariableMtrrs);
   for (UINTN i = 0; i < pairs; ++i) registers.variable.push_back({image.Variable[i].Base, image.Variable[i].Mask});
-  return platform::DecodeCacheMap(registers);
+  return registers;
 }
-
-struct RequestResult {
-  CacheRange request;
-  EFI_STATUS status;
-  UINTN scratchNeeded;
-};
 
 void RunImage(const MtrrCommandOptions& options, CommandContext& context) {
   const auto defaultType = static_cast<CacheType>(ParseType(options.defaultType, "--default", false));
@@ -258,7 +243,6 @@ void RunImage(const MtrrCommandOptions& options, CommandContext& context) {
 
   // The processor reports the width as given; the module applies its own limit to it, and what
   // the image means is read in the width the module used.
-  const unsigned width = EffectiveWidth(options.width);
   platform::Machine machine;
   PrepareProcessor(machine, options.width, options.vcnt);
   const platform::ActiveMachineScope scope(machine);
@@ -266,8 +250,7 @@ void RunImage(const MtrrCommandOptions& options, CommandContext& context) {
   MtrrImage image;
   std::memset(&image, 0, sizeof(image));
   image.DefaultType = defaultType;
-  std::vector<RequestResult> results;
-  UINTN largestNeed = 0;
+  platform::MtrrImageReport report;
   for (const CacheRange& r : requests) {
     // The same request on a copy with no scratch tells what the calculation needs; the image
     // itself gets the request exactly as the firmware makes it.
@@ -275,85 +258,19 @@ void RunImage(const MtrrCommandOptions& options, CommandContext& context) {
     uint64_t none = 0;
     UINTN need = 0;
     const EFI_STATUS probeStatus = ApplyCacheRanges(&probe, &none, &need, &r, 1);
-    need = probeStatus == EFI_BUFFER_TOO_SMALL ? need : 0;
-    largestNeed = std::max(largestNeed, need);
-    results.push_back({r, SetRangeCacheType(&image, r.Type, r.Base, r.Length), need});
+    report.requests.push_back({r.Base, r.Length, r.Type, SetRangeCacheType(&image, r.Type, r.Base, r.Length),
+                               probeStatus == EFI_BUFFER_TOO_SMALL ? need : 0});
   }
-
-  const UINTN pairs = std::min<UINTN>(options.vcnt, MaxVariableMtrrs);
-  const std::vector<platform::CacheMapRange> map = DecodeImage(image, width, pairs);
-  const uint64_t validBits = (uint64_t{1} << width) - 1;
-  const uint64_t validAddress = validBits & ~uint64_t{0xFFF};
-  std::vector<CacheRange> mtrrs;
-  for (UINTN i = 0; i < pairs; ++i) {
-    const VariableMtrrPair& p = image.Variable[i];
-    if ((p.Mask & MtrrVariableValid) == 0) continue;
-    mtrrs.push_back({p.Base & validAddress, (validBits & ~(p.Mask & validAddress)) + 1,
-                     static_cast<CacheType>(p.Base & MtrrVariableTypeMask)});
-  }
-  const EFI_STATUS lastStatus = results.empty() ? EFI_SUCCESS : results.back().status;
+  report.registers = ImageRegisters(image, EffectiveWidth(options.width), options.vcnt);
 
   if (options.format == JsonFormat) {
-    json out;
-    out["status"] = platform::StatusName(lastStatus);
-    out["width"] = width;
-    out["requests"] = json::array();
-    for (const RequestResult& r : results) {
-      json entry = MtrrJson(r.request);
-      entry["status"] = platform::StatusName(r.status);
-      entry["scratchNeeded"] = Hex(r.scratchNeeded);
-      out["requests"].push_back(entry);
-    }
-    out["mtrrs"] = json::array();
-    for (const CacheRange& m : mtrrs) out["mtrrs"].push_back(MtrrJson(m));
-    out["scratchNeeded"] = Hex(largestNeed);
-    out["fixed"] = json::array();
-    for (uint64_t value : image.Fixed) out["fixed"].push_back(Hex(value));
-    out["variable"] = json::array();
-    for (UINTN i = 0; i < pairs; ++i) {
-      out["variable"].push_back({{"base", Hex(image.Variable[i].Base)}, {"mask", Hex(image.Variable[i].Mask)}});
-    }
-    out["defaultType"] = Hex(image.DefaultType);
-    out["map"] = json::array();
-    for (const platform::CacheMapRange& e : map)
-      out["map"].push_back({{"base", Hex(e.base)}, {"end", Hex(e.end)}, {"type", platform::CacheTypeName(e.type)}});
-    context.out << out.dump(2) << "\n";
+    context.out << platform::MtrrImageToJson(report).dump(2) << "\n";
   } else {
-    std::ostream& o = context.out;
-    if (!WidthNote(options.width).empty()) o << WidthNote(options.width) << "\n";
-    o << "requests:\n";
-    for (const RequestResult& r : results) {
-      o << fmt::format("  {:<40} {}", RangeText(r.request), platform::StatusName(r.status));
-      if (r.scratchNeeded != 0) o << fmt::format(" (calculation scratch {} bytes)", r.scratchNeeded);
-      o << "\n";
-    }
-    o << "fixed MTRRs:\n";
-    for (UINTN i = 0; i < FixedMtrrCount; ++i) {
-      const FixedMtrrRow& row = FixedMtrrTable[i];
-      o << fmt::format("  MSR 0x{:03X}  [0x{:05X}, 0x{:05X})  0x{:016X}\n", row.Msr, row.FirstAddress,
-                       row.FirstAddress + FixedMtrrUnits * row.UnitSize, image.Fixed[i]);
-    }
-    o << fmt::format("variable MTRRs ({} pairs{}):\n", pairs,
-                     options.vcnt > MaxVariableMtrrs ? fmt::format(", VCNT {} reported", options.vcnt) : "");
-    for (UINTN i = 0; i < pairs; ++i) {
-      const VariableMtrrPair& p = image.Variable[i];
-      o << fmt::format("  {:2}  base 0x{:016X}  mask 0x{:016X}", i, p.Base, p.Mask);
-      if ((p.Mask & MtrrVariableValid) != 0) {
-        const uint64_t length = (validBits & ~(p.Mask & validAddress)) + 1;
-        o << "  " << RangeText({p.Base & validAddress, length, static_cast<CacheType>(p.Base & 0xFF)});
-      }
-      o << "\n";
-    }
-    o << fmt::format("default type: 0x{:X} ({}, fixed ranges {}, MTRRs {})\n", image.DefaultType,
-                     TypeText(static_cast<uint32_t>(image.DefaultType & MtrrDefaultTypeMask)),
-                     (image.DefaultType & MtrrDefaultFixedEnable) != 0 ? "on" : "off",
-                     (image.DefaultType & MtrrDefaultEnable) != 0 ? "on" : "off");
-    o << "memory map:\n";
-    for (const platform::CacheMapRange& e : map)
-      o << fmt::format("  [{}, {}) {}\n", Hex(e.base), Hex(e.end), platform::CacheTypeName(e.type));
+    if (!WidthNote(options.width).empty()) context.out << WidthNote(options.width) << "\n";
+    context.out << platform::MtrrImageToText(report);
   }
-  const bool allSucceeded =
-      std::none_of(results.begin(), results.end(), [](const RequestResult& r) { return EFI_ERROR(r.status); });
+  const bool allSucceeded = std::none_of(report.requests.begin(), report.requests.end(),
+                                         [](const platform::MtrrImageRequest& r) { return EFI_ERROR(r.status); });
   context.exitStatus = allSucceeded ? ExitSuccess : ExitFailure;
 }
 

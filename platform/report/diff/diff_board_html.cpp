@@ -139,16 +139,31 @@ void DiffBootHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections) {
   }
 }
 
+// Each item as both boots judge it, its verdict in colour, then a row per deciding value that
+// differs: the same values the text comparison lists under the item.
 void DiffSecurityHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections) {
   if (diff.security.empty()) return;
   HtmlBuilder html;
   DiffTableStart(html, "item");
   const auto side = [](const std::optional<SecurityItemReport>& item) {
-    return item ? SecurityItemLine(*item) : std::string("(not in this boot's summary)");
+    if (!item) return HtmlEscape("(not in this boot's summary)");
+    return VerdictMarkup(item->verdict) + HtmlEscape(fmt::format(" {}: {}", item->key, item->reason));
   };
-  for (const SecurityItemDifference& item : diff.security) ChangedRow(html, item.key, side(item.before), side(item.after));
+  const auto value = [](const std::optional<std::string>& text, const char* absent) {
+    return text ? HtmlEscape(*text) : Quiet(absent);
+  };
+  for (const SecurityItemDifference& item : diff.security) {
+    html.Open("tr", {{"class", "changed"}}).Element("td", item.key);
+    DiffSides(html, side(item.before), side(item.after));
+    html.Close("tr");
+    for (const SecurityValueDifference& changed : item.values) {
+      html.Open("tr", {{"class", "changed deciding"}}).Element("td", changed.name);
+      DiffSides(html, value(changed.before, "(not named before)"), value(changed.after, "(no longer named)"));
+      html.Close("tr");
+    }
+  }
   html.Close("table");
-  sections.push_back({"security", "Security summary", html.Take()});
+  sections.push_back({"security", "Security", html.Take()});
 }
 
 }  // namespace platform

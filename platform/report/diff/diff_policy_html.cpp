@@ -1,8 +1,7 @@
 #include <fmt/format.h>
 
-#include <algorithm>
-
 #include "platform/report/html/cache_map_html.h"
+#include "platform/report/diff/diff_summary.h"
 #include "platform/report/diff/report_diff_html_sections.h"
 #include "platform/report/text/policy_text.h"
 #include "platform/report/html/report_html_sections.h"
@@ -44,7 +43,8 @@ void DiffPolicyHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections) 
     html.Open("table", {{"class", "diff policy-block"}});
     TableHeading(html, {"offset", "width", "base boot (before)", "other boot (after)", "set by"});
     for (const BlockFieldDifference& field : block.fields) {
-      const std::string sources = PolicySourceList(field.sources);
+      const std::string note = BoardStepNote(field.boardStep);
+      const std::string sources = PolicySourceList(field.sources) + (note.empty() ? "" : "; " + note);
       html.Open("tr", {{"class", "changed"}});
       html.Element("td", fmt::format("0x{:02X}", field.offset), {{"class", "num"}}).Element("td", WidthName(field.width));
       html.Open("td", {{"class", "num side-before"}}).Raw(FieldValue(field.before, field.width)).Close("td");
@@ -65,24 +65,27 @@ void DiffCacheMapHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections
   html.Raw(MemoryTypeLegend());
   // The ranges of each map that the other does not have exactly.
   DiffTableStart(html);
-  const auto missingFrom = [](const std::vector<CacheMapRange>& map, const CacheMapRange& range) {
-    return std::find(map.begin(), map.end(), range) == map.end();
-  };
   const auto rangeText = [](const CacheMapRange& range) {
     return HtmlEscape(fmt::format("[{}, {}) {}", Hex(range.base), Hex(range.end), CacheTypeName(range.type)));
   };
-  for (const CacheMapRange& range : diff.cacheMap->before)
-    if (missingFrom(diff.cacheMap->after, range)) {
-      DiffRowStart(html, DiffChange::Removed);
-      DiffSides(html, rangeText(range), "");
-      html.Close("tr");
-    }
-  for (const CacheMapRange& range : diff.cacheMap->after)
-    if (missingFrom(diff.cacheMap->before, range)) {
-      DiffRowStart(html, DiffChange::Added);
-      DiffSides(html, "", rangeText(range));
-      html.Close("tr");
-    }
+  const auto unwritten = [&html](DiffChange change) {
+    DiffRowStart(html, change);
+    const std::string text = HtmlEscape("(MTRRs not written)");
+    DiffSides(html, change == DiffChange::Removed ? text : "", change == DiffChange::Added ? text : "");
+    html.Close("tr");
+  };
+  if (diff.cacheMap->before.empty()) unwritten(DiffChange::Removed);
+  for (const CacheMapRange& range : CacheRangesOnlyIn(diff.cacheMap->before, diff.cacheMap->after)) {
+    DiffRowStart(html, DiffChange::Removed);
+    DiffSides(html, rangeText(range), "");
+    html.Close("tr");
+  }
+  if (diff.cacheMap->after.empty()) unwritten(DiffChange::Added);
+  for (const CacheMapRange& range : CacheRangesOnlyIn(diff.cacheMap->after, diff.cacheMap->before)) {
+    DiffRowStart(html, DiffChange::Added);
+    DiffSides(html, "", rangeText(range));
+    html.Close("tr");
+  }
   html.Close("table");
   sections.push_back({"cache-map", "Cache map", html.Take()});
 }

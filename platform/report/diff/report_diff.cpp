@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/report/model/board_step_writes.h"
 #include "platform/report/model/policy_fields.h"
 #include "platform/report/model/policy_sources.h"
 #include "platform/report/text/warnings_text.h"
@@ -196,10 +197,13 @@ void DiffTable(PolicyStage stage, const std::vector<PolicyBlockReport>& before,
     ClearSharedCodeReferences(compared, block.codeReferences, otherCompared, other->codeReferences);
     PolicyBlockDifference difference{stage, block.name, block.guid, DiffChange::Changed, block.bytes.size(),
                                      other->bytes.size(), {}};
-    for (const PolicyField& field : ChangedFields(compared, otherCompared, BlockFieldLayout(block.guid)))
-      difference.fields.push_back({field.offset, field.width, FieldValue(block.bytes, field.offset, field.width),
+    for (const PolicyField& field : ChangedFields(compared, otherCompared, BlockFieldLayout(block.guid))) {
+      BlockFieldDifference changed{field.offset, field.width, FieldValue(block.bytes, field.offset, field.width),
                                    FieldValue(other->bytes, field.offset, field.width),
-                                   PolicyFieldSources(stage, block.guid, field.offset, field.width)});
+                                   PolicyFieldSources(stage, block.guid, field.offset, field.width)};
+      if (!changed.sources.empty()) changed.boardStep = BoardStepOverwriteOf(stage, block.guid, field.offset, field.width);
+      difference.fields.push_back(std::move(changed));
+    }
     if (!difference.fields.empty() || difference.sizeBefore != difference.sizeAfter) out.push_back(std::move(difference));
   }
   for (size_t i = 0; i < after.size(); ++i)
@@ -245,13 +249,30 @@ const SecurityItemReport* ItemOf(const SecurityReport& report, const std::string
   return nullptr;
 }
 
+std::optional<std::string> ValueNamed(const SecurityItemReport& item, const std::string& name) {
+  for (const SecurityValueReport& value : item.deciding)
+    if (value.name == name) return value.value;
+  return std::nullopt;
+}
+
+std::vector<SecurityValueDifference> DiffDecidingValues(const SecurityItemReport& before, const SecurityItemReport& after) {
+  std::vector<SecurityValueDifference> values;
+  for (const SecurityValueReport& value : before.deciding)
+    if (const std::optional<std::string> now = ValueNamed(after, value.name); now != value.value)
+      values.push_back({value.name, value.value, now});
+  for (const SecurityValueReport& value : after.deciding)
+    if (!ValueNamed(before, value.name)) values.push_back({value.name, std::nullopt, value.value});
+  return values;
+}
+
 std::vector<SecurityItemDifference> DiffSecurity(const SecurityReport& base, const SecurityReport& other) {
   std::vector<SecurityItemDifference> differences;
   const auto compare = [&](const std::string& key) {
     const SecurityItemReport* before = ItemOf(base, key);
     const SecurityItemReport* after = ItemOf(other, key);
     if (before != nullptr && after != nullptr && SameItem(*before, *after)) return;
-    differences.push_back({key, before ? std::optional(*before) : std::nullopt, after ? std::optional(*after) : std::nullopt});
+    differences.push_back({key, before ? std::optional(*before) : std::nullopt, after ? std::optional(*after) : std::nullopt,
+                           before && after ? DiffDecidingValues(*before, *after) : std::vector<SecurityValueDifference>{}});
   };
   for (const SecurityItemReport& item : base.items) compare(item.key);
   for (const SecurityItemReport& item : other.items)

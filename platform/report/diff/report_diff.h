@@ -59,6 +59,7 @@ struct BlockFieldDifference {
   uint32_t before = 0;
   uint32_t after = 0;
   std::vector<PolicySourceReport> sources;  // as PolicyChangeReport::sources
+  BoardStepOverwrite boardStep = BoardStepOverwrite::None;  // as PolicyChangeReport::boardStep
 };
 
 struct PolicyBlockDifference {
@@ -87,12 +88,22 @@ struct FlashRangeDifference {
   std::optional<FlashRangeReport> after;
 };
 
+// A deciding value of a security item that differs, by its name: before or after is none where
+// that boot's item does not name the value.
+struct SecurityValueDifference {
+  std::string name;
+  std::optional<std::string> before;
+  std::optional<std::string> after;
+};
+
 // A security item whose verdict, reason or deciding values differ, by key; none for a boot whose
 // summary lacks the key.
 struct SecurityItemDifference {
   std::string key;
   std::optional<SecurityItemReport> before;
   std::optional<SecurityItemReport> after;
+  // For an item in both boots: the base's values in its order, then those only the other names.
+  std::vector<SecurityValueDifference> values;
 };
 
 struct ReportDiff {

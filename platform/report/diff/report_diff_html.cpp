@@ -148,10 +148,8 @@ static_assert(NamesEverySectionOnce(DiffHtmlSections), "the comparison page show
 
 std::string ReportDiffToHtml(const ReportDiff& diff) {
   std::vector<HtmlSection> sections{DiffInputsHtml(diff.inputs)};
-  if (diff.Empty()) {
-    sections.push_back({"no-differences", "No differences", Quiet("Both boots left the same report.")});
-    return HtmlPage("peisim boot comparison", "The base boot against the other boot.", sections);
-  }
+  DiffSummaryHtml(diff, sections);
+  if (diff.Empty()) return HtmlPage("peisim boot comparison", "The base boot against the other boot.", sections);
   for (const SectionPrinter<DiffHtmlPrinter>& section : DiffHtmlSections)
     if (section.print != nullptr) section.print(diff, sections);
   return HtmlPage("peisim boot comparison",

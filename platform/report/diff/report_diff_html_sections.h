@@ -2,6 +2,8 @@
 // a table of rows "change | before | after", the base boot on the left.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +18,12 @@ void DiffRowStart(HtmlBuilder& html, DiffChange change);
 void DiffSides(HtmlBuilder& html, std::string_view beforeMarkup, std::string_view afterMarkup);
 // The table's opening with its heading row; close it with Close("table").
 void DiffTableStart(HtmlBuilder& html, std::string_view what = "");
+
+// "holds" or "open" in its colour; "(not judged)" for a boot whose summary lacks the item.
+std::string VerdictMarkup(std::optional<SecurityVerdict> verdict);
+
+// The inputs of both boots and the summary, or that the boots do not differ: always there.
+void DiffSummaryHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections);  // id summary
 
 // Each returns no section when its part of the comparison is empty.
 void DiffPolicyHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections);    // id policy

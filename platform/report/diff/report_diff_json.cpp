@@ -1,6 +1,7 @@
 #include "platform/report/json/logo_json.h"
 #include "platform/report/json/microcode_json.h"
 #include "platform/report/diff/report_diff_json.h"
+#include "platform/report/diff/diff_summary_json.h"
 
 #include "platform/report/json/cache_map_json.h"
 #include "platform/report/json/flash_protection_json.h"
@@ -8,7 +9,7 @@
 #include "platform/report/json/root_port_json.h"
 #include "platform/report/json/pci_interrupt_json.h"
 #include "platform/report/json/policy_json.h"
-#include "platform/report/model/subsystem_id_report.h"
+#include "platform/report/json/subsystem_id_json.h"
 #include "platform/report/json/gpio_json.h"
 #include "platform/report/text/report_format.h"
 #include "platform/report/json/security_json.h"
@@ -79,12 +80,15 @@ json BlocksToJson(const std::vector<PolicyBlockDifference>& blocks) {
       entry["size"] = {{"before", block.change == DiffChange::Added ? json(nullptr) : json(block.sizeBefore)},
                        {"after", block.change == DiffChange::Removed ? json(nullptr) : json(block.sizeAfter)}};
     json fields = json::array();
-    for (const BlockFieldDifference& field : block.fields)
-      fields.push_back({{"offset", FixedHex(field.offset, 4)},
-                        {"width", field.width},
-                        {"before", FixedHex(field.before, 2 * field.width)},
-                        {"after", FixedHex(field.after, 2 * field.width)},
-                        {"sources", PolicySourcesToJson(field.sources)}});
+    for (const BlockFieldDifference& field : block.fields) {
+      json entry{{"offset", FixedHex(field.offset, 4)},
+                 {"width", field.width},
+                 {"before", FixedHex(field.before, 2 * field.width)},
+                 {"after", FixedHex(field.after, 2 * field.width)},
+                 {"sources", PolicySourcesToJson(field.sources)}};
+      if (const char* key = BoardStepKey(field.boardStep)) entry["boardStep"] = key;
+      fields.push_back(entry);
+    }
     entry["fields"] = fields;
     out.push_back(entry);
   }
@@ -102,10 +106,16 @@ constexpr std::array<SectionPrinter<DiffJsonPrinter>, ReportSections.size()> Dif
     {ReportSectionId::Security,
      [](const ReportDiff& diff, json& out) {
        json security = json::array();
-       for (const SecurityItemDifference& item : diff.security)
+       for (const SecurityItemDifference& item : diff.security) {
+         json values = json::array();
+         const auto side = [](const std::optional<std::string>& value) { return value ? json(*value) : json(nullptr); };
+         for (const SecurityValueDifference& value : item.values)
+           values.push_back({{"name", value.name}, {"before", side(value.before)}, {"after", side(value.after)}});
          security.push_back({{"key", item.key},
                              {"before", item.before ? SecurityItemToJson(*item.before) : json(nullptr)},
-                             {"after", item.after ? SecurityItemToJson(*item.after) : json(nullptr)}});
+                             {"after", item.after ? SecurityItemToJson(*item.after) : json(nullptr)},
+                             {"values", values}});
+       }
        out["security"] = security;
      }},
     {ReportSectionId::Hook, [](const ReportDiff& diff, json& out) { out["hook"] = ValueToJson(diff.hook); }},
@@ -206,6 +216,7 @@ nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
   out["schema"] = ReportSchemaVersion;
   out["inputs"] = DiffInputsToJson(diff.inputs);
   out["identical"] = diff.Empty();
+  out["summary"] = DiffSummaryToJson(diff);
   for (const SectionPrinter<DiffJsonPrinter>& section : DiffJsonSections)
     if (section.print != nullptr) section.print(diff, out);
   return out;

@@ -1,6 +1,8 @@
 #include "platform/report/text/logo_text.h"
 #include "platform/report/text/microcode_text.h"
 #include "platform/report/diff/report_diff_text.h"
+#include "platform/report/diff/diff_summary.h"
+#include "platform/report/diff/diff_summary_text.h"
 #include "platform/report/text/report_item_text.h"
 
 #include <fmt/format.h>
@@ -104,28 +106,22 @@ void PolicySection(std::string& out, const std::vector<PolicyBlockDifference>& b
     for (const BlockFieldDifference& field : block.fields) {
       const std::string text = PolicyFieldText(field.offset, field.width, field.before, field.after);
       if (field.width <= 2)
-        Line(out, "    {}  ({} -> {}){}", text, field.before, field.after, PolicySourcesText(field.sources));
+        Line(out, "    {}  ({} -> {}){}", text, field.before, field.after, PolicySourcesText(field.sources, field.boardStep));
       else
-        Line(out, "    {}{}", text, PolicySourcesText(field.sources));
+        Line(out, "    {}{}", text, PolicySourcesText(field.sources, field.boardStep));
     }
   }
 }
 
-// The ranges of each map that the other map does not have exactly, in address order.
 void CacheMapSection(std::string& out, const std::vector<CacheMapRange>& before,
                      const std::vector<CacheMapRange>& after) {
   Section(out, "Cache map");
-  const auto missingFrom = [](const std::vector<CacheMapRange>& map, const CacheMapRange& range) {
-    return std::find(map.begin(), map.end(), range) == map.end();
-  };
   if (before.empty()) Line(out, "  - (MTRRs not written)");
-  for (const CacheMapRange& range : before)
-    if (missingFrom(after, range))
-      Line(out, "  - [0x{:010X}, 0x{:010X})  {}", range.base, range.end, CacheTypeName(range.type));
+  for (const CacheMapRange& range : CacheRangesOnlyIn(before, after))
+    Line(out, "  - [0x{:010X}, 0x{:010X})  {}", range.base, range.end, CacheTypeName(range.type));
   if (after.empty()) Line(out, "  + (MTRRs not written)");
-  for (const CacheMapRange& range : after)
-    if (missingFrom(before, range))
-      Line(out, "  + [0x{:010X}, 0x{:010X})  {}", range.base, range.end, CacheTypeName(range.type));
+  for (const CacheMapRange& range : CacheRangesOnlyIn(after, before))
+    Line(out, "  + [0x{:010X}, 0x{:010X})  {}", range.base, range.end, CacheTypeName(range.type));
 }
 
 }  // namespace
@@ -147,17 +143,9 @@ void SecuritySection(std::string& out, const std::vector<SecurityItemDifference>
     }
     Line(out, "  ~ {}", SecurityItemLine(*item.before));
     Line(out, "    -> {}", SecurityItemLine(*item.after));
-    const auto valueOf = [](const SecurityItemReport& report, const std::string& name) -> std::optional<std::string> {
-      for (const SecurityValueReport& value : report.deciding)
-        if (value.name == name) return value.value;
-      return std::nullopt;
-    };
-    for (const SecurityValueReport& value : item.before->deciding) {
-      const auto now = valueOf(*item.after, value.name);
-      if (now != value.value) Line(out, "      {}: {} -> {}", value.name, value.value, now.value_or("(no longer named)"));
-    }
-    for (const SecurityValueReport& value : item.after->deciding)
-      if (!valueOf(*item.before, value.name)) Line(out, "      {}: (not named before) -> {}", value.name, value.value);
+    for (const SecurityValueDifference& value : item.values)
+      Line(out, "      {}: {} -> {}", value.name, value.before.value_or("(not named before)"),
+           value.after.value_or("(no longer named)"));
   }
 }
 
@@ -289,7 +277,9 @@ static_assert(NamesEverySectionOnce(DiffTextSections), "the text comparison show
 
 std::string ReportDiffToText(const ReportDiff& diff) {
   if (diff.Empty()) return DiffInputsToText(diff.inputs) + "\nNo differences: both boots left the same report.\n";
-  std::string out = "\n- only in the base boot, + only in the other boot, ~ in both but changed\n";
+  std::string out;
+  DiffSummaryText(diff, out);
+  Line(out, "\n- only in the base boot, + only in the other boot, ~ in both but changed");
   for (const SectionPrinter<DiffTextPrinter>& section : DiffTextSections)
     if (section.print != nullptr) section.print(diff, out);
   return DiffInputsToText(diff.inputs) + out;

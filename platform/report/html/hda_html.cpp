@@ -1,6 +1,6 @@
 #include <fmt/format.h>
 
-#include "platform/report/text/hda_output.h"
+#include "platform/report/text/hda_text.h"
 #include "platform/report/model/hda_pin_config.h"
 #include "platform/report/html/report_html_sections.h"
 #include "platform/text/number_text.h"

@@ -14,7 +14,8 @@ std::string Value(uint32_t value, uint8_t width) { return fmt::format("0x{:0{}X}
 constexpr size_t RowsPerTable = 24;
 
 void ChangeRow(HtmlBuilder& html, const PolicyChangeReport& change) {
-  const std::string sources = PolicySourceList(change.sources);
+  const std::string note = BoardStepNote(change.boardStep);
+  const std::string sources = PolicySourceList(change.sources) + (note.empty() ? "" : "; " + note);
   html.Open("tr");
   html.Element("td", fmt::format("0x{:02X}", change.offset), {{"class", "num"}}).Element("td", WidthName(change.width));
   html.Element("td", Value(change.before, change.width), {{"class", "num"}});

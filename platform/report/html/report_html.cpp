@@ -6,9 +6,9 @@
 #include "platform/report/text/extraction_text.h"
 #include "platform/report/text/flash_protection_text.h"
 #include "platform/report/text/microcode_text.h"
-#include "platform/report/model/ec_service_report.h"
-#include "platform/report/model/pci_interrupt_report.h"
-#include "platform/report/model/subsystem_id_report.h"
+#include "platform/report/text/ec_service_text.h"
+#include "platform/report/text/pci_interrupt_text.h"
+#include "platform/report/text/subsystem_id_text.h"
 #include "platform/report/html/inputs_html.h"
 
 namespace platform {

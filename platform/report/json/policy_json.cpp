@@ -28,13 +28,21 @@ nlohmann::ordered_json PolicySourcesToJson(const std::vector<PolicySourceReport>
   return out;
 }
 
+const char* BoardStepKey(BoardStepOverwrite overwrite) {
+  return overwrite == BoardStepOverwrite::All    ? "overwritten"
+         : overwrite == BoardStepOverwrite::Some ? "bits-overwritten"
+                                                 : nullptr;
+}
+
 nlohmann::ordered_json PolicyChangeToJson(const PolicyChangeReport& change) {
-  return {{"table", PolicyTableKey(change.table)}, {"block", change.block},
-          {"offset", FixedHex(change.offset, 4)},  {"width", change.width},
-          {"before", FixedHex(change.before, 2 * change.width)},
-          {"after", FixedHex(change.after, 2 * change.width)},
-          {"sources", PolicySourcesToJson(change.sources)},
-          {"code", change.code ? CodeReferenceToJson(*change.code) : nlohmann::ordered_json(nullptr)}};
+  nlohmann::ordered_json out = {{"table", PolicyTableKey(change.table)}, {"block", change.block},
+                                {"offset", FixedHex(change.offset, 4)},  {"width", change.width},
+                                {"before", FixedHex(change.before, 2 * change.width)},
+                                {"after", FixedHex(change.after, 2 * change.width)},
+                                {"sources", PolicySourcesToJson(change.sources)},
+                                {"code", change.code ? CodeReferenceToJson(*change.code) : nlohmann::ordered_json(nullptr)}};
+  if (const char* key = BoardStepKey(change.boardStep)) out["boardStep"] = key;
+  return out;
 }
 
 nlohmann::ordered_json PolicyToJson(const PolicyReport& policy) {

@@ -5,7 +5,9 @@
 //              "after", "sources"}; offsets and values as 0x-hex strings, like the report's other
 //              register-style numbers (MSR indices and values, notification flags); "sources" is
 //              an array of {"variable" (stored name), "offset" (0x-hex), "width" (bytes)}, the
-//              variable bytes whose mapping rows write the field (policy_sources.h), maybe empty.
+//              variable bytes whose mapping rows write the field (policy_sources.h), maybe empty;
+//              and, for a field with sources that the board step writes again after those rows
+//              (board_step_writes.h), "boardStep": "overwritten" (every bit) or "bits-overwritten"
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -22,6 +24,9 @@ nlohmann::ordered_json PolicyChangesToJson(const std::vector<PolicyChangeReport>
 
 // One field's "sources".
 nlohmann::ordered_json PolicySourcesToJson(const std::vector<PolicySourceReport>& sources);
+
+// "overwritten", "bits-overwritten", or null where the board step leaves the field alone.
+const char* BoardStepKey(BoardStepOverwrite overwrite);
 
 // One entry of "changes".
 nlohmann::ordered_json PolicyChangeToJson(const PolicyChangeReport& change);

@@ -10,20 +10,6 @@
 namespace platform {
 namespace {
 
-constexpr uint32_t CapabilityMsr = 0xFE;
-constexpr uint32_t DefaultTypeMsr = 0x2FF;
-constexpr uint32_t VariableBaseMsr = 0x200;
-constexpr uint32_t MaxVariablePairs = 32;
-
-constexpr uint64_t CapabilityCountMask = 0xFF;
-constexpr uint64_t CapabilityFixed = 1u << 8;
-constexpr uint64_t DefaultTypeMask = 0x7;
-constexpr uint64_t DefaultFixedEnable = 1u << 10;
-constexpr uint64_t DefaultEnable = 1u << 11;
-constexpr uint64_t PairValid = 1u << 11;
-constexpr uint64_t PairTypeMask = 0xFF;
-constexpr uint64_t PageMask = 0xFFF;
-
 constexpr uint32_t Uncacheable = 0;
 constexpr uint32_t WriteThrough = 4;
 constexpr uint32_t WriteBack = 6;
@@ -36,19 +22,6 @@ struct TypedSpan {
   std::optional<uint32_t> type;  // nullopt: a pair too scattered to list, undefined wherever it may reach
 };
 
-constexpr uint32_t CpuidHighestExtended = 0x80000000;
-constexpr uint32_t CpuidAddressSizes = 0x80000008;
-constexpr unsigned LegacyWidth = 36;
-constexpr unsigned ArchitecturalWidth = 52;  // no processor has more physical address bits
-
-unsigned PhysicalWidth(const Machine& machine) {
-  const CpuidTable& cpuid = machine.CpuidLeaves();
-  if (cpuid.Execute(CpuidHighestExtended).eax < CpuidAddressSizes) return LegacyWidth;
-  const unsigned width = cpuid.Execute(CpuidAddressSizes).eax & 0xFF;
-  if (width == 0) return LegacyWidth;
-  return std::min(width, ArchitecturalWidth);
-}
-
 void Append(std::vector<CacheMapRange>& map, uint64_t base, uint64_t end, std::optional<uint32_t> type) {
   if (base == end) return;
   if (!map.empty() && map.back().end == base && map.back().type == type) {
@@ -58,33 +31,20 @@ void Append(std::vector<CacheMapRange>& map, uint64_t base, uint64_t end, std::o
   map.push_back({base, end, type});
 }
 
-// The addresses a pair matches: A with (A & mask) == (base & mask) over the address bits. The
-// zero bits below the lowest set mask bit make one naturally aligned block; every zero bit above
-// it (a hole) doubles the number of blocks.
-void PairSpans(const MtrrRegisterState::Pair& pair, unsigned width, std::vector<TypedSpan>& spans) {
-  const uint64_t addressBits = ((uint64_t{1} << width) - 1) & ~PageMask;
-  const uint64_t mask = pair.mask & addressBits;
-  const uint64_t base = pair.base & mask;
-  const auto type = static_cast<uint32_t>(pair.base & PairTypeMask);
-  const uint64_t top = uint64_t{1} << width;
-  if (mask == 0) {
-    spans.push_back({0, top, type});
-    return;
-  }
-  const uint64_t block = mask & (~mask + 1);
-  const uint64_t holes = ~mask & addressBits & ~(block - 1);
-  const unsigned holeCount = static_cast<unsigned>(std::popcount(holes));
+// Each block the pair matches, in increasing address order, or its whole reach as undefined when
+// the blocks are more than a report lists.
+void PairSpans(const VariableMtrrCover& cover, std::vector<TypedSpan>& spans) {
+  const unsigned holeCount = static_cast<unsigned>(std::popcount(cover.holes));
   if (holeCount > 0 && (holeCount >= 63 || (uint64_t{1} << holeCount) > MaxSpansPerPair)) {
-    const uint64_t highestEnd = (base | holes) + block;
-    spans.push_back({base, highestEnd, std::nullopt});
+    spans.push_back({cover.base, cover.base + cover.Reach(), std::nullopt});
     return;
   }
-  // Every subset of the hole bits, in increasing address order.
+  // Every subset of the hole bits, in increasing order.
   uint64_t subset = 0;
   do {
-    const uint64_t start = base | subset;
-    spans.push_back({start, start + block, type});
-    subset = (subset - holes) & holes;
+    const uint64_t start = cover.base | subset;
+    spans.push_back({start, start + cover.block, cover.type});
+    subset = (subset - cover.holes) & cover.holes;
   } while (subset != 0);
 }
 
@@ -102,30 +62,10 @@ std::optional<uint32_t> Resolve(const std::vector<std::optional<uint32_t>>& matc
 
 }  // namespace
 
-bool IsMtrrMsr(uint32_t index) {
-  if (index == DefaultTypeMsr) return true;
-  if (index >= VariableBaseMsr && index < VariableBaseMsr + 2 * MaxVariablePairs) return true;
-  return std::any_of(FixedMtrrRows.begin(), FixedMtrrRows.end(), [&](const FixedMtrrRow& row) { return row.msr == index; });
-}
-
-MtrrRegisterState ReadMtrrRegisters(const Machine& machine) {
-  MtrrRegisterState state;
-  state.width = PhysicalWidth(machine);
-  state.capability = machine.Msr(CapabilityMsr).value_or(0);
-  state.defaultType = machine.Msr(DefaultTypeMsr).value_or(0);
-  for (size_t i = 0; i < FixedMtrrRows.size(); ++i) state.fixed[i] = machine.Msr(FixedMtrrRows[i].msr).value_or(0);
-  const auto reported = static_cast<uint32_t>(state.capability & CapabilityCountMask);
-  const uint32_t count = std::min(reported, MaxVariablePairs);
-  for (uint32_t i = 0; i < count; ++i)
-    state.variable.push_back(
-        {machine.Msr(VariableBaseMsr + 2 * i).value_or(0), machine.Msr(VariableBaseMsr + 2 * i + 1).value_or(0)});
-  return state;
-}
-
 std::vector<CacheMapRange> DecodeCacheMap(const MtrrRegisterState& registers) {
   const uint64_t top = uint64_t{1} << registers.width;
   std::vector<CacheMapRange> map;
-  if ((registers.defaultType & DefaultEnable) == 0) {
+  if ((registers.defaultType & MtrrDefaultEnable) == 0) {
     Append(map, 0, top, Uncacheable);
     return map;
   }
@@ -133,9 +73,9 @@ std::vector<CacheMapRange> DecodeCacheMap(const MtrrRegisterState& registers) {
   // With fewer than 20 address bits the space ends inside the first megabyte: the fixed ranges
   // are cut at its top, and the variable part starts there.
   uint64_t start = 0;
-  if ((registers.defaultType & DefaultFixedEnable) != 0 && (registers.capability & CapabilityFixed) != 0) {
+  if ((registers.defaultType & MtrrDefaultFixedEnable) != 0 && (registers.capability & MtrrCapabilityFixed) != 0) {
     for (size_t i = 0; i < FixedMtrrRows.size(); ++i)
-      for (unsigned unit = 0; unit < 8; ++unit) {
+      for (unsigned unit = 0; unit < FixedMtrrUnitsPerRegister; ++unit) {
         const uint64_t base = FixedMtrrRows[i].first + uint64_t{unit} * FixedMtrrRows[i].unit;
         Append(map, std::min(base, top), std::min(base + FixedMtrrRows[i].unit, top),
                static_cast<uint32_t>((registers.fixed[i] >> (8 * unit)) & 0xFF));
@@ -145,7 +85,7 @@ std::vector<CacheMapRange> DecodeCacheMap(const MtrrRegisterState& registers) {
 
   std::vector<TypedSpan> spans;
   for (const auto& pair : registers.variable)
-    if ((pair.mask & PairValid) != 0) PairSpans(pair, registers.width, spans);
+    if (const auto cover = DecodeVariableMtrr(pair, registers.width)) PairSpans(*cover, spans);
 
   std::vector<uint64_t> points{start, top};
   for (const TypedSpan& span : spans) {
@@ -155,7 +95,7 @@ std::vector<CacheMapRange> DecodeCacheMap(const MtrrRegisterState& registers) {
   std::sort(points.begin(), points.end());
   points.erase(std::unique(points.begin(), points.end()), points.end());
 
-  const auto defaultType = static_cast<uint32_t>(registers.defaultType & DefaultTypeMask);
+  const auto defaultType = static_cast<uint32_t>(registers.defaultType & MtrrDefaultType);
   std::vector<std::optional<uint32_t>> matching;
   for (size_t i = 0; i + 1 < points.size(); ++i) {
     matching.clear();

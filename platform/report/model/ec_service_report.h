@@ -39,11 +39,7 @@ struct EcServiceReport {
 // "cmd 0x90", "data 0x01", "read".
 std::string EcCallText(const BoardDescription::EcCall& call);
 
-const char* EcDigestCheckText(EcDigestCheck check);
-
 // hobData: the data of HashedTableHob, or none when the boot had no such HOB.
 EcServiceReport DecodeEcService(const PolicyReport& policy, const std::optional<std::vector<uint8_t>>& hobData);
-
-std::string EcServiceToText(const EcServiceReport& report);
 
 }  // namespace platform

@@ -1,18 +1,14 @@
 // The codec verb tables a boot leaves in PchHdaBlock for the silicon code's HDA initialisation:
-// the block's count and array, and each table's header and verbs as they lie in memory. The
-// report reads a table only inside the PEI core's permanent memory, where the module's pool
-// lies; an address elsewhere (a dynamic setting's table, a stray value) is reported unread.
+// the block's count and array, and each table's header and verbs as they lie in memory, or the
+// table's address alone when the capture could not read it.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
-#include "platform/report/model/policy_report.h"
-
 namespace platform {
-
-class MemoryArena;
 
 struct VerbTableReport {
   uint32_t address = 0;
@@ -32,8 +28,6 @@ struct HdaReport {
   std::vector<VerbTableReport> tables;  // as many as the count names, when the array can be read
   bool operator==(const HdaReport&) const = default;
 };
-
-HdaReport CaptureHda(const PolicyReport& policy, const MemoryArena& memory);
 
 // The report's content as lines without positions, for comparisons: each table's header, the pin
 // configurations it leaves, then its verbs.

@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "platform/devices/chipset.h"
-
 namespace platform {
 
 LpcRegisterName LpcRegisterNameAt(unsigned index) {
@@ -20,18 +18,6 @@ const LpcRegisterReport& LpcRegisterAt(const LpcDecodeReport& report, unsigned i
 
 std::string LpcRegisterHex(uint32_t value, unsigned bytes) {
   return bytes == 2 ? fmt::format("0x{:04X}", value) : fmt::format("0x{:08X}", value);
-}
-
-LpcDecodeReport CaptureLpcDecodes(const Chipset& chipset) {
-  LpcDecodeReport report;
-  const auto place = [&report](const LpcDecodeValues& values, std::optional<uint32_t> LpcRegisterReport::*side) {
-    report.ioDecode.*side = values.ioDecode;
-    report.decodeEnables.*side = values.decodeEnables;
-    for (unsigned i = 0; i < report.genericRanges.size(); ++i) report.genericRanges[i].*side = values.genericRanges[i];
-  };
-  if (chipset.lpc != nullptr) place(chipset.lpc->Decodes(), &LpcRegisterReport::pci);
-  if (chipset.lpcMirror != nullptr) place(chipset.lpcMirror->Decodes(), &LpcRegisterReport::mirror);
-  return report;
 }
 
 }  // namespace platform

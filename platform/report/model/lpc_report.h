@@ -37,7 +37,4 @@ const LpcRegisterReport& LpcRegisterAt(const LpcDecodeReport& report, unsigned i
 // "0x0070", "0x00FC0201": a register value at its width.
 std::string LpcRegisterHex(uint32_t value, unsigned bytes);
 
-struct Chipset;
-LpcDecodeReport CaptureLpcDecodes(const Chipset& chipset);
-
 }  // namespace platform

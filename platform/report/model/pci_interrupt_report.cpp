@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "module/pi/pch_interrupt_block.h"
-#include "platform/report/text/report_format.h"
 
 namespace platform {
 namespace {
@@ -37,20 +36,6 @@ std::string PciInterruptPinText(uint8_t pin) {
 std::string PciInterruptEntryText(const PciInterruptEntryReport& entry) {
   return fmt::format("0x{:02X}.{} {} {}", entry.device, entry.function, PciInterruptPinText(entry.pin),
                      entry.line == NoLine ? std::string("no line") : fmt::format("line {}", entry.line));
-}
-
-std::string PciInterruptsToText(const PciInterruptReport& report) {
-  std::string out;
-  Section(out, "PCI interrupts (PchInterruptBlock)");
-  if (!report.blockFound) {
-    Line(out, "  (no PchInterruptBlock in the post-memory table)");
-    return out;
-  }
-  if (report.entries.size() < report.count)
-    Line(out, "  {} entries claimed, {} in the block", report.count, report.entries.size());
-  if (report.entries.empty()) Line(out, "  no entries");
-  for (const PciInterruptEntryReport& entry : report.entries) Line(out, "  {}", PciInterruptEntryText(entry));
-  return out;
 }
 
 }  // namespace platform

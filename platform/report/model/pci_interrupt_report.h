@@ -33,6 +33,4 @@ std::string PciInterruptPinText(uint8_t pin);
 // "0x1C.2 INTC line 11"; "no line" for line 0xFF.
 std::string PciInterruptEntryText(const PciInterruptEntryReport& entry);
 
-std::string PciInterruptsToText(const PciInterruptReport& report);
-
 }  // namespace platform

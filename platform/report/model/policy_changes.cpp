@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/firmware/policy_defaults.h"
+#include "platform/report/model/board_step_writes.h"
 #include "platform/report/model/policy_fields.h"
 #include "platform/report/model/policy_sources.h"
 
@@ -19,10 +20,13 @@ void AddBlockChanges(PolicyStage stage, const PolicyBlockReport& block, std::vec
   const ConfigBlockInfo* const info = CatalogueEntry(block.guid);
   if (info == nullptr) return;
   const PolicyBlockImage defaults = DefaultBlockImage(*info);
-  for (const PolicyField& field : ChangedFields(defaults.bytes, block.bytes, BlockFieldLayout(block.guid)))
-    changes.push_back({stage, block.name, field.offset, field.width, FieldValue(defaults.bytes, field.offset, field.width),
-                       FieldValue(block.bytes, field.offset, field.width),
-                       PolicyFieldSources(stage, block.guid, field.offset, field.width)});
+  for (const PolicyField& field : ChangedFields(defaults.bytes, block.bytes, BlockFieldLayout(block.guid))) {
+    PolicyChangeReport change{stage, block.name, field.offset, field.width, FieldValue(defaults.bytes, field.offset, field.width),
+                              FieldValue(block.bytes, field.offset, field.width),
+                              PolicyFieldSources(stage, block.guid, field.offset, field.width)};
+    if (!change.sources.empty()) change.boardStep = BoardStepOverwriteOf(stage, block.guid, field.offset, field.width);
+    changes.push_back(std::move(change));
+  }
 }
 
 }  // namespace

@@ -31,6 +31,10 @@ struct PolicySourceReport {
   bool operator==(const PolicySourceReport&) const = default;
 };
 
+// How much of a field the board policy step writes again after the mapping rows that are its
+// sources: none of it, some of its bits, or every bit, so that what the rows wrote is gone.
+enum class BoardStepOverwrite : uint8_t { None, Some, All };
+
 // One field that differs from the silicon default. Values are little-endian, width 1, 2 or 4
 // bytes; offsets count from the block start, as the mapping rows do.
 struct PolicyChangeReport {
@@ -45,6 +49,8 @@ struct PolicyChangeReport {
   std::vector<PolicySourceReport> sources;
   // The module function the field holds after the boot (after is then its image offset).
   std::optional<CodeReference> code;
+  // For a field with sources: whether the board step, which runs after every row, overwrites it.
+  BoardStepOverwrite boardStep = BoardStepOverwrite::None;
 };
 
 struct PolicyReport {

@@ -167,6 +167,16 @@ std::vector<PolicySourceReport> PolicyFieldSources(PolicyStage table, std::strin
   return {};
 }
 
+std::vector<uint32_t> RowWrittenBytes(PolicyStage table, const EFI_GUID& block, uint32_t offset, uint8_t width) {
+  const ConfigBlockInfo* const info = FindConfigBlockInfo(block);
+  if (info == nullptr || info->Table != table) return {};
+  const WritesByByte& bytes = WritesOf(info->Id);
+  std::vector<uint32_t> written;
+  for (uint64_t at = offset; at < uint64_t{offset} + width && at < bytes.size(); ++at)
+    if (!bytes[at].empty()) written.push_back(static_cast<uint32_t>(at));
+  return written;
+}
+
 std::vector<PolicySourceReport> MappingRowSources(std::string_view variable) {
   const CatalogueVariable* const known = ResolveVariableName(variable);
   if (known == nullptr) return {};

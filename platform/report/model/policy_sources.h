@@ -32,6 +32,11 @@ std::vector<PolicySourceReport> PolicyFieldSources(PolicyStage table, const EFI_
 std::vector<PolicySourceReport> PolicyFieldSources(PolicyStage table, std::string_view block, uint32_t offset,
                                                    uint8_t width);
 
+// The offsets of the bytes among the width at offset of the block that some row writes, in order:
+// where a later step's write of the field undoes what the rows put there. Empty where
+// PolicyFieldSources is.
+std::vector<uint32_t> RowWrittenBytes(PolicyStage table, const EFI_GUID& block, uint32_t offset, uint8_t width);
+
 // Every byte range of the variable (its stored name, "PchSetup", or its short name, "Pch") that
 // any row reads, for a value, a condition or a count, sorted by offset and width, each once. Empty
 // for a variable that no row reads. A sweep of a variable's bytes must at least reach these.

@@ -96,13 +96,21 @@ static_assert(SectionsInEnumerationOrder(), "ReportSections lists every ReportSe
 
 constexpr std::string_view SectionKey(ReportSectionId id) { return ReportSections[static_cast<size_t>(id)].key; }
 
-// One row of a format's table: the section and how the format shows it. Exactly one of print and
-// elsewhere is set; elsewhere says where the format shows the section instead, or why it does not.
+// One row of a format's table: the section and how the format shows it: either its printer, or
+// (print left null) where the format shows the section instead, or why it does not. Which of the
+// two a row is, is recorded when it is made, so the check below never compares a function's address,
+// which a sanitizer build does not fold at compile time.
 template <typename Printer>
 struct SectionPrinter {
   ReportSectionId section;
   Printer print = nullptr;
   std::string_view elsewhere = {};
+  bool printed = false;
+
+  constexpr SectionPrinter(ReportSectionId shown, Printer printer) : section(shown), print(printer), printed(true) {}
+  constexpr SectionPrinter(ReportSectionId shown, std::nullptr_t, std::string_view where)
+      : section(shown), elsewhere(where) {}
+  SectionPrinter(ReportSectionId, std::nullptr_t) = delete;  // a row says how it shows its section
 };
 
 // Every section once, each with a printer or a reason and not both: the check each format's table
@@ -111,7 +119,7 @@ template <typename Printer, size_t N>
 consteval bool NamesEverySectionOnce(const std::array<SectionPrinter<Printer>, N>& table) {
   std::array<unsigned, ReportSections.size()> seen{};
   for (const SectionPrinter<Printer>& row : table) {
-    if ((row.print == nullptr) == row.elsewhere.empty()) return false;
+    if (row.printed == !row.elsewhere.empty()) return false;
     ++seen[static_cast<size_t>(row.section)];
   }
   for (unsigned count : seen)

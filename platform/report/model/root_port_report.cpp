@@ -1,22 +1,6 @@
 #include "platform/report/model/root_port_report.h"
 
-#include "platform/devices/chipset.h"
-
 namespace platform {
-
-namespace {
-
-constexpr size_t RootPortEntrySize = 44;
-constexpr size_t CheckFlagOffset = 0x43;
-
-RootPortFinding Finding(const RootPortSession& session) {
-  if (!session.answered) return RootPortFinding::Never;
-  if (session.answered->speedChanged)
-    return session.answered->retrains >= 2 ? RootPortFinding::AfterSecondRetrain : RootPortFinding::AfterSpeedChange;
-  return session.answered->retrains == 0 ? RootPortFinding::AtOnce : RootPortFinding::AfterRetrain;
-}
-
-}  // namespace
 
 std::string_view RootPortFindingName(RootPortFinding finding) {
   switch (finding) {
@@ -27,37 +11,6 @@ std::string_view RootPortFindingName(RootPortFinding finding) {
     case RootPortFinding::Never: return "never";
   }
   return "?";
-}
-
-std::vector<RootPortReport> CaptureRootPorts(const Chipset& chipset, const PolicyReport& policy, uint64_t endNs) {
-  const PolicyBlockReport* block = policy.FindBlock(PolicyStage::PostMem, "PchRootPortBlock");
-  std::vector<RootPortReport> ports;
-  for (unsigned i = 0; i < PcieRootPort::PortCount; ++i) {
-    RootPortReport port;
-    port.port = i;
-    const PcieRootPort* model = chipset.rootPorts[i];
-    port.present = model != nullptr;
-    const RootPortController* controller = chipset.rootPortControllers[i / RootPortController::PortsPerController];
-    if (model != nullptr) {
-      port.function = model->Location().function.value;
-      port.link = model->LinkBehaviour();
-    } else {
-      port.function = controller != nullptr
-                          ? static_cast<uint8_t>((controller->PortConfiguration() >> (4 * (i % RootPortController::PortsPerController))) & 7)
-                          : static_cast<uint8_t>(i);
-    }
-    const size_t flagAt = CheckFlagOffset + RootPortEntrySize * i;
-    if (block != nullptr && flagAt < block->bytes.size()) port.flag = block->bytes[flagAt];
-    if (port.present) {
-      for (const RootPortSession& session : model->Sessions()) {
-        const uint64_t end = session.endNs.value_or(endNs);
-        port.checks.push_back({session.secondaryBus, Finding(session), (end - session.startNs) / 1000,
-                               session.endNs.has_value()});
-      }
-    }
-    ports.push_back(std::move(port));
-  }
-  return ports;
 }
 
 }  // namespace platform

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/devices/pcie_root_port.h"
-#include "platform/report/model/policy_report.h"
 
 namespace platform {
 
@@ -43,10 +42,5 @@ struct RootPortReport {
   std::vector<RootPortCheckReport> checks;
   bool operator==(const RootPortReport&) const = default;
 };
-
-struct Chipset;
-// One entry per root port, in port order; endNs closes a check still open at the end of the boot.
-// A port the board lacks gives the function its controller names for it (its index without one).
-std::vector<RootPortReport> CaptureRootPorts(const Chipset& chipset, const PolicyReport& policy, uint64_t endNs);
 
 }  // namespace platform

@@ -1,18 +1,12 @@
 // The subsystem IDs a boot programmed: every PCI function whose subsystem register the boot wrote
-// through the configuration window, with where that register is and what it holds at the end. The
-// register is found here, apart from the module, by the PCI rules: a PCI-to-PCI bridge keeps it
-// behind its subsystem capability (0x0D) when it has one past the header, any other function at
-// 0x2C; a capability list is followed at most 48 entries, as many as the space can hold.
+// through the configuration window, with where that register is and what it holds at the end.
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 namespace platform {
-
-class Machine;
 
 struct SubsystemIdReport {
   std::string function;  // "0:2.0"
@@ -23,11 +17,6 @@ struct SubsystemIdReport {
   bool operator==(const SubsystemIdReport&) const = default;
 };
 
-// In bus, device and function order.
-std::vector<SubsystemIdReport> CaptureSubsystemIds(const Machine& machine);
-
-std::string SubsystemIdsToText(const std::vector<SubsystemIdReport>& report);
-nlohmann::ordered_json SubsystemIdsToJson(const std::vector<SubsystemIdReport>& report);
 // "0x7270:0x8086 at 0x2C (written 2 times)".
 std::string SubsystemIdText(const SubsystemIdReport& entry);
 

@@ -32,9 +32,19 @@ std::string PolicySourceList(const std::vector<PolicySourceReport>& sources) {
   return out;
 }
 
-std::string PolicySourcesText(const std::vector<PolicySourceReport>& sources) {
+std::string BoardStepNote(BoardStepOverwrite overwrite) {
+  switch (overwrite) {
+    case BoardStepOverwrite::None: return {};
+    case BoardStepOverwrite::Some: return "some bits overwritten by the board step";
+    case BoardStepOverwrite::All: return "overwritten by the board step";
+  }
+  return {};
+}
+
+std::string PolicySourcesText(const std::vector<PolicySourceReport>& sources, BoardStepOverwrite overwrite) {
   if (sources.empty()) return {};
-  return "  (from " + PolicySourceList(sources) + ")";
+  const std::string note = BoardStepNote(overwrite);
+  return "  (from " + PolicySourceList(sources) + (note.empty() ? "" : "; " + note) + ")";
 }
 
 namespace {
@@ -85,7 +95,7 @@ std::string PolicyToText(const PolicyReport& policy) {
     fmt::format_to(std::back_inserter(out), "    {:<5} {}  {} -> {}{}{}\n", WidthName(change.width), offset,
                    PolicyValueText(change.before, change.width, fill(change.before)),
                    PolicyValueText(change.after, change.width, fill(change.after)),
-                   change.code ? " " + CodeReferenceText(*change.code) : "", PolicySourcesText(change.sources));
+                   change.code ? " " + CodeReferenceText(*change.code) : "", PolicySourcesText(change.sources, change.boardStep));
     previous = &change;
   }
   return out;

@@ -22,7 +22,12 @@ std::string PolicySourceText(const PolicySourceReport& source);
 // "Setup[0x2E], PchSetup.w[0x120]"; empty without sources.
 std::string PolicySourceList(const std::vector<PolicySourceReport>& sources);
 
-// "  (from Setup[0x2E], PchSetup.w[0x120])" to follow a field's line; empty without sources.
-std::string PolicySourcesText(const std::vector<PolicySourceReport>& sources);
+// "overwritten by the board step", "some bits overwritten by the board step", or empty.
+std::string BoardStepNote(BoardStepOverwrite overwrite);
+
+// "  (from Setup[0x2E], PchSetup.w[0x120])" to follow a field's line, with "; overwritten by the
+// board step" when the board step writes the field again; empty without sources.
+std::string PolicySourcesText(const std::vector<PolicySourceReport>& sources,
+                              BoardStepOverwrite overwrite = BoardStepOverwrite::None);
 
 }  // namespace platform

@@ -4,13 +4,14 @@
 #include <fmt/format.h>
 
 #include "platform/report/text/cache_map_text.h"
+#include "platform/report/text/ec_service_text.h"
 #include "platform/report/text/extraction_text.h"
 #include "platform/report/text/flash_protection_text.h"
 #include "platform/report/text/lpc_text.h"
 #include "platform/report/text/root_port_text.h"
-#include "platform/report/model/pci_interrupt_report.h"
-#include "platform/report/text/hda_output.h"
-#include "platform/report/model/subsystem_id_report.h"
+#include "platform/report/text/pci_interrupt_text.h"
+#include "platform/report/text/hda_text.h"
+#include "platform/report/text/subsystem_id_text.h"
 #include "platform/report/text/crash_log_text.h"
 #include "platform/report/text/microcode_text.h"
 #include "platform/report/text/glance_text.h"

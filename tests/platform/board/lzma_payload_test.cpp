@@ -4,6 +4,7 @@
 #include <lzma.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "module/pi/guids.h"
@@ -87,6 +88,62 @@ TEST(LzmaPayloadTest, TheSectionIsGuidDefinedUnderTheLzmaGuidAndCompressesOneRaw
     EXPECT_EQ(DecodeAlone(section.bytes, stream.size()), stream);
   }
   EXPECT_THROW((void)LzmaCompressedSection(std::vector<uint8_t>(0xFFFFFB)), InputError) << "past a 24-bit raw section";
+}
+
+// The section keeps the payload of the stream it last compressed: whatever came before, each
+// section is what the encoder makes of its own stream, in its own header form and damage.
+TEST(LzmaPayloadTest, TheCarryingSectionIsTheEncodingOfItsOwnStreamWhateverCameBefore) {
+  const std::vector<uint8_t> logo = Text(3000);
+  std::vector<uint8_t> changed = logo;
+  changed[1500] ^= 0x20;
+  const std::vector<uint8_t> fresh = EncodeLzmaPayload(logo, LzmaPropertiesFor(logo.size()));
+  const std::vector<uint8_t> freshChanged = EncodeLzmaPayload(changed, LzmaPropertiesFor(changed.size()));
+  const struct {
+    const char* what;
+    const std::vector<uint8_t>& stream;
+    LzmaCarriage carriage;
+    const std::vector<uint8_t>& payload;  // before the damage
+  } cases[] = {
+      {"first build", logo, {}, fresh},
+      {"same stream again", logo, {}, fresh},
+      {"same stream, large header", logo, {true, LzmaDamage::None}, fresh},
+      {"one byte changed", changed, {}, freshChanged},
+      {"back to the first", logo, {}, fresh},
+      {"corrupt", logo, {false, LzmaDamage::Corrupt}, fresh},
+      {"undamaged after the corrupt one", logo, {}, fresh},
+      {"truncated", logo, {false, LzmaDamage::Truncated}, fresh},
+      {"undamaged after the truncated one", logo, {}, fresh},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const BoardSection section = LzmaCarryingSection(c.stream, c.carriage);
+    EXPECT_EQ(section.largeHeader, c.carriage.largeHeader);
+    std::vector<uint8_t> expected = c.payload;
+    if (c.carriage.damage == LzmaDamage::Corrupt) expected[13] = 0xFF;
+    if (c.carriage.damage == LzmaDamage::Truncated) expected.resize(13 + (expected.size() - 13) / 2);
+    EXPECT_EQ(section.bytes, expected);
+    if (c.carriage.damage == LzmaDamage::None) {
+      EXPECT_EQ(DecodeAlone(section.bytes, c.stream.size()), c.stream);
+    }
+  }
+}
+
+// Boots on several threads build their boards' volumes at once: each gets its own stream's payload.
+TEST(LzmaPayloadTest, CarryingSectionsBuiltOnSeveralThreadsAtOnceAreEachTheirOwn) {
+  const std::vector<uint8_t> streams[] = {Text(1000), Text(1200)};
+  const std::vector<uint8_t> payloads[] = {EncodeLzmaPayload(streams[0], LzmaPropertiesFor(streams[0].size())),
+                                           EncodeLzmaPayload(streams[1], LzmaPropertiesFor(streams[1].size()))};
+  bool alike[4] = {true, true, true, true};
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (size_t i = 0; i < 6; ++i) {
+        const size_t which = (t + i) % 2;
+        alike[t] = alike[t] && LzmaCarryingSection(streams[which], {}).bytes == payloads[which];
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (size_t t = 0; t < 4; ++t) EXPECT_TRUE(alike[t]) << "thread " << t;
 }
 
 }  // namespace

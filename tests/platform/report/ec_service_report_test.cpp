@@ -9,6 +9,7 @@
 #include "module/pi/ec_service.h"
 #include "platform/report/json/ec_service_json.h"
 #include "platform/report/model/ec_service_report.h"
+#include "platform/report/text/ec_service_text.h"
 
 namespace {
 

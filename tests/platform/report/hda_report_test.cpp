@@ -5,13 +5,17 @@
 
 #include "module/board_policy/hda_verb_table.h"
 #include "module/board_policy/subsystem_ids.h"
-#include "platform/report/text/hda_output.h"
+#include "platform/report/json/hda_json.h"
+#include "platform/report/text/hda_text.h"
 #include "platform/report/model/hda_pin_config.h"
+#include "platform/report/capture/hda_capture.h"
 #include "platform/report/capture/policy_capture.h"
+#include "platform/report/capture/subsystem_id_capture.h"
 #include "platform/report/diff/report_diff.h"
 #include "platform/report/diff/report_diff_json.h"
 #include "platform/report/diff/report_diff_text.h"
-#include "platform/report/model/subsystem_id_report.h"
+#include "platform/report/json/subsystem_id_json.h"
+#include "platform/report/text/subsystem_id_text.h"
 #include "tests/module/board_policy/board_policy_platform.h"
 
 namespace platform {

@@ -10,7 +10,7 @@
 #include "platform/devices/chipset.h"
 #include "platform/machine/machine.h"
 #include "platform/report/json/lpc_json.h"
-#include "platform/report/model/lpc_report.h"
+#include "platform/report/capture/lpc_capture.h"
 #include "platform/report/text/lpc_text.h"
 #include "platform/report/diff/report_diff.h"
 #include "platform/report/diff/report_diff_json.h"

@@ -10,6 +10,7 @@
 #include "platform/report/model/boot_report.h"
 #include "platform/report/json/pci_interrupt_json.h"
 #include "platform/report/model/pci_interrupt_report.h"
+#include "platform/report/text/pci_interrupt_text.h"
 #include "platform/report/diff/report_diff.h"
 #include "platform/report/diff/report_diff_json.h"
 #include "platform/report/diff/report_diff_text.h"

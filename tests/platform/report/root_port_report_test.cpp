@@ -21,7 +21,7 @@
 #include "platform/report/json/report_json.h"
 #include "platform/report/text/report_text.h"
 #include "platform/report/json/root_port_json.h"
-#include "platform/report/model/root_port_report.h"
+#include "platform/report/capture/root_port_capture.h"
 #include "platform/report/text/root_port_text.h"
 #include "tools/peisim/module_map.h"
 

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/report/json/policy_json.h"
+
 namespace platform {
 namespace {
 
@@ -36,6 +38,12 @@ PolicyReport PolicyFromJson(const JsonField& report) {
                               entry["width"].Number<uint8_t>(), entry["before"].Number<uint32_t>(),
                               entry["after"].Number<uint32_t>(), {}, std::nullopt};
     if (const std::optional<JsonField> code = entry.Optional("code")) change.code = CodeReferenceFromJson(*code);
+    // Left out for a field the board step does not overwrite.
+    if (const std::optional<JsonField> boardStep = entry.Optional("boardStep"))
+      change.boardStep = boardStep->Named(BoardStepOverwrite::All, [](BoardStepOverwrite overwrite) {
+        const char* key = BoardStepKey(overwrite);
+        return std::string(key != nullptr ? key : "");
+      });
     for (const JsonField& source : entry["sources"].Items())
       change.sources.push_back(
           {source["variable"].String(), source["offset"].Number<uint32_t>(), source["width"].Number<uint8_t>()});

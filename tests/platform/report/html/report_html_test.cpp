@@ -10,6 +10,7 @@
 
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "tests/integration/boot_test_support.h"
@@ -18,7 +19,9 @@
 #include "platform/boot/boot_runner.h"
 #include "platform/report/diff/report_diff.h"
 #include "platform/report/diff/report_diff_html.h"
+#include "platform/report/diff/report_diff_text.h"
 #include "platform/report/html/report_html.h"
+#include "platform/text/html_builder.h"
 #include "tools/peisim/module_map.h"
 
 namespace platform {
@@ -301,6 +304,118 @@ TEST_F(ReportHtml, DiffPageShowsASecurityItemThatOpened) {
   EXPECT_NE(section.find("<td>me-lock</td>"), std::string::npos) << section;
   EXPECT_NE(section.find("holds"), std::string::npos);
   EXPECT_NE(section.find("open"), std::string::npos);
+}
+
+// The words a reader sees of some markup: tags dropped, the builder's escapes undone, each run of
+// white space one space.
+std::string VisibleText(const std::string& markup) {
+  std::string text = std::regex_replace(markup, std::regex("<[^>]*>"), " ");
+  for (const auto& [escaped, plain] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}})
+    text = std::regex_replace(text, std::regex(escaped), plain);
+  return std::regex_replace(text, std::regex("\\s+"), " ");
+}
+
+// The text comparison's sections by title, each its lines below the title.
+std::map<std::string, std::vector<std::string>> TextSections(const std::string& text) {
+  std::map<std::string, std::vector<std::string>> sections;
+  std::vector<std::string>* current = nullptr;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) continue;
+    if (line[0] != ' ') current = &sections[line];
+    else if (current != nullptr) current->push_back(line);
+  }
+  return sections;
+}
+
+// Every value on either side of a "->" in a text line: the word before it and the word after it,
+// and for a line that continues the one above ("    -> holds ...") both lines whole; plus the name a
+// deciding value is given ("      allocations guarded: 12 -> 13").
+std::vector<std::string> ChangedValues(const std::vector<std::string>& lines) {
+  std::vector<std::string> values;
+  const auto trimmed = [](std::string word) {
+    while (!word.empty() && std::string(",;)").find(word.back()) != std::string::npos) word.pop_back();
+    while (!word.empty() && word.front() == '(') word.erase(0, 1);
+    return word;
+  };
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string line = std::regex_replace(lines[i], std::regex("\\s+"), " ");
+    if (line.starts_with(" -> ")) {
+      values.push_back(line.substr(4));
+      if (i > 0) values.push_back(std::regex_replace(lines[i - 1].substr(lines[i - 1].find_first_of("~+-") + 2), std::regex("\\s+"), " "));
+      continue;
+    }
+    for (size_t arrow = line.find(" -> "); arrow != std::string::npos; arrow = line.find(" -> ", arrow + 4)) {
+      const size_t start = line.rfind(' ', arrow - 1) + 1;
+      const size_t end = line.find(' ', arrow + 4);
+      values.push_back(trimmed(line.substr(start, arrow - start)));
+      values.push_back(trimmed(line.substr(arrow + 4, end == std::string::npos ? std::string::npos : end - arrow - 4)));
+    }
+    std::smatch named;
+    if (std::regex_match(line, named, std::regex(" ([a-z][a-z ]*): .* -> .*"))) values.push_back(named[1]);
+  }
+  std::erase(values, std::string());
+  return values;
+}
+
+// The comparison page shows every value the text comparison shows changed, in the section of the
+// same title: no difference is told in words on one and left out of the other.
+TEST_F(ReportHtml, DiffPageShowsEveryChangedValueOfTheTextDiff) {
+  const std::vector<std::vector<std::string>> changes = {
+      {"Setup[0x2E]=2"},
+      {"msr:0xFE=0xD0A", "msr:0x1F2=0x7B000006", "msr:0x1F3=0xFF800800"},
+      {"boot-mode=0x11"},
+      {"Cpu.d[0x32]=40000", "pcd:205=1"},
+      {"missing:Setup"},
+  };
+  for (const auto& sets : changes) {
+    const ReportDiff diff = DiffReports(DefaultBoot(), BootWith(sets));
+    const std::string page = ReportDiffToHtml(diff);
+    // From the summary on: the inputs before it are no change.
+    const std::string text = ReportDiffToText(diff);
+    for (const auto& [title, lines] : TextSections(text.substr(text.find("\nSummary\n")))) {
+      if (title.starts_with("- only in")) continue;
+      const std::string heading = "<h2>" + HtmlEscape(title) + "</h2>";
+      const size_t at = page.find(heading);
+      ASSERT_NE(at, std::string::npos) << testing::PrintToString(sets) << " has no section " << title;
+      // A heading starts with a capital where the text's line does not.
+      const auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        return text;
+      };
+      const std::string shown = lower(VisibleText(page.substr(at, page.find("</section>", at) - at)));
+      for (const std::string& value : ChangedValues(lines))
+        EXPECT_NE(shown.find(lower(value)), std::string::npos) << testing::PrintToString(sets) << " " << title << ": " << value
+                                                         << "\n" << shown;
+    }
+  }
+}
+
+TEST_F(ReportHtml, DiffPageLeadsWithTheSummaryAfterTheInputsAndColoursVerdicts) {
+  const ReportDiff diff =
+      DiffReports(DefaultBoot(), BootWith({"msr:0xFE=0xD0A", "msr:0x1F2=0x7B000006", "msr:0x1F3=0xFF800800"}));
+  const std::string page = ReportDiffToHtml(diff);
+  const size_t summary = page.find("<section id=\"summary\">");
+  ASSERT_NE(summary, std::string::npos);
+  EXPECT_LT(summary, page.find("<section id=\"security\">"));
+  // Right after the section that says what each boot was made from.
+  const size_t first = page.find("<section ");
+  EXPECT_LT(first, summary);
+  EXPECT_EQ(page.find("<section ", first + 1), summary);
+  const std::string lead = ElementFrom(page, "<section id=\"summary\">", "section");
+  EXPECT_NE(lead.find("<tr class=\"changed\"><td>smram-cache</td><td class=\"side-before\"><span class=\"open\">open</span>"
+                      "</td><td class=\"side-after\"><span class=\"holds\">holds</span></td></tr>"),
+            std::string::npos)
+      << lead;
+  EXPECT_NE(lead.find("<a href=\"#security\">security</a></td><td class=\"num\">1</td>"), std::string::npos) << lead;
+  const std::string security = ElementFrom(page, "<section id=\"security\">", "section");
+  EXPECT_NE(security.find("<span class=\"open\">open</span> smram-cache: "), std::string::npos) << security;
+  EXPECT_NE(security.find("<span class=\"holds\">holds</span> smram-cache: "), std::string::npos) << security;
+
+  const std::string same = ReportDiffToHtml(DiffReports(DefaultBoot(), DefaultBoot()));
+  EXPECT_NE(ElementFrom(same, "<section id=\"summary\">", "section").find("Both boots left the same report."),
+            std::string::npos);
 }
 
 }  // namespace

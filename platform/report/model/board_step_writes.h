@@ -1,0 +1,39 @@
+// The fields the board policy step writes whenever it runs and their block is in the post-memory
+// table, and what that does to the fields the mapping rows wrote before it. The step runs after
+// every row, so a row's field that it writes again holds the board's value, whatever its Setup
+// bytes say. Like the rows' sources, this is fixed data: it is the same whether or not a boot got
+// as far as the step.
+//
+// The list is the step's own row tables where the module declares them in a header (the power
+// settings and ratio records, the port bytes), and otherwise restates the offsets, masks and values
+// of its rows and code steps; tests hold every entry against the finished tables of real boots.
+// Writes the step makes only under a condition are left out, since a row's value survives them in
+// the other boots: the flash ranges (PchSetup asks for them), the board verb table, the root-port
+// link flag and clear, the pad pair's tuning and the eMMC tuning (a board module's answer), the
+// PCI interrupt entries (the data file), the subsystem-ID mark and the microcode fields.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "module/board_policy/board_blocks.h"
+#include "module/pi/efi_types.h"
+#include "platform/report/model/policy_report.h"
+
+namespace platform {
+
+struct BoardStepWrite {
+  BoardFieldRow row;
+  // False where the step computes the value (from Setup, a strap pad): only the mask is known.
+  bool fixedValue = true;
+};
+
+std::span<const BoardStepWrite> BoardStepWrites();
+
+// How much of what the mapping rows wrote into the width bytes at offset of the block (in the
+// post-memory table) the board step writes again: All when it writes every bit of every byte a row
+// writes there, Some when it writes a bit of one, None for a field of the pre-memory table or
+// bytes the step leaves alone.
+BoardStepOverwrite BoardStepOverwriteOf(PolicyStage table, const EFI_GUID& block, uint32_t offset, uint8_t width);
+
+}  // namespace platform
