@@ -90,7 +90,7 @@ TEST_F(SavedReports, AFileThatIsNoBootReportIsRefusedNamingTheFileAndTheKey) {
        "/hobs/0/type: 0x10000 does not fit in 16 bits"},
       {"negative.json", edited([](ordered_json& r) { r["stackBytes"] = -1; }), "/stackBytes: -1 is negative"},
       {"bad-bytes.json", edited([](ordered_json& r) { r["hobs"][0]["data"] = "0g"; }),
-       "/hobs/0/data: expected hexadecimal bytes"},
+       "/hobs/0/data: '0g' is not a pair of hex digits"},
       {"bad-status.json", edited([](ordered_json& r) { r["status"]["entry"] = "Fine"; }),
        "/status/entry: \"Fine\" is not a status"},
       {"missing-section.json", edited([](ordered_json& r) { r.erase("gpio"); }), "/: the key \"gpio\" is missing"},

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/board/form_hex_bytes.h"
 #include "platform/board/input_error.h"
 #include "platform/text/guid_text.h"
 #include "platform/text/number_text.h"
@@ -18,13 +19,6 @@ std::string PointerToken(std::string_view key) {
     else token += c;
   }
   return token;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -123,16 +117,7 @@ EFI_GUID JsonField::Guid() const {
 }
 
 std::vector<uint8_t> JsonField::Bytes() const {
-  const std::string text = String();
-  if (text.size() % 2 != 0) Refuse("expected hexadecimal bytes, got an odd number of digits");
-  std::vector<uint8_t> bytes(text.size() / 2);
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const int high = HexDigit(text[2 * i]);
-    const int low = HexDigit(text[2 * i + 1]);
-    if (high < 0 || low < 0) Refuse(fmt::format("expected hexadecimal bytes, got a '{}' at {}", VisibleText(text.substr(2 * i + (high < 0 ? 0 : 1), 1)), 2 * i + (high < 0 ? 0 : 1)));
-    bytes[i] = static_cast<uint8_t>(high << 4 | low);
-  }
-  return bytes;
+  return FormHexBytes(String(), std::numeric_limits<size_t>::max(), path_.empty() ? "/" : path_);
 }
 
 EFI_STATUS JsonField::Status() const {
