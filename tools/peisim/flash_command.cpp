@@ -40,7 +40,7 @@ void AddFlashCommand(CLI::App& app, CommandContext& context) {
       ->type_name(FileValue)
       ->required()
       ->check(FileName());
-  SetCommandHelp(*command, "peisim flash --set logo=picture.bmp --output flash.bin",
+  SetCommandHelp(*command, "peisim flash --scenario scenarios/large-logo.toml --output flash.bin",
                  {{ExitSuccess, "the image was written"}, {ExitBadInput, BadInputMeaning}});
   command->callback([options, &context] { RunFlash(*options, context); });
 }
