@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "module/pi/guids.h"
 #include "module/pi/status_text.h"
@@ -59,6 +60,23 @@ std::string Named(const std::string& name, const EFI_GUID& guid) {
 std::string StatusName(EFI_STATUS status) {
   const char* text = StatusText(status);
   return text != nullptr ? std::string(text) : fmt::format("{:08X}", status);
+}
+
+std::optional<EFI_STATUS> ParseStatusName(std::string_view text) {
+  if (text == SuccessStatusText) return EFI_STATUS{0};
+  for (uint32_t code = 1; code < std::size(ErrorStatusTexts); ++code)
+    if (text == ErrorStatusTexts[code]) return EFI_STATUS{0x80000000u | code};
+  for (uint32_t code = 1; code < std::size(WarningStatusTexts); ++code)
+    if (text == WarningStatusTexts[code]) return EFI_STATUS{code};
+  if (text.size() != 8) return std::nullopt;
+  EFI_STATUS status = 0;
+  for (const char c : text) {
+    const bool digit = c >= '0' && c <= '9';
+    const bool letter = c >= 'A' && c <= 'F';
+    if (!digit && !letter) return std::nullopt;
+    status = status << 4 | static_cast<EFI_STATUS>(digit ? c - '0' : c - 'A' + 10);
+  }
+  return status;
 }
 
 }  // namespace platform

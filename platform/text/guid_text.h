@@ -22,5 +22,7 @@ std::string GuidName(const EFI_GUID& guid);
 std::string Named(const std::string& name, const EFI_GUID& guid);
 // "%r" text of a status: its name, or eight upper-case hexadecimal digits.
 std::string StatusName(EFI_STATUS status);
+// The status whose StatusName is this text; none for anything else.
+std::optional<EFI_STATUS> ParseStatusName(std::string_view text);
 
 }  // namespace platform

@@ -96,8 +96,8 @@ void ApplyScenarioOption(platform::BoardDescription& board, const char* option, 
   });
 }
 
-void AddVariablesOption(CLI::App& command, BoardOptions& options, const char* description) {
-  command.add_option("--variables", options.variables, description)->type_name(DirectoryValue)->check(FileName());
+CLI::Option* AddVariablesOption(CLI::App& command, BoardOptions& options, const char* description) {
+  return command.add_option("--variables", options.variables, description)->type_name(DirectoryValue)->check(FileName());
 }
 
 void ApplyBoardOptions(platform::BoardDescription& board, const BoardOptions& options) {

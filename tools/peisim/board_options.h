@@ -19,7 +19,7 @@ struct BoardOptions {
 void AddBoardOptions(CLI::App& command, BoardOptions& options);
 
 // --variables DIR alone, for commands that name their scenario options themselves.
-void AddVariablesOption(CLI::App& command, BoardOptions& options, const char* description);
+CLI::Option* AddVariablesOption(CLI::App& command, BoardOptions& options, const char* description);
 
 // Changes the board by the scenario, then by the variable directory, then by each --set in order.
 void ApplyBoardOptions(platform::BoardDescription& board, const BoardOptions& options);

@@ -93,7 +93,7 @@ void DiffLogoHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections) {
     html.Open("tr", {{"class", "changed"}}).Element("td", "changed");
     DiffSides(html, LogoSide(diff.logo->before), LogoSide(diff.logo->after));
     html.Close("tr").Close("table");
-    if (diff.logo->before && diff.logo->after && diff.logo->before->pixels != diff.logo->after->pixels)
+    if (diff.logo->before && diff.logo->after && !SameLogoPixels(*diff.logo->before, *diff.logo->after))
       html.Element("p", "the pixels differ");
     sections.push_back({"logo", "Boot logo (SaGraphicsBlock)", html.Take()});
   }

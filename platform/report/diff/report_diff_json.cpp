@@ -169,8 +169,8 @@ constexpr std::array<SectionPrinter<DiffJsonPrinter>, ReportSections.size()> Dif
      [](const ReportDiff& diff, json& out) {
        out["logo"] = diff.logo ? json{{"before", LogoToJson(diff.logo->before)},
                                       {"after", LogoToJson(diff.logo->after)},
-                                      {"pixelsDiffer", (diff.logo->before ? diff.logo->before->pixels : std::vector<uint8_t>{}) !=
-                                                           (diff.logo->after ? diff.logo->after->pixels : std::vector<uint8_t>{})}}
+                                      {"pixelsDiffer", (diff.logo->before ? diff.logo->before->PixelDigest() : std::vector<uint8_t>{}) !=
+                                                           (diff.logo->after ? diff.logo->after->PixelDigest() : std::vector<uint8_t>{})}}
                                : json(nullptr);
      }},
     {ReportSectionId::RootPorts,

@@ -229,7 +229,7 @@ constexpr std::array<SectionPrinter<DiffTextPrinter>, ReportSections.size()> Dif
        };
        Line(out, "  ~ {}", describe(diff.logo->before));
        Line(out, "    -> {}", describe(diff.logo->after));
-       if (diff.logo->before && diff.logo->after && diff.logo->before->pixels != diff.logo->after->pixels)
+       if (diff.logo->before && diff.logo->after && !SameLogoPixels(*diff.logo->before, *diff.logo->after))
          Line(out, "    the pixels differ");
      }},
     {ReportSectionId::RootPorts,

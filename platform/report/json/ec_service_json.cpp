@@ -5,11 +5,9 @@
 #include "platform/text/hex_text.h"
 
 namespace platform {
-namespace {
-
 using json = nlohmann::ordered_json;
 
-const char* CheckKey(EcDigestCheck check) {
+const char* EcDigestCheckKey(EcDigestCheck check) {
   switch (check) {
     case EcDigestCheck::Matches: return "matches";
     case EcDigestCheck::Differs: return "differs";
@@ -18,8 +16,6 @@ const char* CheckKey(EcDigestCheck check) {
   }
   return "?";
 }
-
-}  // namespace
 
 json EcServiceToJson(const EcServiceReport& report) {
   if (!report.blockFound) return json(nullptr);
@@ -33,7 +29,7 @@ json EcServiceToJson(const EcServiceReport& report) {
   out["digest"] = HexBytes(report.digest);
   out["tableLength"] = report.tableLength ? json(*report.tableLength) : json(nullptr);
   out["tableDigest"] = report.tableDigest.empty() ? json(nullptr) : json(HexBytes(report.tableDigest));
-  out["digestCheck"] = CheckKey(report.check);
+  out["digestCheck"] = EcDigestCheckKey(report.check);
   json calls = json::array();
   for (const EcServiceCall& call : report.calls) {
     json entry;

@@ -12,4 +12,7 @@ namespace platform {
 
 nlohmann::ordered_json EcServiceToJson(const EcServiceReport& report);
 
+// "matches", "differs", "noTable", "lengthPastHob".
+const char* EcDigestCheckKey(EcDigestCheck check);
+
 }  // namespace platform

@@ -11,10 +11,11 @@ namespace {
 using json = nlohmann::ordered_json;
 
 json RegistersToJson(const GpioPadRegisters& regs) {
-  // One-bit fields of the group registers are booleans.
-  return {{"dw0", FixedHex(regs.dw0, 8)}, {"dw1", FixedHex(regs.dw1, 8)}, {"hostOwn", regs.hostOwn},
-          {"gpeEn", regs.gpeEn},          {"smiEn", regs.smiEn},          {"nmiEn", regs.nmiEn},
-          {"cfgLock", regs.cfgLock},      {"txLock", regs.txLock}};
+  // One-bit fields of the group registers are booleans; PAD_OWN is a two-bit field.
+  return {{"dw0", FixedHex(regs.dw0, 8)}, {"dw1", FixedHex(regs.dw1, 8)}, {"dw2", FixedHex(regs.dw2, 8)},
+          {"owner", FixedHex(regs.owner, 2)}, {"hostOwn", regs.hostOwn}, {"gpeEn", regs.gpeEn},
+          {"smiEn", regs.smiEn},          {"nmiEn", regs.nmiEn},          {"cfgLock", regs.cfgLock},
+          {"txLock", regs.txLock}};
 }
 
 json Optional(const auto& value) { return value ? json(*value) : json(nullptr); }

@@ -1,7 +1,8 @@
 // The GPIO part of the boot report for machines, the report's key "gpio":
 //   {"table": "A"|"B"|"C"|null, "pads": [...], "locked": N, "unlocked": N, "unlockHob": [...]|null}
-// A pad is {"group", "pad", "padRef" (0x-hex), "before", "after"}, each side {"dw0", "dw1" (0x-hex
-// strings), "hostOwn", "gpeEn", "smiEn", "nmiEn", "cfgLock", "txLock" (0 or 1)}; an unlock-HOB entry
+// A pad is {"group", "pad", "padRef" (0x-hex), "before", "after"}, each side {"dw0", "dw1", "dw2"
+// (0x-hex strings), "owner" (the PAD_OWN field), "hostOwn", "gpeEn", "smiEn", "nmiEn", "cfgLock",
+// "txLock" (0 or 1)}: every register the comparison of two reports looks at; an unlock-HOB entry
 // is {"group", "register" (null past the table's layout), "configUnlock", "outputUnlock" (0x-hex)}.
 // "locked" counts the pads whose configuration lock is set, "unlocked" the others.
 #pragma once

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "platform/report/json/cache_map_json.h"
+#include "platform/report/json/code_reference_json.h"
 #include "platform/report/json/extraction_json.h"
 #include "platform/report/json/ec_service_json.h"
 #include "platform/report/json/flash_protection_json.h"

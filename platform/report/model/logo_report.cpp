@@ -1,5 +1,7 @@
 #include "platform/report/model/logo_report.h"
 
+#include <openssl/sha.h>
+
 #include <cstring>
 
 #include "module/pi/bmp_image.h"
@@ -29,6 +31,25 @@ LogoConversion ConversionOf(const LogoReport& logo) {
 }
 
 }  // namespace
+
+std::vector<uint8_t> LogoReport::PixelDigest() const {
+  if (pixels.empty()) return savedPixelDigest;
+  std::vector<uint8_t> digest(SHA256_DIGEST_LENGTH);
+  SHA256(pixels.data(), pixels.size(), digest.data());
+  return digest;
+}
+
+bool SameLogoPixels(const LogoReport& a, const LogoReport& b) {
+  // Two captured reports compare their pixels as they are: a sweep compares thousands of boots.
+  if (!a.pixels.empty() && !b.pixels.empty()) return a.pixels == b.pixels;
+  return a.PixelDigest() == b.PixelDigest();
+}
+
+bool LogoReport::operator==(const LogoReport& other) const {
+  return logoData == other.logoData && logoSize == other.logoSize && graphicsData == other.graphicsData &&
+         blt == other.blt && bltSize == other.bltSize && height == other.height && width == other.width &&
+         conversion == other.conversion && SameLogoPixels(*this, other);
+}
 
 const char* LogoConversionKey(LogoConversion conversion) {
   switch (conversion) {

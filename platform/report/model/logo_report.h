@@ -38,9 +38,20 @@ struct LogoReport {
   // The buffer's pixels (Blue, Green, Red, reserved), when it is converted and lies in the PEI
   // core's permanent memory; empty otherwise.
   std::vector<uint8_t> pixels;
+  // A saved report keeps the pixels' SHA-256 rather than the pixels: this is that digest, in a
+  // report read back from one (pixels then empty); empty in a captured report.
+  std::vector<uint8_t> savedPixelDigest;
 
-  bool operator==(const LogoReport&) const = default;
+  // The SHA-256 of the pixels, or the saved digest when the report has no pixels of its own;
+  // empty when there are neither.
+  std::vector<uint8_t> PixelDigest() const;
+
+  // Fields alike and SameLogoPixels.
+  bool operator==(const LogoReport& other) const;
 };
+
+// Pixel by pixel where both reports hold their pixels, by digest where one was read back.
+bool SameLogoPixels(const LogoReport& a, const LogoReport& b);
 
 // The logo fields of SaGraphicsBlock; none when the post-memory table lacks the block or the block
 // is too short for them.

@@ -104,10 +104,10 @@ TEST(GpioReport, JsonAndTextNameThePadsAsTheModuleDoes) {
   EXPECT_EQ(gpio["locked"], 1);
   EXPECT_EQ(gpio["unlocked"], 367);
   EXPECT_EQ(gpio["pads"][0], json::parse(R"({"group": 1, "pad": 7, "padRef": "0x07010007",
-      "before": {"dw0": "0x00000100", "dw1": "0x00000000", "hostOwn": false, "gpeEn": false, "smiEn": false, "nmiEn": false,
-                 "cfgLock": false, "txLock": false},
-      "after": {"dw0": "0x00000201", "dw1": "0x00000000", "hostOwn": true, "gpeEn": true, "smiEn": false, "nmiEn": false,
-                "cfgLock": true, "txLock": false}})"));
+      "before": {"dw0": "0x00000100", "dw1": "0x00000000", "dw2": "0x00000000", "owner": "0x00", "hostOwn": false,
+                 "gpeEn": false, "smiEn": false, "nmiEn": false, "cfgLock": false, "txLock": false},
+      "after": {"dw0": "0x00000201", "dw1": "0x00000000", "dw2": "0x00000000", "owner": "0x00", "hostOwn": true,
+                "gpeEn": true, "smiEn": false, "nmiEn": false, "cfgLock": true, "txLock": false}})"));
   EXPECT_EQ(gpio["unlockHob"][13],
             json::parse(R"({"group": 11, "register": 2, "configUnlock": "0x00000000", "outputUnlock": "0x00000003"})"));
 

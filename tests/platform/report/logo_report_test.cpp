@@ -75,7 +75,11 @@ TEST(LogoReport, JsonAndText) {
   const auto logo = DecodeLogo(WithGraphicsBlock({0x1000, 70, 0x2000, 0x3000, 16, 2, 2}));
   const auto json = LogoToJson(logo);
   EXPECT_EQ(json.dump(), R"({"found":true,"logo":"0x00001000","logoSize":70,"graphicsData":"0x00002000","width":2,)"
-                         R"("height":2,"blt":"0x00003000","bltSize":16,"conversion":"converted"})");
+                         R"("height":2,"blt":"0x00003000","bltSize":16,"conversion":"converted","pixelsSha256":null})");
+  auto withPixels = logo;
+  withPixels->pixels.assign(16, 1);
+  // sha256sum of sixteen 0x01 bytes.
+  EXPECT_EQ(LogoToJson(withPixels)["pixelsSha256"], "cc8cd41cef907c4d216069122c4b89936211361f9050a717a1e37ad1862e952f");
   EXPECT_TRUE(LogoToJson(std::nullopt).is_null());
   const std::string text = LogoToText(logo);
   EXPECT_NE(text.find("logo file      0x00001000, 70 bytes"), std::string::npos) << text;
