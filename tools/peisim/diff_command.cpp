@@ -18,7 +18,7 @@
 #include "tools/peisim/option_checks.h"
 #include "tools/peisim/output_file.h"
 #include "tools/peisim/output_formats.h"
-#include "tools/peisim/report_inputs.h"
+#include "tools/peisim/board_option_inputs.h"
 
 namespace peisim {
 namespace {

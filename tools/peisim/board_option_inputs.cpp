@@ -1,4 +1,4 @@
-#include "tools/peisim/report_inputs.h"
+#include "tools/peisim/board_option_inputs.h"
 
 #include <openssl/evp.h>
 
