@@ -98,13 +98,19 @@ TEST(SecurityBoot, TheReportPrintsTheSectionAfterTheStatusesAndInJson) {
   const platform::BootReport report = BootWith({});
   const std::string text = platform::ReportToText(report);
   const size_t statuses = text.find("Statuses\n");
-  const size_t security = text.find("\nSecurity\n");
+  const size_t security = text.find("\nSecurity (");
+  const size_t values = text.find("\nSecurity: the values behind each verdict\n");
   const size_t postCodes = text.find("\nPOST codes");
   ASSERT_NE(security, std::string::npos);
   EXPECT_LT(statuses, security);
-  EXPECT_LT(security, postCodes);
-  EXPECT_NE(text.find("  open   smram-cache: SMRAM at 0x7B000000 is cacheable and no valid SMRR covers it\n"), std::string::npos);
-  EXPECT_NE(text.find("      Pch[0x657] = 0x01\n"), std::string::npos);
+  EXPECT_LT(security, values);
+  EXPECT_LT(values, postCodes);
+  EXPECT_NE(text.find("  open   smram-cache: SMRAM at 0x7B000000 is cacheable and no valid SMRR covers it\n"
+                      "      MSR 0xFE (MTRRCAP) = 0x50A (no SMRR)\n"),
+            std::string::npos);
+  // A value of an item that holds is in the detail alone.
+  EXPECT_NE(text.find("  holds  flash-protection\n      Pch[0x657] = 0x01\n", values), std::string::npos);
+  EXPECT_GT(text.find("      Pch[0x657] = 0x01\n"), values);
 
   const auto json = platform::ReportToJson(report);
   ASSERT_EQ(json["security"].size(), report.security.items.size());

@@ -53,6 +53,7 @@ constexpr std::array<SectionPrinter<ChangeCounter>, ReportSections.size()> Chang
      [](const ReportDiff& diff) { return size_t{diff.timeUs.has_value()} + size_t{diff.stackBytes.has_value()}; }},
     {ReportSectionId::Inputs, nullptr, "the inputs open the comparison: they are no change of the boots"},
     {ReportSectionId::Glance, nullptr, NotComparedGlance},
+    {ReportSectionId::SecurityValues, nullptr, NotComparedSecurityValues},
     {ReportSectionId::Extraction, nullptr, NotComparedExtraction},
     {ReportSectionId::CrashLog, nullptr, NotComparedCrashLog},
     {ReportSectionId::EcService, nullptr, NotComparedEcService},

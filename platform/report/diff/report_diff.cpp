@@ -400,6 +400,7 @@ constexpr std::array<SectionPrinter<Comparison>, ReportSections.size()> Comparis
        diff.security = DiffSecurity(base.security, other.security);
      }},
     {ReportSectionId::Glance, nullptr, NotComparedGlance},
+    {ReportSectionId::SecurityValues, nullptr, NotComparedSecurityValues},
     {ReportSectionId::Extraction, nullptr, NotComparedExtraction},
     {ReportSectionId::CrashLog, nullptr, NotComparedCrashLog},
     {ReportSectionId::EcService, nullptr, NotComparedEcService},
@@ -435,6 +436,7 @@ constexpr std::array<SectionPrinter<Difference>, ReportSections.size()> Differen
     {ReportSectionId::Microcode, [](const ReportDiff& diff) { return diff.microcodePatch || diff.cpuPowerInfo; }},
     {ReportSectionId::Security, [](const ReportDiff& diff) { return !diff.security.empty(); }},
     {ReportSectionId::Glance, nullptr, NotComparedGlance},
+    {ReportSectionId::SecurityValues, nullptr, NotComparedSecurityValues},
     {ReportSectionId::Extraction, nullptr, NotComparedExtraction},
     {ReportSectionId::CrashLog, nullptr, NotComparedCrashLog},
     {ReportSectionId::EcService, nullptr, NotComparedEcService},

@@ -33,6 +33,8 @@ inline constexpr std::string_view NotComparedExtraction = "the registry and anno
 inline constexpr std::string_view NotComparedCrashLog = "the crash-log HOB is compared in the HOB list";
 inline constexpr std::string_view NotComparedEcService =
     "EcServiceBlock is compared in the policy blocks, its digest HOB in the HOB list";
+inline constexpr std::string_view NotComparedSecurityValues =
+    "each item's deciding values are compared with the item, in the security section";
 inline constexpr std::string_view NotComparedTrace = "the access trace is not compared";
 
 enum class DiffChange : uint8_t { Removed, Added, Changed };

@@ -137,6 +137,7 @@ constexpr std::array<SectionPrinter<DiffHtmlPrinter>, ReportSections.size()> Dif
        ListSection(sections, "subsystem-ids", "Subsystem IDs programmed (vendor:subsystem)", diff.subsystemIds);
      }},
     {ReportSectionId::Glance, nullptr, NotComparedGlance},
+    {ReportSectionId::SecurityValues, nullptr, NotComparedSecurityValues},
     {ReportSectionId::Extraction, nullptr, NotComparedExtraction},
     {ReportSectionId::CrashLog, nullptr, NotComparedCrashLog},
     {ReportSectionId::EcService, nullptr, NotComparedEcService},

@@ -202,6 +202,7 @@ constexpr std::array<SectionPrinter<DiffJsonPrinter>, ReportSections.size()> Dif
                                     : json(nullptr);
      }},
     {ReportSectionId::Glance, nullptr, NotComparedGlance},
+    {ReportSectionId::SecurityValues, nullptr, NotComparedSecurityValues},
     {ReportSectionId::Extraction, nullptr, NotComparedExtraction},
     {ReportSectionId::CrashLog, nullptr, NotComparedCrashLog},
     {ReportSectionId::EcService, nullptr, NotComparedEcService},

@@ -266,6 +266,7 @@ constexpr std::array<SectionPrinter<DiffTextPrinter>, ReportSections.size()> Dif
          Line(out, "  ~ deepest stack use {} bytes -> {} bytes", diff.stackBytes->before, diff.stackBytes->after);
      }},
     {ReportSectionId::Glance, nullptr, NotComparedGlance},
+    {ReportSectionId::SecurityValues, nullptr, NotComparedSecurityValues},
     {ReportSectionId::Extraction, nullptr, NotComparedExtraction},
     {ReportSectionId::CrashLog, nullptr, NotComparedCrashLog},
     {ReportSectionId::EcService, nullptr, NotComparedEcService},

@@ -36,6 +36,7 @@ constexpr std::array<SectionPrinter<HtmlPrinter>, ReportSections.size()> HtmlSec
     {ReportSectionId::Boot, nullptr, InTheGlance},
     {ReportSectionId::Security,
      [](const BootReport& report, std::vector<HtmlSection>& sections) { sections.push_back(SecurityHtml(report.security)); }},
+    {ReportSectionId::SecurityValues, nullptr, "each item's deciding values, under the item in the security section"},
     {ReportSectionId::CacheMap,
      [](const BootReport& report, std::vector<HtmlSection>& sections) { sections.push_back(CacheMapHtml(report)); }},
     {ReportSectionId::Policy,

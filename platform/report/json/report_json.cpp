@@ -86,6 +86,7 @@ constexpr std::array<SectionPrinter<JsonPrinter>, ReportSections.size()> JsonSec
        out["trace"] = report.trace ? json(*report.trace) : json(nullptr);
      }},
     {ReportSectionId::Glance, nullptr, "the page's summary; the keys above hold it all"},
+    {ReportSectionId::SecurityValues, nullptr, "each item's \"deciding\" in \"security\""},
 }};
 static_assert(NamesEverySectionOnce(JsonSections), "the JSON report holds every section of the report or says where");
 

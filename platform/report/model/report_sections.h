@@ -21,6 +21,7 @@ enum class ReportSectionId : uint8_t {
   Statuses,         // entry point and callbacks
   Hook,             // PlatformHook
   Security,         // what holds and what is left open
+  SecurityValues,   // the board values behind each security verdict
   PostCodes,
   DebugOutput,
   Hobs,
@@ -61,6 +62,7 @@ inline constexpr std::array ReportSections = {
     ReportSection{ReportSectionId::Statuses, "statuses"},
     ReportSection{ReportSectionId::Hook, "hook"},
     ReportSection{ReportSectionId::Security, "security"},
+    ReportSection{ReportSectionId::SecurityValues, "security-values"},
     ReportSection{ReportSectionId::PostCodes, "post-codes"},
     ReportSection{ReportSectionId::DebugOutput, "debug-output"},
     ReportSection{ReportSectionId::Hobs, "hobs"},

@@ -22,6 +22,7 @@
 #include "platform/report/text/report_format.h"
 #include "platform/report/text/report_item_text.h"
 #include "platform/report/text/security_text.h"
+#include "platform/report/text/security_values_text.h"
 #include "platform/report/text/warnings_text.h"
 #include "platform/report/model/report_sections.h"
 #include "platform/report/text/inputs_text.h"
@@ -33,7 +34,8 @@ using TextPrinter = void (*)(const BootReport& report, std::string& out);
 
 // The report's order: a boot that lacked a stand-in explains every section below it, so its errors
 // come first; what the boot left open matters before the detail, so security follows the statuses,
-// and what the boot changed, on one screen, leads into the detail sections.
+// and what the boot changed, on one screen, leads into the detail sections. The lead keeps to one
+// screen, so the values behind each security verdict open the detail.
 constexpr std::array<SectionPrinter<TextPrinter>, ReportSections.size()> TextSections = {{
     // First: what made the report. Its lines open the report, so they take no blank line above.
     {ReportSectionId::Inputs,
@@ -58,6 +60,8 @@ constexpr std::array<SectionPrinter<TextPrinter>, ReportSections.size()> TextSec
      }},
     {ReportSectionId::Security, [](const BootReport& report, std::string& out) { out += SecurityToText(report.security); }},
     {ReportSectionId::Glance, [](const BootReport& report, std::string& out) { out += GlanceToText(report); }},
+    {ReportSectionId::SecurityValues,
+     [](const BootReport& report, std::string& out) { out += SecurityValuesToText(report.security); }},
     {ReportSectionId::PostCodes,
      [](const BootReport& report, std::string& out) {
        Section(out, "POST codes (port 0x80)");

@@ -1,5 +1,5 @@
-// The security summary for people: one line per item (verdict, key, reason), then the board values
-// that decide it.
+// The security summary of the text report's lead: one line per item (verdict, key, reason), and under
+// an open item the board values that decide it; every item's values are in SecurityValuesToText.
 #pragma once
 
 #include <string>
