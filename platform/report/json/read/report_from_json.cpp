@@ -28,6 +28,7 @@ constexpr std::array<SectionPrinter<JsonReader>, ReportSections.size()> JsonRead
     {ReportSectionId::DebugOutput, [](const JsonField& r, BootReport& out) { out.debugLines = r["debug"].Strings(); }},
     {ReportSectionId::Statuses, [](const JsonField& r, BootReport& out) { StatusesFromJson(r["status"], out); }},
     {ReportSectionId::Security, [](const JsonField& r, BootReport& out) { out.security = SecurityFromJson(r["security"]); }},
+    {ReportSectionId::SecurityValues, nullptr, "read with each item of \"security\", whose \"deciding\" they are"},
     {ReportSectionId::Hobs, [](const JsonField& r, BootReport& out) { out.hobs = HobsFromJson(r["hobs"]); }},
     {ReportSectionId::Ppis, [](const JsonField& r, BootReport& out) { out.ppis = PpisFromJson(r["ppis"]); }},
     {ReportSectionId::Notifications,
