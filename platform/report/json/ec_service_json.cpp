@@ -5,11 +5,10 @@
 #include "platform/text/hex_text.h"
 
 namespace platform {
-namespace {
 
 using json = nlohmann::ordered_json;
 
-const char* CheckKey(EcDigestCheck check) {
+const char* EcDigestCheckKey(EcDigestCheck check) {
   switch (check) {
     case EcDigestCheck::Matches: return "matches";
     case EcDigestCheck::Differs: return "differs";
@@ -19,7 +18,14 @@ const char* CheckKey(EcDigestCheck check) {
   return "?";
 }
 
-}  // namespace
+json EcServiceCallToJson(const EcServiceCall& call) {
+  json entry;
+  entry["call"] = EcCallText(call.call);
+  entry["status"] = StatusName(call.status);
+  const bool read = call.call.kind == BoardDescription::EcCall::Kind::Read && !EFI_ERROR(call.status);
+  entry["result"] = read ? json(fmt::format("0x{:02X}", call.result)) : json(nullptr);
+  return entry;
+}
 
 json EcServiceToJson(const EcServiceReport& report) {
   if (!report.blockFound) return json(nullptr);
@@ -33,16 +39,9 @@ json EcServiceToJson(const EcServiceReport& report) {
   out["digest"] = HexBytes(report.digest);
   out["tableLength"] = report.tableLength ? json(*report.tableLength) : json(nullptr);
   out["tableDigest"] = report.tableDigest.empty() ? json(nullptr) : json(HexBytes(report.tableDigest));
-  out["digestCheck"] = CheckKey(report.check);
+  out["digestCheck"] = EcDigestCheckKey(report.check);
   json calls = json::array();
-  for (const EcServiceCall& call : report.calls) {
-    json entry;
-    entry["call"] = EcCallText(call.call);
-    entry["status"] = StatusName(call.status);
-    const bool read = call.call.kind == BoardDescription::EcCall::Kind::Read && !EFI_ERROR(call.status);
-    entry["result"] = read ? json(fmt::format("0x{:02X}", call.result)) : json(nullptr);
-    calls.push_back(entry);
-  }
+  for (const EcServiceCall& call : report.calls) calls.push_back(EcServiceCallToJson(call));
   out["calls"] = calls;
   return out;
 }
