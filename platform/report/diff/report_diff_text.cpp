@@ -64,8 +64,11 @@ std::string Change(const GpioPadReport& before, const GpioPadReport& after) {
   if (before.before != after.before) text += fmt::format(" (at power-on: {})", GpioRegisterChanges(before.before, after.before));
   return text;
 }
-// A call's line is long: the other boot's goes beneath the base's.
+// A call's or a copy's line is long: the other boot's goes beneath the base's.
 std::string Change(const ExtractionCallReport& before, const ExtractionCallReport& after) {
+  return fmt::format("{}\n    -> {}", Describe(before), Describe(after));
+}
+std::string Change(const CrashLogEntryReport& before, const CrashLogEntryReport& after) {
   return fmt::format("{}\n    -> {}", Describe(before), Describe(after));
 }
 template <typename Item>
