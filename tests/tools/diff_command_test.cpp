@@ -13,6 +13,7 @@
 #include "platform/report/diff/report_diff.h"
 #include "platform/report/diff/report_diff_json.h"
 #include "platform/report/diff/report_diff_text.h"
+#include "platform/sweep/changed_things.h"
 #include "tools/peisim/application.h"
 #include "tools/peisim_run.h"
 
@@ -314,6 +315,11 @@ TEST(ReportDiff, CrashLogHobAndEcDigestAreComparedAsValues) {
   for (const char* line : {"  ~ CrashLogHob made -> not made\n", "  ~ digest check: matches the SHA-256 of the table\n"
                                                                     "    -> differs from the SHA-256 of the table\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line << text;
+
+  // What a sweep keeps of the comparison names them too.
+  const std::vector<platform::ChangedThing> things = platform::ChangedThings(diff);
+  EXPECT_EQ(things, (std::vector<platform::ChangedThing>{{"EC digest check", "matches", "differs"},
+                                                        {"crash-log HOB", "made", "-"}}));
 }
 
 TEST(DiffCommand, BothBootsStartFromTheBaseScenario) {
