@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/report/json/ec_service_json.h"
 #include "platform/report/text/flash_protection_text.h"
 #include "platform/report/text/logo_text.h"
 #include "platform/report/text/lpc_text.h"
@@ -13,6 +14,7 @@
 #include "platform/report/text/root_port_text.h"
 #include "platform/report/model/subsystem_id_report.h"
 #include "platform/text/guid_text.h"
+#include "platform/text/hex_text.h"
 #include "platform/text/memory_type_text.h"
 #include "platform/text/number_text.h"
 
@@ -139,6 +141,56 @@ std::string CacheRanges(const std::vector<CacheMapRange>& map, const std::vector
   return text.empty() ? std::string(Absent) : text;
 }
 
+// A GUID by its known name alone: the things stay short.
+std::string ShortName(const std::string& name, const EFI_GUID& guid) { return name.empty() ? GuidText(guid) : name; }
+
+std::string ExtractionOutcome(const ExtractionCallReport& call) {
+  if (!call.handlerFound) return fmt::format("{} bytes, no handler: {}", call.inputSize, StatusName(call.status));
+  std::string text = fmt::format("{} bytes, get-info {}", call.inputSize, StatusName(call.getInfoStatus));
+  if (!EFI_ERROR(call.getInfoStatus)) text += fmt::format(" (output {} bytes)", call.outputSize);
+  return call.decodeCalled ? text + fmt::format(", decode {}", StatusName(call.decodeStatus))
+                           : text + fmt::format(", {}", StatusName(call.status));
+}
+
+std::string EcDigestSide(const std::optional<EcDigestReport>& digest) {
+  if (!digest) return std::string(Absent);
+  return digest->tableLength ? fmt::format("{} (length {})", EcDigestCheckKey(digest->check), Hex(*digest->tableLength))
+                             : EcDigestCheckKey(digest->check);
+}
+
+void AddBootServices(ThingList& things, const ReportDiff& diff) {
+  for (const auto& entry : diff.extractionHandlers) {
+    const ExtractionHandlerReport& handler = entry.before ? *entry.before : *entry.after;
+    AddEntry(things, "extraction handler " + ShortName(handler.guidName, handler.guid), entry,
+             [](const ExtractionHandlerReport& h) { return fmt::format("decode {}, get-info {}", h.decode, h.getInfo); });
+  }
+  for (const auto& entry : diff.extractionCalls) {
+    const ExtractionCallReport& call = entry.before ? *entry.before : *entry.after;
+    AddEntry(things,
+             fmt::format("extraction {} {}", ShortName(call.fileName, call.file), ShortName(call.sectionName, call.section)),
+             entry, ExtractionOutcome);
+  }
+  for (const auto& entry : diff.ecCalls) {
+    const EcServiceCall& call = entry.before ? *entry.before : *entry.after;
+    AddEntry(things, "EC call " + EcCallText(call.call), entry, [](const EcServiceCall& c) {
+      const bool read = c.call.kind == BoardDescription::EcCall::Kind::Read && !EFI_ERROR(c.status);
+      return read ? fmt::format("{}, answer {}", StatusName(c.status), Hex(c.result)) : StatusName(c.status);
+    });
+  }
+  if (diff.ecDigest) things.Add("EC digest check", EcDigestSide(diff.ecDigest->before), EcDigestSide(diff.ecDigest->after));
+  if (diff.crashLogHob) {
+    const auto made = [](bool hob) { return hob ? std::string("made") : std::string(Absent); };
+    things.Add("crash-log HOB", made(diff.crashLogHob->before), made(diff.crashLogHob->after));
+  }
+  for (const auto& entry : diff.crashLogCopies) {
+    const CrashLogEntryReport& copy = entry.before ? *entry.before : *entry.after;
+    AddEntry(things, "crash-log copy " + Hex(copy.address), entry, [](const CrashLogEntryReport& c) {
+      return c.firstBytes.empty() ? fmt::format("{} bytes outside permanent memory", c.size)
+                                  : fmt::format("{} bytes, first bytes {}", c.size, HexBytes(c.firstBytes));
+    });
+  }
+}
+
 }  // namespace
 
 std::vector<ChangedThing> ChangedThings(const ReportDiff& diff) {
@@ -233,6 +285,7 @@ std::vector<ChangedThing> ChangedThings(const ReportDiff& diff) {
   if (diff.cpuPowerInfo)
     things.Add("CpuPowerInfoHob", DescribeCpuPowerInfo(diff.cpuPowerInfo->before),
                DescribeCpuPowerInfo(diff.cpuPowerInfo->after));
+  AddBootServices(things, diff);
   if (diff.timeUs)
     things.Add("virtual time", fmt::format("{} us", diff.timeUs->before), fmt::format("{} us", diff.timeUs->after));
   return things.Take();

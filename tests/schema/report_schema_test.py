@@ -58,6 +58,9 @@ diffs = {
     "diff of --set changes": ["diff", "--set", "Setup[0x2E]=2", "--set", "pcd:205=1", "--format", "json"],
     "diff of a scenario on a base": ["diff", "--base", scenarios[0], "--scenario", scenarios[-1], "--format", "json"],
     "diff that changes nothing": ["diff", "--format", "json"],
+    "diff of the extraction, EC service and crash-log sections": [
+        "diff", "--set", "file-lzma:logo=corrupt", "--set", "ec-calls=none", "--set", "hashed-table:0x10=AA",
+        "--set", "Setup[0x6FA]=1", "--format", "json"],
 }
 for what, args in diffs.items():
     check(what, diff_schema, json.loads(run(*args)))

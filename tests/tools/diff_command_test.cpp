@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "platform/report/diff/report_diff.h"
 #include "platform/report/diff/report_diff_json.h"
 #include "platform/report/diff/report_diff_text.h"
+#include "platform/sweep/changed_things.h"
 #include "tools/peisim/application.h"
 #include "tools/peisim_run.h"
 
@@ -246,6 +248,78 @@ TEST(DiffCommand, ExitCodeSaysWhetherTheBootsDiffer) {
     const PeisimRun run = Peisim(c.arguments);
     EXPECT_EQ(run.status, c.status) << testing::PrintToString(c.arguments) << run.err;
   }
+}
+
+// Sections no HOB or policy block holds whole: the sections the PEI core opened, the silicon code's
+// EC calls and the digest check, the crash-log copies. Each change below moves one of them only.
+TEST(DiffCommand, ComparesTheExtractionEcServiceAndCrashLogSections) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string section;    // its key in the summary and its id on the page
+    std::string jsonKey;    // the comparison's entries of it
+    std::string textLine;   // the text's line of the change
+    size_t changes;
+  } cases[] = {
+      {{"--set", "file-lzma:logo=large"}, "extraction", "extractionCalls",
+       "    -> file LogoBmpFile (52BF7D53-79CF-4555-A517-1E8BB3042332): section LzmaSectionGuid "
+       "(EE4E5898-3914-4259-9D6E-DC7BD79403CF), large header, 165 bytes: LzmaSectionGetInfo Success",
+       1},
+      {{"--set", "ec-calls=cmd:0x90,read"}, "ec-service", "ecCalls", "  - read: Success, answer 0x05\n", 1},
+      {{"--base", "scenarios/crash-log-capture.toml", "--set", "crashlog-region:0=0x100+768:2"}, "crash-log",
+       "crashLogCopies", ", 3072 bytes, first bytes 02000000020000000200000002000000\n", 1},
+  };
+  for (const auto& c : cases) {
+    const std::string what = testing::PrintToString(c.arguments);
+    const json diff = DiffJson(c.arguments);
+    EXPECT_FALSE(diff["identical"]) << what;
+    EXPECT_EQ(diff["summary"]["changes"], json({{c.section, c.changes}})) << what << diff["summary"].dump(2);
+    EXPECT_EQ(diff[c.jsonKey].size(), c.changes) << what << diff.dump(2);
+
+    std::vector<std::string> text = {"diff"};
+    text.insert(text.end(), c.arguments.begin(), c.arguments.end());
+    const PeisimRun run = Peisim(text);
+    EXPECT_NE(run.out.find(fmt::format("  changes per section: {} {}\n", c.section, c.changes)), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(c.textLine), std::string::npos) << what << run.out;
+
+    text.insert(text.end(), {"--format", "html"});
+    EXPECT_NE(Peisim(text).out.find(fmt::format("id=\"{}\"", c.section)), std::string::npos) << what;
+
+    text.insert(text.begin() + 1, "--exit-code");
+    EXPECT_EQ(Peisim(text).status, 1) << what;
+  }
+}
+
+// The values of these sections: whether the crash-log HOB was made, what the digest check rests on.
+TEST(ReportDiff, CrashLogHobAndEcDigestAreComparedAsValues) {
+  platform::BootReport base, other;
+  base.crashLog.hob = std::vector<platform::CrashLogEntryReport>{};
+  base.ecService.blockFound = other.ecService.blockFound = true;
+  base.ecService.digest = other.ecService.digest = std::vector<uint8_t>(32, 0xAB);
+  base.ecService.check = platform::EcDigestCheck::Matches;
+  other.ecService.check = platform::EcDigestCheck::Differs;
+
+  const platform::ReportDiff diff = platform::DiffReports(base, other);
+  ASSERT_TRUE(diff.crashLogHob.has_value());
+  EXPECT_TRUE(diff.crashLogHob->before);
+  EXPECT_FALSE(diff.crashLogHob->after);
+  EXPECT_TRUE(diff.crashLogCopies.empty());
+  ASSERT_TRUE(diff.ecDigest.has_value());
+  EXPECT_FALSE(diff.Empty());
+
+  const json printed = platform::ReportDiffToJson(diff);
+  EXPECT_EQ(printed["crashLogHob"], json::parse(R"({"before": true, "after": false})"));
+  EXPECT_EQ(printed["ecDigest"]["before"]["digestCheck"], "matches");
+  EXPECT_EQ(printed["ecDigest"]["after"]["digestCheck"], "differs");
+  EXPECT_EQ(printed["summary"]["changes"], json::parse(R"({"crash-log": 1, "ec-service": 1})"));
+  const std::string text = platform::ReportDiffToText(diff);
+  for (const char* line : {"  ~ CrashLogHob made -> not made\n", "  ~ digest check: matches the SHA-256 of the table\n"
+                                                                    "    -> differs from the SHA-256 of the table\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << text;
+
+  // What a sweep keeps of the comparison names them too.
+  const std::vector<platform::ChangedThing> things = platform::ChangedThings(diff);
+  EXPECT_EQ(things, (std::vector<platform::ChangedThing>{{"EC digest check", "matches", "differs"},
+                                                        {"crash-log HOB", "made", "-"}}));
 }
 
 TEST(DiffCommand, BothBootsStartFromTheBaseScenario) {

@@ -51,12 +51,14 @@ constexpr std::array<SectionPrinter<ChangeCounter>, ReportSections.size()> Chang
     {ReportSectionId::GuestErrors, [](const ReportDiff& diff) { return diff.guestErrors.size(); }},
     {ReportSectionId::Boot,
      [](const ReportDiff& diff) { return size_t{diff.timeUs.has_value()} + size_t{diff.stackBytes.has_value()}; }},
+    {ReportSectionId::Extraction,
+     [](const ReportDiff& diff) { return diff.extractionHandlers.size() + diff.extractionCalls.size(); }},
+    {ReportSectionId::EcService, [](const ReportDiff& diff) { return diff.ecCalls.size() + size_t{diff.ecDigest.has_value()}; }},
+    {ReportSectionId::CrashLog,
+     [](const ReportDiff& diff) { return size_t{diff.crashLogHob.has_value()} + diff.crashLogCopies.size(); }},
     {ReportSectionId::Inputs, nullptr, "the inputs open the comparison: they are no change of the boots"},
     {ReportSectionId::Glance, nullptr, NotComparedGlance},
     {ReportSectionId::SecurityValues, nullptr, NotComparedSecurityValues},
-    {ReportSectionId::Extraction, nullptr, NotComparedExtraction},
-    {ReportSectionId::CrashLog, nullptr, NotComparedCrashLog},
-    {ReportSectionId::EcService, nullptr, NotComparedEcService},
     {ReportSectionId::Trace, nullptr, NotComparedTrace},
 }};
 static_assert(NamesEverySectionOnce(ChangeCounters), "the summary counts the changes of every compared section");

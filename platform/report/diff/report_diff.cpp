@@ -80,6 +80,35 @@ bool SameKey(const PciInterruptEntryReport& a, const PciInterruptEntryReport& b)
 bool Same(const SubsystemIdReport& a, const SubsystemIdReport& b) { return a == b; }
 bool SameKey(const SubsystemIdReport& a, const SubsystemIdReport& b) { return a.function == b.function; }
 
+bool Same(const ExtractionHandlerReport& a, const ExtractionHandlerReport& b) {
+  return SameGuid(a.guid, b.guid) && a.decode == b.decode && a.getInfo == b.getInfo;
+}
+bool SameKey(const ExtractionHandlerReport& a, const ExtractionHandlerReport& b) { return SameGuid(a.guid, b.guid); }
+bool Same(const ExtractionCallReport& a, const ExtractionCallReport& b) {
+  return SameGuid(a.file, b.file) && SameGuid(a.section, b.section) && a.largeHeader == b.largeHeader &&
+         a.inputSize == b.inputSize && a.handlerFound == b.handlerFound && a.getInfo == b.getInfo &&
+         a.getInfoStatus == b.getInfoStatus && a.outputSize == b.outputSize && a.scratchSize == b.scratchSize &&
+         a.attributes == b.attributes && a.decode == b.decode && a.decodeCalled == b.decodeCalled &&
+         a.decodeStatus == b.decodeStatus && a.status == b.status;
+}
+bool SameKey(const ExtractionCallReport& a, const ExtractionCallReport& b) {
+  return SameGuid(a.file, b.file) && SameGuid(a.section, b.section);
+}
+
+bool Same(const EcServiceCall& a, const EcServiceCall& b) {
+  return a.call == b.call && a.status == b.status && a.result == b.result;
+}
+bool SameKey(const EcServiceCall& a, const EcServiceCall& b) { return a.call == b.call; }
+
+// The module copies each region into pages of its own: a copy is known by where it lies.
+bool Same(const CrashLogEntryReport& a, const CrashLogEntryReport& b) { return a == b; }
+bool SameKey(const CrashLogEntryReport& a, const CrashLogEntryReport& b) { return a.address == b.address; }
+
+std::optional<EcDigestReport> EcDigest(const EcServiceReport& report) {
+  if (!report.blockFound) return std::nullopt;
+  return EcDigestReport{report.digest, report.tableLength, report.tableDigest, report.check};
+}
+
 bool Same(const HookReport& a, const HookReport& b) {
   return a.called == b.called && (!a.called || (a.status == b.status && a.value == b.value));
 }
@@ -399,11 +428,32 @@ constexpr std::array<SectionPrinter<Comparison>, ReportSections.size()> Comparis
      [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
        diff.security = DiffSecurity(base.security, other.security);
      }},
+    {ReportSectionId::Extraction,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
+       const auto handlers = [](const std::optional<ExtractionReport>& report) {
+         return report ? report->handlers : std::vector<ExtractionHandlerReport>{};
+       };
+       const auto calls = [](const std::optional<ExtractionReport>& report) {
+         return report ? report->calls : std::vector<ExtractionCallReport>{};
+       };
+       diff.extractionHandlers = DiffLists(handlers(base.extraction), handlers(other.extraction));
+       diff.extractionCalls = DiffLists(calls(base.extraction), calls(other.extraction));
+     }},
+    {ReportSectionId::EcService,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
+       diff.ecCalls = DiffLists(base.ecService.calls, other.ecService.calls);
+       diff.ecDigest = DiffNumbers(EcDigest(base.ecService), EcDigest(other.ecService));
+     }},
+    {ReportSectionId::CrashLog,
+     [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
+       const auto copies = [](const CrashLogReport& report) {
+         return report.hob.value_or(std::vector<CrashLogEntryReport>{});
+       };
+       diff.crashLogHob = DiffNumbers(base.crashLog.hob.has_value(), other.crashLog.hob.has_value());
+       diff.crashLogCopies = DiffLists(copies(base.crashLog), copies(other.crashLog));
+     }},
     {ReportSectionId::Glance, nullptr, NotComparedGlance},
     {ReportSectionId::SecurityValues, nullptr, NotComparedSecurityValues},
-    {ReportSectionId::Extraction, nullptr, NotComparedExtraction},
-    {ReportSectionId::CrashLog, nullptr, NotComparedCrashLog},
-    {ReportSectionId::EcService, nullptr, NotComparedEcService},
     {ReportSectionId::Trace, nullptr, NotComparedTrace},
 }};
 static_assert(NamesEverySectionOnce(Comparisons), "the comparison compares every section of the report or says why not");
@@ -435,11 +485,12 @@ constexpr std::array<SectionPrinter<Difference>, ReportSections.size()> Differen
     {ReportSectionId::SubsystemIds, [](const ReportDiff& diff) { return !diff.subsystemIds.empty(); }},
     {ReportSectionId::Microcode, [](const ReportDiff& diff) { return diff.microcodePatch || diff.cpuPowerInfo; }},
     {ReportSectionId::Security, [](const ReportDiff& diff) { return !diff.security.empty(); }},
+    {ReportSectionId::Extraction,
+     [](const ReportDiff& diff) { return !diff.extractionHandlers.empty() || !diff.extractionCalls.empty(); }},
+    {ReportSectionId::EcService, [](const ReportDiff& diff) { return !diff.ecCalls.empty() || diff.ecDigest; }},
+    {ReportSectionId::CrashLog, [](const ReportDiff& diff) { return diff.crashLogHob || !diff.crashLogCopies.empty(); }},
     {ReportSectionId::Glance, nullptr, NotComparedGlance},
     {ReportSectionId::SecurityValues, nullptr, NotComparedSecurityValues},
-    {ReportSectionId::Extraction, nullptr, NotComparedExtraction},
-    {ReportSectionId::CrashLog, nullptr, NotComparedCrashLog},
-    {ReportSectionId::EcService, nullptr, NotComparedEcService},
     {ReportSectionId::Trace, nullptr, NotComparedTrace},
 }};
 static_assert(NamesEverySectionOnce(Differences), "an empty comparison asks every compared section");

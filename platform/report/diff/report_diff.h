@@ -2,11 +2,12 @@
 // some settings changed. Data first, printed by report_diff_text and report_diff_json.
 //
 // Lists (boot errors, HOBs, PPIs, notifications, PCD and MSR writes, statuses, POST codes, debug
-// lines, guest errors) are compared in order: the longest run of items that both boots share stays out of the
+// lines, guest errors, extraction handlers and calls, EC calls, crash-log copies) are compared in order: the longest run of items that both boots share stays out of the
 // result, and between those shared items an item that only the base has is Removed and one that
 // only the other has is Added. Where a removed and an added item are the same thing (a HOB of the
-// same type and GUID, the same PPI or notification GUID, PCD token, MSR index or callback), they
-// are one Changed entry instead. Boot errors, POST codes, debug lines and guest errors are plain
+// same type and GUID, the same PPI or notification GUID, PCD token, MSR index or callback, a handler
+// of the same section GUID, a call to open the same section of the same file, an EC call of the
+// same kind and byte, a copy at the same address), they are one Changed entry instead. Boot errors, POST codes, debug lines and guest errors are plain
 // values: they are only ever removed or added.
 //
 // GPIO pads are compared like a list in group and pad order, a pad in both boots with other
@@ -29,10 +30,6 @@ namespace platform {
 
 // Why a section of the report has no part in the comparison: every format of it says the same.
 inline constexpr std::string_view NotComparedGlance = "the page's summary of sections compared on their own";
-inline constexpr std::string_view NotComparedExtraction = "the registry and announcement HOBs are compared in the HOB list";
-inline constexpr std::string_view NotComparedCrashLog = "the crash-log HOB is compared in the HOB list";
-inline constexpr std::string_view NotComparedEcService =
-    "EcServiceBlock is compared in the policy blocks, its digest HOB in the HOB list";
 inline constexpr std::string_view NotComparedSecurityValues =
     "each item's deciding values are compared with the item, in the security section";
 inline constexpr std::string_view NotComparedTrace = "the access trace is not compared";
@@ -108,6 +105,16 @@ struct SecurityItemDifference {
   std::vector<SecurityValueDifference> values;
 };
 
+// What the digest check of EcServiceBlock rests on and found: the block's digest, the table's
+// length and the SHA-256 of the table computed apart from the module.
+struct EcDigestReport {
+  std::vector<uint8_t> digest;
+  std::optional<uint32_t> tableLength;
+  std::vector<uint8_t> tableDigest;
+  EcDigestCheck check = EcDigestCheck::NoTable;
+  bool operator==(const EcDigestReport&) const = default;
+};
+
 struct ReportDiff {
   std::vector<ListDifference<std::string>> warnings;  // WarningText of each side
   // What each report was made from; never a difference of the boots themselves.
@@ -149,6 +156,17 @@ struct ReportDiff {
   std::optional<ValueDifference<std::optional<CpuPowerInfoReport>>> cpuPowerInfo;
   // In the base's order of keys, then keys only the other boot has.
   std::vector<SecurityItemDifference> security;
+  // The registry's handlers in registry order, and the sections the PEI core opened with them in
+  // the order it opened them; a boot without a registry has neither.
+  std::vector<ListDifference<ExtractionHandlerReport>> extractionHandlers;
+  std::vector<ListDifference<ExtractionCallReport>> extractionCalls;
+  // The silicon code's calls of the EC service routine, and the digest check (none for a boot
+  // without EcServiceBlock) when it differs.
+  std::vector<ListDifference<EcServiceCall>> ecCalls;
+  std::optional<ValueDifference<std::optional<EcDigestReport>>> ecDigest;
+  // Whether the module made the crash-log HOB, when the boots differ in it; the copies it names.
+  std::optional<ValueDifference<bool>> crashLogHob;
+  std::vector<ListDifference<CrashLogEntryReport>> crashLogCopies;
 
   bool Empty() const;
 };

@@ -8,6 +8,8 @@
 #include "platform/report/diff/report_diff_html_sections.h"
 #include "platform/report/text/report_item_text.h"
 #include "platform/report/html/inputs_html.h"
+#include "platform/report/text/ec_service_text.h"
+#include "platform/text/hex_text.h"
 
 namespace platform {
 namespace {
@@ -23,18 +25,37 @@ std::string Side(const std::optional<Item>& item) {
 }
 
 template <typename Item>
-void ListSection(std::vector<HtmlSection>& sections, const char* id, const char* title,
-                 const std::vector<ListDifference<Item>>& entries) {
-  if (entries.empty()) return;
-  HtmlBuilder html;
-  DiffTableStart(html);
+void ListRows(HtmlBuilder& html, const std::vector<ListDifference<Item>>& entries) {
   for (const ListDifference<Item>& entry : entries) {
     DiffRowStart(html, entry.change);
     DiffSides(html, Side(entry.before), Side(entry.after));
     html.Close("tr");
   }
+}
+
+template <typename Item>
+void ListSection(std::vector<HtmlSection>& sections, const char* id, const char* title,
+                 const std::vector<ListDifference<Item>>& entries) {
+  if (entries.empty()) return;
+  HtmlBuilder html;
+  DiffTableStart(html);
+  ListRows(html, entries);
   html.Close("table");
   sections.push_back({id, title, html.Take()});
+}
+
+// A value both boots have, as one "changed" row.
+void ChangedValueRow(HtmlBuilder& html, const std::string& before, const std::string& after) {
+  DiffRowStart(html, DiffChange::Changed);
+  DiffSides(html, HtmlEscape(before), HtmlEscape(after));
+  html.Close("tr");
+}
+
+std::string EcDigestSide(const std::optional<EcDigestReport>& digest) {
+  if (!digest) return "(no EcServiceBlock)";
+  std::string text = fmt::format("digest check: {}", EcDigestCheckText(digest->check));
+  if (digest->tableLength) text += fmt::format(" (length 0x{:X})", *digest->tableLength);
+  return text + fmt::format("; block's digest {}", HexBytes(digest->digest));
 }
 
 }  // namespace
@@ -136,11 +157,39 @@ constexpr std::array<SectionPrinter<DiffHtmlPrinter>, ReportSections.size()> Dif
      [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
        ListSection(sections, "subsystem-ids", "Subsystem IDs programmed (vendor:subsystem)", diff.subsystemIds);
      }},
+    {ReportSectionId::Extraction,
+     [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+       if (diff.extractionHandlers.empty() && diff.extractionCalls.empty()) return;
+       HtmlBuilder html;
+       DiffTableStart(html);
+       ListRows(html, diff.extractionHandlers);
+       ListRows(html, diff.extractionCalls);
+       html.Close("table");
+       sections.push_back({"extraction", "Section extraction (handlers, then the sections the PEI core opened)", html.Take()});
+     }},
+    {ReportSectionId::EcService,
+     [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+       if (diff.ecCalls.empty() && !diff.ecDigest) return;
+       HtmlBuilder html;
+       DiffTableStart(html);
+       ListRows(html, diff.ecCalls);
+       if (diff.ecDigest) ChangedValueRow(html, EcDigestSide(diff.ecDigest->before), EcDigestSide(diff.ecDigest->after));
+       html.Close("table");
+       sections.push_back({"ec-service", "EC service (the silicon code's calls, the digest check)", html.Take()});
+     }},
+    {ReportSectionId::CrashLog,
+     [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+       if (!diff.crashLogHob && diff.crashLogCopies.empty()) return;
+       HtmlBuilder html;
+       DiffTableStart(html);
+       const auto made = [](bool hob) { return std::string(hob ? "CrashLogHob made" : "CrashLogHob not made"); };
+       if (diff.crashLogHob) ChangedValueRow(html, made(diff.crashLogHob->before), made(diff.crashLogHob->after));
+       ListRows(html, diff.crashLogCopies);
+       html.Close("table");
+       sections.push_back({"crash-log", "Crash log (CrashLogHob)", html.Take()});
+     }},
     {ReportSectionId::Glance, nullptr, NotComparedGlance},
     {ReportSectionId::SecurityValues, nullptr, NotComparedSecurityValues},
-    {ReportSectionId::Extraction, nullptr, NotComparedExtraction},
-    {ReportSectionId::CrashLog, nullptr, NotComparedCrashLog},
-    {ReportSectionId::EcService, nullptr, NotComparedEcService},
     {ReportSectionId::Trace, nullptr, NotComparedTrace},
 }};
 static_assert(NamesEverySectionOnce(DiffHtmlSections), "the comparison page shows every compared section");

@@ -15,6 +15,10 @@
 #include "platform/report/json/security_json.h"
 #include "platform/report/json/inputs_json.h"
 #include "platform/report/json/boot_items_json.h"
+#include "platform/report/json/crash_log_json.h"
+#include "platform/report/json/ec_service_json.h"
+#include "platform/report/json/extraction_json.h"
+#include "platform/text/hex_text.h"
 
 #include <fmt/format.h>
 
@@ -40,6 +44,17 @@ json ToJson(const PciInterruptEntryReport& entry) { return PciInterruptEntryToJs
 json ToJson(const std::string& text) { return text; }
 json ToJson(const SubsystemIdReport& entry) { return SubsystemIdsToJson({entry})[0]; }
 json ToJson(const HookReport& hook) { return HookToJson(hook); }
+json ToJson(const ExtractionHandlerReport& handler) { return ExtractionHandlerToJson(handler); }
+json ToJson(const ExtractionCallReport& call) { return ExtractionCallToJson(call); }
+json ToJson(const EcServiceCall& call) { return EcServiceCallToJson(call); }
+json ToJson(const CrashLogEntryReport& copy) { return CrashLogCopyToJson(copy); }
+json ToJson(const std::optional<EcDigestReport>& digest) {
+  if (!digest) return nullptr;
+  return {{"digest", HexBytes(digest->digest)},
+          {"tableLength", digest->tableLength ? json(*digest->tableLength) : json(nullptr)},
+          {"tableDigest", digest->tableDigest.empty() ? json(nullptr) : json(HexBytes(digest->tableDigest))},
+          {"digestCheck", EcDigestCheckKey(digest->check)}};
+}
 
 template <typename Item>
 json ListToJson(const std::vector<ListDifference<Item>>& entries) {
@@ -201,11 +216,23 @@ constexpr std::array<SectionPrinter<DiffJsonPrinter>, ReportSections.size()> Dif
                                            {"after", microcode(std::nullopt, diff.cpuPowerInfo->after)["cpuPowerInfoHob"]}}
                                     : json(nullptr);
      }},
+    {ReportSectionId::Extraction,
+     [](const ReportDiff& diff, json& out) {
+       out["extractionHandlers"] = ListToJson(diff.extractionHandlers);
+       out["extractionCalls"] = ListToJson(diff.extractionCalls);
+     }},
+    {ReportSectionId::EcService,
+     [](const ReportDiff& diff, json& out) {
+       out["ecCalls"] = ListToJson(diff.ecCalls);
+       out["ecDigest"] = ValueToJson(diff.ecDigest);
+     }},
+    {ReportSectionId::CrashLog,
+     [](const ReportDiff& diff, json& out) {
+       out["crashLogHob"] = NumberToJson(diff.crashLogHob);
+       out["crashLogCopies"] = ListToJson(diff.crashLogCopies);
+     }},
     {ReportSectionId::Glance, nullptr, NotComparedGlance},
     {ReportSectionId::SecurityValues, nullptr, NotComparedSecurityValues},
-    {ReportSectionId::Extraction, nullptr, NotComparedExtraction},
-    {ReportSectionId::CrashLog, nullptr, NotComparedCrashLog},
-    {ReportSectionId::EcService, nullptr, NotComparedEcService},
     {ReportSectionId::Trace, nullptr, NotComparedTrace},
 }};
 static_assert(NamesEverySectionOnce(DiffJsonSections), "the JSON comparison holds every compared section");

@@ -9,10 +9,13 @@
 //                    where the board step writes the field again, "boardStep", as the boot
 //                    report's changes give them (policy_json.h)
 //   "status", "hobs", "ppis", "notifications", "pcdWrites", "msrWrites", "postCodes", "debug",
-//   "guestErrors":   arrays of {"change": "removed"|"added"|"changed", "before", "after"}, where
+//   "guestErrors", "extractionHandlers", "extractionCalls", "ecCalls", "crashLogCopies":
+//                    arrays of {"change": "removed"|"added"|"changed", "before", "after"}, where
 //                    before and after are written as the boot report writes one entry of that list
 //                    and are left out for the side that lacks the item
-//   "hook", "timeUs": null, or {"before", "after"}
+//   "hook", "timeUs", "crashLogHob": null, or {"before", "after"}
+//   "ecDigest":      null, or {"before", "after"}, each null without EcServiceBlock, else {"digest",
+//                    "tableLength", "tableDigest", "digestCheck"} as the boot report's "ecService"
 //   "security":      array of {"key", "before", "after", "values": [{"name", "before", "after"}]}, the
 //                    deciding values that differ, null for a side that does not name the value
 // Numbers follow the boot report: offsets, field values, MSR indices and values as 0x-hex strings.

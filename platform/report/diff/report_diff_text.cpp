@@ -20,6 +20,8 @@
 #include "platform/report/text/policy_text.h"
 #include "platform/report/text/report_format.h"
 #include "platform/report/text/security_text.h"
+#include "platform/report/text/ec_service_text.h"
+#include "platform/text/hex_text.h"
 #include "platform/text/memory_type_text.h"
 #include "platform/report/text/inputs_text.h"
 
@@ -62,15 +64,20 @@ std::string Change(const GpioPadReport& before, const GpioPadReport& after) {
   if (before.before != after.before) text += fmt::format(" (at power-on: {})", GpioRegisterChanges(before.before, after.before));
   return text;
 }
+// A call's or a copy's line is long: the other boot's goes beneath the base's.
+std::string Change(const ExtractionCallReport& before, const ExtractionCallReport& after) {
+  return fmt::format("{}\n    -> {}", Describe(before), Describe(after));
+}
+std::string Change(const CrashLogEntryReport& before, const CrashLogEntryReport& after) {
+  return fmt::format("{}\n    -> {}", Describe(before), Describe(after));
+}
 template <typename Item>
 std::string Change(const Item& before, const Item& after) {
   return fmt::format("{} -> {}", Describe(before), Describe(after));
 }
 
 template <typename Item>
-void ListSection(std::string& out, const char* title, const std::vector<ListDifference<Item>>& entries) {
-  if (entries.empty()) return;
-  Section(out, title);
+void ListEntries(std::string& out, const std::vector<ListDifference<Item>>& entries) {
   for (const ListDifference<Item>& entry : entries) {
     const Item& shown = entry.change == DiffChange::Added ? *entry.after : *entry.before;
     Line(out, "  {} {}", Mark(entry.change),
@@ -86,6 +93,35 @@ void ListSection(std::string& out, const char* title, const std::vector<ListDiff
       }
     }
   }
+}
+
+template <typename Item>
+void ListSection(std::string& out, const char* title, const std::vector<ListDifference<Item>>& entries) {
+  if (entries.empty()) return;
+  Section(out, title);
+  ListEntries(out, entries);
+}
+
+std::string EcDigestSide(const std::optional<EcDigestReport>& digest) {
+  if (!digest) return "(no EcServiceBlock)";
+  return digest->tableLength ? fmt::format("{} (length 0x{:X})", EcDigestCheckText(digest->check), *digest->tableLength)
+                             : EcDigestCheckText(digest->check);
+}
+
+void EcServiceSection(const ReportDiff& diff, std::string& out) {
+  if (diff.ecCalls.empty() && !diff.ecDigest) return;
+  Section(out, "EC service (the silicon code's calls, the digest check)");
+  ListEntries(out, diff.ecCalls);
+  if (!diff.ecDigest) return;
+  const std::optional<EcDigestReport>& before = diff.ecDigest->before;
+  const std::optional<EcDigestReport>& after = diff.ecDigest->after;
+  Line(out, "  ~ digest check: {}\n    -> {}", EcDigestSide(before), EcDigestSide(after));
+  if (!before || !after) return;
+  if (before->digest != after->digest)
+    Line(out, "      block's digest {} -> {}", HexBytes(before->digest), HexBytes(after->digest));
+  if (before->tableDigest != after->tableDigest)
+    Line(out, "      table's SHA-256 {} -> {}", before->tableDigest.empty() ? "(none)" : HexBytes(before->tableDigest),
+         after->tableDigest.empty() ? "(none)" : HexBytes(after->tableDigest));
 }
 
 void PolicySection(std::string& out, const std::vector<PolicyBlockDifference>& blocks) {
@@ -258,6 +294,22 @@ constexpr std::array<SectionPrinter<DiffTextPrinter>, ReportSections.size()> Dif
          Line(out, "  ~ CpuPowerInfoHob: {} -> {}", DescribeCpuPowerInfo(diff.cpuPowerInfo->before),
               DescribeCpuPowerInfo(diff.cpuPowerInfo->after));
      }},
+    {ReportSectionId::Extraction,
+     [](const ReportDiff& diff, std::string& out) {
+       if (diff.extractionHandlers.empty() && diff.extractionCalls.empty()) return;
+       Section(out, "Section extraction (handlers, then the sections the PEI core opened)");
+       ListEntries(out, diff.extractionHandlers);
+       ListEntries(out, diff.extractionCalls);
+     }},
+    {ReportSectionId::EcService, EcServiceSection},
+    {ReportSectionId::CrashLog,
+     [](const ReportDiff& diff, std::string& out) {
+       if (!diff.crashLogHob && diff.crashLogCopies.empty()) return;
+       Section(out, "Crash log (CrashLogHob)");
+       const auto made = [](bool hob) { return hob ? "made" : "not made"; };
+       if (diff.crashLogHob) Line(out, "  ~ CrashLogHob {} -> {}", made(diff.crashLogHob->before), made(diff.crashLogHob->after));
+       ListEntries(out, diff.crashLogCopies);
+     }},
     {ReportSectionId::Boot,
      [](const ReportDiff& diff, std::string& out) {
        if (diff.timeUs || diff.stackBytes) Section(out, "Boot");
@@ -267,9 +319,6 @@ constexpr std::array<SectionPrinter<DiffTextPrinter>, ReportSections.size()> Dif
      }},
     {ReportSectionId::Glance, nullptr, NotComparedGlance},
     {ReportSectionId::SecurityValues, nullptr, NotComparedSecurityValues},
-    {ReportSectionId::Extraction, nullptr, NotComparedExtraction},
-    {ReportSectionId::CrashLog, nullptr, NotComparedCrashLog},
-    {ReportSectionId::EcService, nullptr, NotComparedEcService},
     {ReportSectionId::Trace, nullptr, NotComparedTrace},
 }};
 static_assert(NamesEverySectionOnce(DiffTextSections), "the text comparison shows every compared section");

@@ -5,14 +5,18 @@
 
 namespace platform {
 
-nlohmann::ordered_json CrashLogToJson(const CrashLogReport& crashLog) {
-  using json = nlohmann::ordered_json;
+using json = nlohmann::ordered_json;
+
+json CrashLogCopyToJson(const CrashLogEntryReport& copy) {
+  return {{"address", FixedHex(copy.address, 16)},
+          {"size", copy.size},
+          {"firstBytes", copy.firstBytes.empty() ? json(nullptr) : json(HexBytes(copy.firstBytes))}};
+}
+
+json CrashLogToJson(const CrashLogReport& crashLog) {
   if (!crashLog.hob) return nullptr;
   json regions = json::array();
-  for (const CrashLogEntryReport& entry : *crashLog.hob)
-    regions.push_back({{"address", FixedHex(entry.address, 16)},
-                       {"size", entry.size},
-                       {"firstBytes", entry.firstBytes.empty() ? json(nullptr) : json(HexBytes(entry.firstBytes))}});
+  for (const CrashLogEntryReport& entry : *crashLog.hob) regions.push_back(CrashLogCopyToJson(entry));
   return {{"regions", regions}};
 }
 

@@ -9,4 +9,7 @@ namespace platform {
 
 nlohmann::ordered_json CrashLogToJson(const CrashLogReport& crashLog);
 
+// One entry of "regions": {"address", "size", "firstBytes"}.
+nlohmann::ordered_json CrashLogCopyToJson(const CrashLogEntryReport& copy);
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/text/hex_text.h"
 
 namespace platform {
+
 using json = nlohmann::ordered_json;
 
 const char* EcDigestCheckKey(EcDigestCheck check) {
@@ -15,6 +16,15 @@ const char* EcDigestCheckKey(EcDigestCheck check) {
     case EcDigestCheck::LengthPastHob: return "lengthPastHob";
   }
   return "?";
+}
+
+json EcServiceCallToJson(const EcServiceCall& call) {
+  json entry;
+  entry["call"] = EcCallText(call.call);
+  entry["status"] = StatusName(call.status);
+  const bool read = call.call.kind == BoardDescription::EcCall::Kind::Read && !EFI_ERROR(call.status);
+  entry["result"] = read ? json(fmt::format("0x{:02X}", call.result)) : json(nullptr);
+  return entry;
 }
 
 json EcServiceToJson(const EcServiceReport& report) {
@@ -31,14 +41,7 @@ json EcServiceToJson(const EcServiceReport& report) {
   out["tableDigest"] = report.tableDigest.empty() ? json(nullptr) : json(HexBytes(report.tableDigest));
   out["digestCheck"] = EcDigestCheckKey(report.check);
   json calls = json::array();
-  for (const EcServiceCall& call : report.calls) {
-    json entry;
-    entry["call"] = EcCallText(call.call);
-    entry["status"] = StatusName(call.status);
-    const bool read = call.call.kind == BoardDescription::EcCall::Kind::Read && !EFI_ERROR(call.status);
-    entry["result"] = read ? json(fmt::format("0x{:02X}", call.result)) : json(nullptr);
-    calls.push_back(entry);
-  }
+  for (const EcServiceCall& call : report.calls) calls.push_back(EcServiceCallToJson(call));
   out["calls"] = calls;
   return out;
 }

@@ -12,7 +12,9 @@ namespace platform {
 
 nlohmann::ordered_json EcServiceToJson(const EcServiceReport& report);
 
-// "matches", "differs", "noTable", "lengthPastHob".
+// One entry of "calls": {"call", "status", "result"}, result null but for a read that succeeded.
+nlohmann::ordered_json EcServiceCallToJson(const EcServiceCall& call);
+// "matches", "differs", "noTable", "lengthPastHob": the key "digestCheck".
 const char* EcDigestCheckKey(EcDigestCheck check);
 
 }  // namespace platform

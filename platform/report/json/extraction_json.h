@@ -14,4 +14,8 @@ namespace platform {
 
 nlohmann::ordered_json ExtractionToJson(const std::optional<ExtractionReport>& extraction);
 
+// One entry of "handlers" and one of "calls".
+nlohmann::ordered_json ExtractionHandlerToJson(const ExtractionHandlerReport& handler);
+nlohmann::ordered_json ExtractionCallToJson(const ExtractionCallReport& call);
+
 }  // namespace platform

@@ -6,7 +6,6 @@
 #include "platform/text/hex_text.h"
 
 namespace platform {
-namespace {
 
 const char* EcDigestCheckText(EcDigestCheck check) {
   switch (check) {
@@ -17,8 +16,6 @@ const char* EcDigestCheckText(EcDigestCheck check) {
   }
   return "?";
 }
-
-}  // namespace
 
 std::string EcServiceToText(const EcServiceReport& report) {
   std::string out;

@@ -10,4 +10,7 @@ namespace platform {
 
 std::string EcServiceToText(const EcServiceReport& report);
 
+// "matches the SHA-256 of the table", ...: what the digest check found.
+const char* EcDigestCheckText(EcDigestCheck check);
+
 }  // namespace platform

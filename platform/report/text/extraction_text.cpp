@@ -1,6 +1,7 @@
 #include "platform/report/text/extraction_text.h"
 
 #include "platform/report/text/report_format.h"
+#include "platform/report/text/report_item_text.h"
 #include "platform/text/guid_text.h"
 
 namespace platform {
@@ -14,7 +15,7 @@ std::string ExtractionToText(const std::optional<ExtractionReport>& extraction) 
   }
   Line(out, "  {} registered", extraction->count);
   for (const ExtractionHandlerReport& handler : extraction->handlers)
-    Line(out, "  {}: decode {}, get-info {}", Named(handler.guidName, handler.guid), handler.decode, handler.getInfo);
+    Line(out, "  {}", DescribeItem(handler));
   Line(out, "  LZMA sections announced: {}", extraction->lzmaAnnounced ? "yes" : "no");
   Line(out, "  Sections the PEI core opened: {}", extraction->calls.size());
   for (const ExtractionCallReport& call : extraction->calls) {

@@ -5,6 +5,7 @@
 #include "module/pi/pei_services_table.h"
 #include "platform/report/text/gpio_text.h"
 #include "platform/text/guid_text.h"
+#include "platform/text/hex_text.h"
 
 namespace platform {
 
@@ -34,6 +35,30 @@ std::string DescribeItem(const GpioLockCounts& counts) {
 std::string DescribeItem(const SubsystemIdReport& entry) { return fmt::format("{} {}", entry.function, SubsystemIdText(entry)); }
 std::string DescribeItem(const HookReport& hook) {
   return hook.called ? fmt::format("{}, value 0x{:08X}", StatusName(hook.status), hook.value) : "(not called)";
+}
+std::string DescribeItem(const ExtractionHandlerReport& handler) {
+  return fmt::format("{}: decode {}, get-info {}", Named(handler.guidName, handler.guid), handler.decode, handler.getInfo);
+}
+std::string DescribeItem(const ExtractionCallReport& call) {
+  std::string text = fmt::format("file {}: section {}, {} header, {} bytes", Named(call.fileName, call.file),
+                                 Named(call.sectionName, call.section), call.largeHeader ? "large" : "normal",
+                                 call.inputSize);
+  if (!call.handlerFound) return text + fmt::format(": no handler, {}", StatusName(call.status));
+  text += fmt::format(": {} {}", call.getInfo, StatusName(call.getInfoStatus));
+  if (EFI_ERROR(call.getInfoStatus)) return text;
+  text += fmt::format(" (output {} bytes, scratch {} bytes, attributes {:#06x})", call.outputSize, call.scratchSize,
+                      call.attributes);
+  if (!call.decodeCalled) return text + fmt::format(", no memory for the output and scratch: {}", StatusName(call.status));
+  return text + fmt::format(", {} {}", call.decode, StatusName(call.decodeStatus));
+}
+std::string DescribeItem(const EcServiceCall& call) {
+  const bool read = call.call.kind == BoardDescription::EcCall::Kind::Read && !EFI_ERROR(call.status);
+  return fmt::format("{}: {}{}", EcCallText(call.call), StatusName(call.status),
+                     read ? fmt::format(", answer 0x{:02X}", call.result) : "");
+}
+std::string DescribeItem(const CrashLogEntryReport& copy) {
+  return fmt::format("copy at 0x{:08X}, {} bytes, first bytes {}", copy.address, copy.size,
+                     copy.firstBytes.empty() ? "(outside permanent memory)" : HexBytes(copy.firstBytes));
 }
 
 }  // namespace platform

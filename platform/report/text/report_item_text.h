@@ -22,5 +22,10 @@ std::string DescribeItem(const PciInterruptEntryReport& entry);
 std::string DescribeItem(const GpioLockCounts& counts);
 std::string DescribeItem(const SubsystemIdReport& entry);
 std::string DescribeItem(const HookReport& hook);
+std::string DescribeItem(const ExtractionHandlerReport& handler);
+// The section, the handlers called and what each gave, on one line.
+std::string DescribeItem(const ExtractionCallReport& call);
+std::string DescribeItem(const EcServiceCall& call);
+std::string DescribeItem(const CrashLogEntryReport& copy);
 
 }  // namespace platform
