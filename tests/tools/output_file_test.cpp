@@ -52,14 +52,26 @@ std::string Contents(const std::string& path) {
   return text.str();
 }
 
-// Runs the command in a child process whose files may grow to `limit` bytes; the kernel's SIGXFSZ
-// keeps its default action there, as in a shell with `ulimit -f`.
 struct ChildRun {
   bool exited;
   int status;
   std::string err;
 };
 
+// What a child wrote into the pipe's write end, and how it ended.
+ChildRun Collect(pid_t child, int channel[2]) {
+  ::close(channel[1]);
+  std::string err;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) err.append(buffer, static_cast<size_t>(got));
+  ::close(channel[0]);
+  int waited = 0;
+  ::waitpid(child, &waited, 0);
+  return {WIFEXITED(waited), WIFEXITED(waited) ? WEXITSTATUS(waited) : WTERMSIG(waited), err};
+}
+
+// Runs the command in a child process whose files may grow to `limit` bytes; the kernel's SIGXFSZ
+// keeps its default action there, as in a shell with `ulimit -f`.
 ChildRun PeisimWithFileSizeLimit(const std::vector<std::string>& arguments, rlim_t limit) {
   int channel[2];
   if (::pipe(channel) != 0) return {false, -1, "pipe failed"};
@@ -74,14 +86,7 @@ ChildRun PeisimWithFileSizeLimit(const std::vector<std::string>& arguments, rlim
     (void)!::write(channel[1], run.err.data(), run.err.size());
     ::_exit(run.status);
   }
-  ::close(channel[1]);
-  std::string err;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) err.append(buffer, static_cast<size_t>(got));
-  ::close(channel[0]);
-  int waited = 0;
-  ::waitpid(child, &waited, 0);
-  return {WIFEXITED(waited), WIFEXITED(waited) ? WEXITSTATUS(waited) : WTERMSIG(waited), err};
+  return Collect(child, channel);
 }
 
 TEST(OutputFile, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
@@ -244,14 +249,7 @@ ChildRun PeisimWithStandardOutputClosed(const std::vector<std::string>& argument
     ::execv(PEISIM_PROGRAM, argv.data());
     ::_exit(127);
   }
-  ::close(channel[1]);
-  std::string err;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) err.append(buffer, static_cast<size_t>(got));
-  ::close(channel[0]);
-  int waited = 0;
-  ::waitpid(child, &waited, 0);
-  return {WIFEXITED(waited), WIFEXITED(waited) ? WEXITSTATUS(waited) : WTERMSIG(waited), err};
+  return Collect(child, channel);
 }
 
 TEST(OutputFile, AClosedStandardOutputIsAFailedWrite) {
