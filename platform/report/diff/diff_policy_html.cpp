@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include "platform/report/model/policy_fill.h"
 #include "platform/report/html/cache_map_html.h"
 #include "platform/report/diff/diff_summary.h"
 #include "platform/report/diff/report_diff_html_sections.h"
@@ -15,8 +16,10 @@ const char* TableName(PolicyStage stage) { return stage == PolicyStage::PreMem ?
 const char* WidthName(uint8_t width) { return width == 1 ? "byte" : width == 2 ? "word" : "dword"; }
 
 // Byte and word fields are mostly counts, ratios and power values, so they get their decimal value
-// too, as in the text comparison; dwords are mostly flag sets and addresses.
-std::string FieldValue(uint32_t value, uint8_t width) {
+// too, as in the text comparison; dwords are mostly flag sets and addresses. Bytes still holding the
+// silicon default's fill read as fill, with no decimal: no one chose that value.
+std::string FieldValue(uint32_t value, uint8_t width, uint8_t fill) {
+  if (fill != 0) return HtmlEscape(PolicyValueText(value, width, fill));
   const std::string hex = fmt::format("0x{:0{}X}", value, 2u * width);
   return HtmlEscape(width <= 2 ? fmt::format("{} ({})", hex, value) : hex);
 }
@@ -47,8 +50,8 @@ void DiffPolicyHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections) 
       const std::string sources = PolicySourceList(field.sources) + (note.empty() ? "" : "; " + note);
       html.Open("tr", {{"class", "changed"}});
       html.Element("td", fmt::format("0x{:02X}", field.offset), {{"class", "num"}}).Element("td", WidthName(field.width));
-      html.Open("td", {{"class", "num side-before"}}).Raw(FieldValue(field.before, field.width)).Close("td");
-      html.Open("td", {{"class", "num side-after"}}).Raw(FieldValue(field.after, field.width)).Close("td");
+      html.Open("td", {{"class", "num side-before"}}).Raw(FieldValue(field.before, field.width, field.beforeFill)).Close("td");
+      html.Open("td", {{"class", "num side-after"}}).Raw(FieldValue(field.after, field.width, field.afterFill)).Close("td");
       html.Element("td", sources.empty() ? "-" : sources, {{"class", sources.empty() ? "quiet" : "num"}});
       html.Close("tr");
     }

@@ -6,6 +6,7 @@
 
 #include "platform/report/model/board_step_writes.h"
 #include "platform/report/model/policy_fields.h"
+#include "platform/report/model/policy_fill.h"
 #include "platform/report/model/policy_sources.h"
 #include "platform/report/text/warnings_text.h"
 
@@ -231,6 +232,8 @@ void DiffTable(PolicyStage stage, const std::vector<PolicyBlockReport>& before,
                                    FieldValue(other->bytes, field.offset, field.width),
                                    PolicyFieldSources(stage, block.guid, field.offset, field.width)};
       if (!changed.sources.empty()) changed.boardStep = BoardStepOverwriteOf(stage, block.guid, field.offset, field.width);
+      changed.beforeFill = PolicyFillMask(block.guid, field.offset, field.width, changed.before);
+      changed.afterFill = PolicyFillMask(other->guid, field.offset, field.width, changed.after);
       difference.fields.push_back(std::move(changed));
     }
     if (!difference.fields.empty() || difference.sizeBefore != difference.sizeAfter) out.push_back(std::move(difference));

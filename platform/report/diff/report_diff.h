@@ -59,6 +59,9 @@ struct BlockFieldDifference {
   uint32_t after = 0;
   std::vector<PolicySourceReport> sources;  // as PolicyChangeReport::sources
   BoardStepOverwrite boardStep = BoardStepOverwrite::None;  // as PolicyChangeReport::boardStep
+  // Bit i: byte i of the value still holds the silicon default's fill (PolicyFillMask), on each side.
+  uint8_t beforeFill = 0;
+  uint8_t afterFill = 0;
 };
 
 struct PolicyBlockDifference {

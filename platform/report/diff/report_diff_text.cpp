@@ -138,10 +138,14 @@ void PolicySection(std::string& out, const std::vector<PolicyBlockDifference>& b
     Line(out, "  ~ {} ({})", block.block, table);
     if (block.sizeBefore != block.sizeAfter) Line(out, "    size {} -> {} bytes", block.sizeBefore, block.sizeAfter);
     // Byte and word fields are mostly counts, ratios and power values, so they get their decimal
-    // value too; dwords are mostly flag sets and addresses.
+    // value too; dwords are mostly flag sets and addresses. A side still holding the silicon
+    // default's fill holds no value anyone chose: it reads as fill, and no decimal is given.
     for (const BlockFieldDifference& field : block.fields) {
-      const std::string text = PolicyFieldText(field.offset, field.width, field.before, field.after);
-      if (field.width <= 2)
+      const bool fill = field.beforeFill != 0 || field.afterFill != 0;
+      const std::string text =
+          fill ? PolicyFillFieldText(field.offset, field.width, field.before, field.beforeFill, field.after, field.afterFill)
+               : PolicyFieldText(field.offset, field.width, field.before, field.after);
+      if (field.width <= 2 && !fill)
         Line(out, "    {}  ({} -> {}){}", text, field.before, field.after, PolicySourcesText(field.sources, field.boardStep));
       else
         Line(out, "    {}{}", text, PolicySourcesText(field.sources, field.boardStep));

@@ -18,6 +18,12 @@ std::string PolicyFieldText(uint32_t offset, uint8_t width, uint32_t before, uin
   return fmt::format("{:<5} 0x{:02X}  0x{:0{}X} -> 0x{:0{}X}", WidthName(width), offset, before, digits, after, digits);
 }
 
+std::string PolicyFillFieldText(uint32_t offset, uint8_t width, uint32_t before, uint8_t beforeFill, uint32_t after,
+                                uint8_t afterFill) {
+  return fmt::format("{:<5} 0x{:02X}  {} -> {}", WidthName(width), offset, PolicyValueText(before, width, beforeFill),
+                     PolicyValueText(after, width, afterFill));
+}
+
 std::string PolicySourceText(const PolicySourceReport& source) {
   const char* const width = source.width == 2 ? ".w" : source.width == 4 ? ".d" : "";
   return fmt::format("{}{}[0x{:02X}]", source.variable, width, source.offset);

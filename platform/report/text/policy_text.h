@@ -15,6 +15,9 @@ std::string PolicyToText(const PolicyReport& policy);
 
 // "byte  0x1C  0x3E -> 0x1E": one field, value digits as wide as the field.
 std::string PolicyFieldText(uint32_t offset, uint8_t width, uint32_t before, uint32_t after);
+// The same with each side's fill bytes (PolicyFillMask) shown as fill: "byte  0x24  fill -> 0x01".
+std::string PolicyFillFieldText(uint32_t offset, uint8_t width, uint32_t before, uint8_t beforeFill, uint32_t after,
+                                uint8_t afterFill);
 
 // "PchSetup.w[0x120]": a source in the notation of --set, so that it can be pasted into one.
 std::string PolicySourceText(const PolicySourceReport& source);

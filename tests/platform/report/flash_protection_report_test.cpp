@@ -13,6 +13,7 @@
 #include "platform/report/model/flash_protection_report.h"
 #include "platform/report/text/flash_protection_text.h"
 #include "platform/report/diff/report_diff.h"
+#include "platform/report/diff/report_diff_html.h"
 #include "platform/report/diff/report_diff_json.h"
 #include "platform/report/diff/report_diff_text.h"
 #include "platform/report/json/report_json.h"
@@ -129,6 +130,19 @@ TEST(FlashProtectionReport, DiffListsTheRecordsThatDiffer) {
       << text;
 
   EXPECT_TRUE(DiffReports(base, BootWith({})).flashRanges.empty());
+}
+
+// A side whose block still holds the silicon default's fill shows the fill as fill, in the text
+// diff and on the page, and no decimal is made of it.
+TEST(FlashProtectionReport, DiffShowsTheFillAsFillOnEitherSide) {
+  const ReportDiff diff = DiffReports(BootWith({}), BootWith({"Pch[0x657]=0"}));
+  const std::string text = ReportDiffToText(diff);
+  EXPECT_NE(text.find("    byte  0x1C  0x5D -> fill\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("    dword 0x20  0x01910FFF -> fill\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("(93 -> 92)"), std::string::npos) << text;
+  const std::string page = ReportDiffToHtml(diff);
+  EXPECT_NE(page.find(">fill<"), std::string::npos);
+  EXPECT_EQ(page.find("0x5C (92)"), std::string::npos);
 }
 
 }  // namespace
