@@ -17,8 +17,13 @@ void ApplyBoardFieldRows(PolicyTable* table, const BoardFieldRow* rows, UINTN co
       current = row.Block;
       block = BoardBlock(table, current);
     }
-    // A missing block or a field past its recorded size is skipped, as every board write is.
-    for (UINTN k = 0; k < row.Count; ++k)
-      (void)WriteBlockField(block, {row.Offset + static_cast<UINTN>(row.Stride) * k, row.Width}, row.Mask, row.Value);
+    ApplyBoardFieldRow(block, row);
   }
+}
+
+void ApplyBoardFieldRow(ConfigBlock* block, const BoardFieldRow& row) {
+  if (row.Mask == 0) return;
+  // A missing block or a field past its recorded size is skipped, as every board write is.
+  for (UINTN k = 0; k < row.Count; ++k)
+    (void)WriteBlockField(block, {row.Offset + static_cast<UINTN>(row.Stride) * k, row.Width}, row.Mask, row.Value);
 }

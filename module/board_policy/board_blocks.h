@@ -61,6 +61,9 @@ constexpr BoardFieldRow OnlyIf(bool wanted, BoardFieldRow row) {
 
 // Runs the rows in order. The board step looks its blocks up in the post-memory table.
 void ApplyBoardFieldRows(PolicyTable* table, const BoardFieldRow* rows, UINTN count);
+// One row into a block already looked up (null: nothing written), for a step whose rows are
+// interleaved with other work.
+void ApplyBoardFieldRow(ConfigBlock* block, const BoardFieldRow& row);
 
 template <UINTN N>
 void ApplyBoardFieldRows(PolicyTable* table, const BoardFieldRow (&rows)[N]) {

@@ -1,6 +1,5 @@
-#include "module/board_policy/board_blocks.h"
+#include "module/board_policy/board_field_rows.h"
 #include "module/board_policy/board_policy_steps.h"
-#include "module/board_policy/board_setup_bytes.h"
 #include "module/board_policy/flash_protected_ranges.h"
 #include "module/board_policy/hda_verb_table.h"
 #include "module/board_policy/pci_interrupts.h"
@@ -11,8 +10,8 @@ namespace {
 constexpr UINTN PchSetupSelectionA = 0x0C;
 constexpr UINTN PchSetupSelectionB = 0x0E;
 
-constexpr BlockField PinPortFlags = FieldOf(PchPinPortBlockId, 0x1C, 4);
-constexpr BlockField GeneralSelectionField = FieldOf(PchGeneralBlockId, GeneralSelection, 4);
+constexpr const BoardFieldRow& SelectionA = PchSelectionBits[0];
+constexpr const BoardFieldRow& SelectionB = PchSelectionBits[1];
 constexpr UINTN PchSetupBoardVerbTable = 0x4CC;
 
 bool OneOf(uint8_t value, uint8_t a, uint8_t b) { return value == a || value == b; }
@@ -23,8 +22,8 @@ void ApplyPchSetupSelection(PolicyTable* table, BoardVariables& copies) {
   copies.PchSetup[PchSetupSelectionA] = OneOf(a, 4, 5) && OneOf(b, 1, 2) ? 1 : 0;
   copies.PchSetup[PchSetupSelectionB] = OneOf(a, 4, 6) ? 1 : 0;
   ConfigBlock* const general = BoardBlock(table, PchGeneralBlockId);
-  (void)SetBlockBit(general, GeneralSelectionField, GeneralSelectionA, copies.PchSetup[PchSetupSelectionA] != 0);
-  (void)SetBlockBit(general, GeneralSelectionField, GeneralSelectionB, copies.PchSetup[PchSetupSelectionB] != 0);
+  (void)SetBlockBit(general, RowField(SelectionA), RowBit(SelectionA), copies.PchSetup[PchSetupSelectionA] != 0);
+  (void)SetBlockBit(general, RowField(SelectionB), RowBit(SelectionB), copies.PchSetup[PchSetupSelectionB] != 0);
 }
 
 }  // namespace
@@ -36,7 +35,7 @@ void BoardPchPolicyUpdate(PolicyTable* table) {
   ReadBoardVariables(copies);
   BoardDeviceUpdate(table, copies);
   if (BoardVerbTableWanted(copies)) InstallHdaVerbTable(table);
-  (void)SetBlockBit(BoardBlock(table, PchPinPortBlockId), PinPortFlags, 0, false);
+  ApplyBoardFieldRows(table, PinPortFlagRows);
   ApplyPchSetupSelection(table, copies);
   AssignPciInterrupts(table);
   SetFlashProtectedRanges(copies.PchSetup, table);

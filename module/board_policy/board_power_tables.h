@@ -3,7 +3,7 @@
 // milliwatts; the blocks take eighths of a watt (value / 125).
 #pragma once
 
-#include "module/policy/config_block.h"
+#include "module/board_policy/board_blocks.h"
 
 // The packed 36-byte record of the board's power settings, field by field (record offsets in the
 // comments).
@@ -36,6 +36,88 @@ inline constexpr BoardRatioRecord BoardPowerTable2[3] = {
     {0x1C, 0, 10000, 20000},
     {0x1C, 0, 10000, 20000},
 };
+
+inline constexpr uint32_t MilliwattsPerEighth = 125;
+
+constexpr uint16_t WattEighths(uint32_t milliwatts) { return static_cast<uint16_t>(milliwatts / MilliwattsPerEighth); }
+
+// CpuPowerMgmtBlock fields.
+inline constexpr uint16_t PowerMgmtFlags = 0x1C;
+inline constexpr uint8_t PowerMgmtPower2Enable = 7;
+inline constexpr uint32_t PowerMgmtPower3BitsMask = 0xFFu << 9;
+inline constexpr uint16_t PowerMgmtClearByte = 0x28;
+inline constexpr uint16_t PowerMgmtPower1Word = 0x2C;
+inline constexpr uint16_t PowerMgmtPower2Word = 0x2E;
+inline constexpr uint16_t PowerMgmtPower3Word = 0x30;
+inline constexpr uint16_t PowerMgmtPower4Word = 0x32;
+inline constexpr uint16_t PowerMgmtPower1SettingDword = 0x34;
+inline constexpr uint16_t PowerMgmtPower3SettingDword = 0x38;
+
+// CpuPowerLimitBlock fields.
+inline constexpr uint16_t PowerLimitFlags = 0x1C;
+inline constexpr uint8_t PowerLimitPower1Enable = 0;
+inline constexpr uint32_t PowerLimitPower1SettingMask = 0xFFu << 1;
+inline constexpr uint8_t PowerLimitPower2Enable = 9;
+inline constexpr uint16_t PowerLimitPower1Word = 0x20;
+inline constexpr uint16_t PowerLimitPower2Word = 0x22;
+inline constexpr uint16_t PowerLimitPower3Word = 0x24;
+
+// CpuRatioBlock fields, record k at 8·k.
+inline constexpr uint16_t BoardRatioRecordStride = 8;
+inline constexpr uint16_t BoardRatioFirstByte = 0x5C;
+inline constexpr uint16_t BoardRatioSecondByte = 0x5D;
+inline constexpr uint16_t BoardRatioPowerAWord = 0x60;
+inline constexpr uint16_t BoardRatioPowerBWord = 0x62;
+inline constexpr uint16_t BoardRatioFlags = 0x74;
+
+// The record's fields in their destinations, in the record's order; a power figure of 0 leaves its
+// field and its enable as the silicon code set them.
+inline constexpr BoardFieldRow BoardPowerRows[] = {
+    SetWord(CpuPowerMgmtBlockId, PowerMgmtPower1Word, WattEighths(BoardPowerSettings.Power1)),
+    OnlyIf(BoardPowerSettings.Power2 != 0, SetBit(CpuPowerMgmtBlockId, PowerMgmtFlags, PowerMgmtPower2Enable, true)),
+    OnlyIf(BoardPowerSettings.Power2 != 0,
+           SetWord(CpuPowerMgmtBlockId, PowerMgmtPower2Word, WattEighths(BoardPowerSettings.Power2))),
+    SetWord(CpuPowerMgmtBlockId, PowerMgmtPower3Word, WattEighths(BoardPowerSettings.Power3)),
+    SetWord(CpuPowerMgmtBlockId, PowerMgmtPower4Word, WattEighths(BoardPowerSettings.Power4)),
+    OnlyIf(BoardPowerSettings.LimitPower1 != 0, SetBit(CpuPowerLimitBlockId, PowerLimitFlags, PowerLimitPower1Enable, true)),
+    OnlyIf(BoardPowerSettings.LimitPower1 != 0,
+           SetWord(CpuPowerLimitBlockId, PowerLimitPower1Word, WattEighths(BoardPowerSettings.LimitPower1))),
+    OnlyIf(BoardPowerSettings.LimitPower1 != 0,
+           SetBits(CpuPowerLimitBlockId, PowerLimitFlags, PowerLimitPower1SettingMask,
+                   uint32_t{BoardPowerSettings.LimitPower1Setting} << 1)),
+    OnlyIf(BoardPowerSettings.LimitPower2 != 0, SetBit(CpuPowerLimitBlockId, PowerLimitFlags, PowerLimitPower2Enable, true)),
+    OnlyIf(BoardPowerSettings.LimitPower2 != 0,
+           SetWord(CpuPowerLimitBlockId, PowerLimitPower2Word, WattEighths(BoardPowerSettings.LimitPower2))),
+    SetWord(CpuPowerLimitBlockId, PowerLimitPower3Word, static_cast<uint16_t>(BoardPowerSettings.LimitPower3Watts * 8u)),
+    SetDword(CpuPowerMgmtBlockId, PowerMgmtPower1SettingDword, BoardPowerSettings.Power1Setting),
+    SetDword(CpuPowerMgmtBlockId, PowerMgmtPower3SettingDword, BoardPowerSettings.Power3Setting),
+    SetBits(CpuPowerMgmtBlockId, PowerMgmtFlags, PowerMgmtPower3BitsMask, uint32_t{BoardPowerSettings.Power3Bits} << 9),
+    SetByte(CpuPowerMgmtBlockId, PowerMgmtClearByte, 0),
+};
+static_assert(BoardFieldRowsFit(BoardPowerRows));
+
+inline constexpr UINTN BoardRatioRecordCount = sizeof(BoardPowerTable2) / sizeof(BoardPowerTable2[0]);
+inline constexpr UINTN BoardRatioRowsPerRecord = 4;
+
+// Each record's four fields, record by record, then the flag that tells the silicon code the
+// records are set.
+constexpr std::array<BoardFieldRow, BoardRatioRecordCount * BoardRatioRowsPerRecord + 1> MakeBoardRatioRows() {
+  std::array<BoardFieldRow, BoardRatioRecordCount * BoardRatioRowsPerRecord + 1> rows{};
+  UINTN n = 0;
+  for (UINTN k = 0; k < BoardRatioRecordCount; ++k) {
+    const BoardRatioRecord& record = BoardPowerTable2[k];
+    const auto at = static_cast<uint16_t>(BoardRatioRecordStride * k);
+    rows[n++] = SetByte(CpuRatioBlockId, BoardRatioFirstByte + at, record.First);
+    rows[n++] = SetByte(CpuRatioBlockId, BoardRatioSecondByte + at, record.Second);
+    rows[n++] = SetWord(CpuRatioBlockId, BoardRatioPowerAWord + at, WattEighths(record.PowerA));
+    rows[n++] = SetWord(CpuRatioBlockId, BoardRatioPowerBWord + at, WattEighths(record.PowerB));
+  }
+  rows[n] = SetBit(CpuRatioBlockId, BoardRatioFlags, 0, true);
+  return rows;
+}
+
+inline constexpr auto BoardRatioRows = MakeBoardRatioRows();
+static_assert(BoardFieldRowsFit(BoardRatioRows));
 
 // CpuPowerMgmtBlock and CpuPowerLimitBlock from BoardPowerSettings; byte 0x28 of the first cleared.
 void ApplyBoardPowerTable(PolicyTable* table);

@@ -2,7 +2,7 @@
 
 #include "module/board/board_strap_pads.h"
 #include "module/board/gpio_pads.h"
-#include "module/board_policy/board_blocks.h"
+#include "module/board_policy/board_field_rows.h"
 #include "module/board_policy/board_policy_steps.h"
 #include "module/core/pei_services.h"
 #include "module/pi/guids.h"
@@ -10,8 +10,7 @@
 
 namespace {
 
-constexpr BlockField EmmcFlags = FieldOf(PchEmmcBlockId, 0x1C, 4);
-constexpr uint8_t EmmcStrapBit = 0;
+constexpr BlockField EmmcFlags = RowField(EmmcStrapBit);
 constexpr uint8_t EmmcTunedBit = 2;
 constexpr UINTN EmmcTuningValues = 0x20;
 constexpr UINTN EmmcTuningCount = sizeof(EmmcTuning::Values) / sizeof(EmmcTuning::Values[0]);
@@ -39,7 +38,7 @@ void ApplyEmmcBoardSettings(PolicyTable* table) {
   if (block == nullptr) return;
   uint32_t level = 0;
   if (EFI_ERROR(ReadPadInput(StrapPadB, &level))) level = 0;
-  (void)SetBlockBit(block, EmmcFlags, EmmcStrapBit, (level & 1) != 0);
+  (void)SetBlockBit(block, EmmcFlags, RowBit(EmmcStrapBit), (level & 1) != 0);
 
   const EmmcTuning* const tuning = FindEmmcTuning(FittedEmmcPart());
   if (tuning == nullptr) return;

@@ -1,4 +1,4 @@
-#include "module/board_policy/board_blocks.h"
+#include "module/board_policy/board_field_rows.h"
 #include "module/board_policy/board_policy_steps.h"
 #include "module/core/pei_services.h"
 #include "module/pi/board_item_ppi.h"
@@ -7,10 +7,6 @@
 namespace {
 
 constexpr UINTN SetupPadPair = 0x9DF;
-constexpr BlockField PadPairFlags = FieldOf(PchPadPairBlockId, 0x1C, 4);
-constexpr BlockField PadPairTuning = FieldOf(PchPadPairBlockId, 0x24, 4);
-// The tuning this board's pad pair needs unless the board module answers item 0x3D with 1.
-constexpr uint32_t PadPairBoardTuning = 0x3746E602;
 constexpr uint32_t PadPairItem = 0x3D;
 
 // The board module's answer for the pad pair; 0 when it is not there. Its status is not looked
@@ -28,6 +24,6 @@ uint8_t PadPairItemAnswer() {
 
 void ApplyPadPairBoardSettings(PolicyTable* table, const uint8_t* setup) {
   ConfigBlock* const block = BoardBlock(table, PchPadPairBlockId);
-  (void)SetBlockBit(block, PadPairFlags, 0, setup[SetupPadPair] != 0);
-  if (PadPairItemAnswer() != 1) (void)SetBlockField(block, PadPairTuning, PadPairBoardTuning);
+  (void)SetBlockBit(block, RowField(PadPairFlagBit), RowBit(PadPairFlagBit), setup[SetupPadPair] != 0);
+  if (PadPairItemAnswer() != 1) ApplyBoardFieldRow(block, PadPairTuningRows[0]);
 }

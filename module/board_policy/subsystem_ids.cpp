@@ -1,5 +1,6 @@
 #include "module/board_policy/subsystem_ids.h"
 
+#include "module/board_policy/board_field_rows.h"
 #include "module/board_policy/subsystem_id_tables.h"
 #include "module/core/hw_access.h"
 #include "module/core/pei_services.h"
@@ -9,8 +10,6 @@
 #include "module/policy/config_block.h"
 
 namespace {
-
-constexpr UINTN SiOptionSsidProgrammedOffset = 0x1D;
 
 constexpr uint32_t PciStatusRegister = 0x06;
 constexpr uint8_t PciStatusCapabilityList = 1u << 4;
@@ -72,7 +71,7 @@ EFI_STATUS ProgramSubsystemIds(PolicyTable* postMemTable) {
   ConfigBlock* option = nullptr;
   const EFI_STATUS found = FindConfigBlock(postMemTable, &SiOptionBlockGuid, &option);
   if (EFI_ERROR(found)) return found;
-  (void)SetBlockField(option, FieldOf(SiOptionBlockId, SiOptionSsidProgrammedOffset, 1), 1);  // skipped when too short
+  ApplyBoardFieldRow(option, SubsystemIdMarkRows[0]);  // skipped when too short
 
   const SsidEntry* saTable = ReplacementTable(&SaSsidTablePpiGuid, offsetof(SaSsidTablePpi, Table));
   if (saTable == nullptr) saTable = SaSsidTable.data();

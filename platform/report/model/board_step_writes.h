@@ -4,19 +4,19 @@
 // bytes say. Like the rows' sources, this is fixed data: it is the same whether or not a boot got
 // as far as the step.
 //
-// The list is the step's own row tables where the module declares them in a header (the power
-// settings and ratio records, the port bytes), and otherwise restates the offsets, masks and values
-// of its rows and code steps; tests hold every entry against the finished tables of real boots.
-// Writes the step makes only under a condition are left out, since a row's value survives them in
-// the other boots: the flash ranges (PchSetup asks for them), the board verb table, the root-port
-// link flag and clear, the pad pair's tuning and the eMMC tuning (a board module's answer), the
-// PCI interrupt entries (the data file), the subsystem-ID mark and the microcode fields.
+// The list is every row of the module's board-step tables (BoardStepRowTables) that it runs
+// whenever it runs: the fixed rows with their values, and the rows that name a computed write's
+// field and bits. Its conditional tables are left out, since a row's value survives them in the
+// other boots (the root-port clear, the pad pair's tuning), and so are the board updates that write
+// only under a condition and describe no rows: the flash ranges (PchSetup asks for them), the board
+// verb table, the root-port link flag, the eMMC tuning values (a board module's answer), the PCI
+// interrupt entries (the data file) and the microcode fields.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
-#include "module/board_policy/board_blocks.h"
+#include "module/board_policy/board_field_rows.h"
 #include "module/pi/efi_types.h"
 #include "platform/report/model/policy_report.h"
 

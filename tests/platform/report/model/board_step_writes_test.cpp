@@ -2,6 +2,7 @@
 // real boots, and the note the report puts beside the sources of a field that the step overwrites.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,30 @@ const std::vector<std::vector<std::string>> Boards = {
 
 const PolicyBlockReport* PostBlock(const BootReport& report, ConfigBlockId id) {
   return report.policy.FindBlock(PolicyStage::PostMem, CatalogueEntry(id).Name);
+}
+
+bool SameRow(const BoardFieldRow& a, const BoardFieldRow& b) {
+  return a.Block == b.Block && a.Width == b.Width && a.Count == b.Count && a.Offset == b.Offset &&
+         a.Stride == b.Stride && a.Mask == b.Mask && a.Value == b.Value;
+}
+
+// The list is read off the module's tables: each row the step runs whenever it runs is there, as a
+// fixed write when the table gives its value, and nothing else is.
+TEST(BoardStepWrites, HoldEveryRowOfTheModulesUnconditionalTables) {
+  size_t listed = 0;
+  for (const BoardRowTable& table : BoardStepRowTables) {
+    if (table.Use == BoardRowUse::Conditional) continue;
+    for (UINTN r = 0; r < table.Count; ++r) {
+      const BoardFieldRow& row = table.Rows[r];
+      const auto writes = BoardStepWrites();
+      const bool found = std::any_of(writes.begin(), writes.end(), [&](const BoardStepWrite& write) {
+        return SameRow(write.row, row) && write.fixedValue == (table.Use == BoardRowUse::Always);
+      });
+      EXPECT_TRUE(found) << CatalogueEntry(row.Block).Name << " 0x" << std::hex << row.Offset;
+      ++listed;
+    }
+  }
+  EXPECT_EQ(BoardStepWrites().size(), listed);
 }
 
 TEST(BoardStepWrites, EveryFixedWriteIsWhatTheFinishedTableHolds) {
