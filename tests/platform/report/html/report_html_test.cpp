@@ -17,6 +17,7 @@
 #include "platform/board/default_board.h"
 #include "platform/board/set_option.h"
 #include "platform/boot/boot_runner.h"
+#include "platform/report/model/policy_fill.h"
 #include "platform/report/diff/report_diff.h"
 #include "platform/report/diff/report_diff_html.h"
 #include "platform/report/diff/report_diff_text.h"
@@ -256,9 +257,9 @@ TEST_F(ReportHtml, DiffPageShowsTheChangedFieldsBeforeAndAfterWithTheirSources) 
   for (const PolicyBlockDifference& block : diff.blocks) {
     EXPECT_NE(page.find("<h3>" + block.block + " ("), std::string::npos) << block.block;
     for (const BlockFieldDifference& field : block.fields) {
-      const unsigned digits = 2u * field.width;
-      const std::string before = fmt::format("0x{:0{}X}", field.before, digits);
-      const std::string after = fmt::format("0x{:0{}X}", field.after, digits);
+      // A side still holding the silicon default's fill shows it as fill, in the text's own form.
+      const std::string before = PolicyValueText(field.before, field.width, field.beforeFill);
+      const std::string after = PolicyValueText(field.after, field.width, field.afterFill);
       EXPECT_NE(page.find(fmt::format("<td class=\"num\">0x{:02X}</td>", field.offset)), std::string::npos);
       EXPECT_NE(page.find("<td class=\"num side-before\">" + before), std::string::npos) << block.block << " " << before;
       EXPECT_NE(page.find("<td class=\"num side-after\">" + after), std::string::npos) << block.block << " " << after;
