@@ -4,17 +4,12 @@
 
 #include <string>
 
+#include "platform/board/form_number.h"
 #include "platform/board/input_error.h"
 
 namespace platform {
 
 namespace {
-
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -29,7 +24,7 @@ std::vector<uint8_t> FormHexBytes(std::string_view text, size_t most, std::strin
   const auto refuse = [&](const std::string& reason) {
     throw InputError(what.empty() ? reason : fmt::format("{}: {}", what, reason));
   };
-  text = Trim(text);
+  text = FormTrim(text);
   if (text.starts_with("0x") || text.starts_with("0X"))
     refuse("write the bytes as pairs of hex digits in memory order, without 0x");
   if (text.size() % 2 != 0) refuse(fmt::format("odd number of hex digits ({})", text.size()));

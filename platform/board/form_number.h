@@ -12,6 +12,9 @@ namespace platform {
 // decimal, where the form's own numbers are decimal by nature (a PCI bus, device and function).
 enum class FormBound { Hex, Decimal };
 
+// The text without the blanks (spaces and tabs) around it: every form ignores those.
+std::string_view FormTrim(std::string_view text);
+
 // Blanks around the text are ignored. A refusal reads "WHAT 'TEXT' is not a number" or "WHAT TEXT is
 // larger than 0xMAX" (or "than MAX"), followed by ` note` when a note is given (the other values a
 // form takes, or the range that holds).

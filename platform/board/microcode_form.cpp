@@ -20,12 +20,6 @@ constexpr size_t MaxPolicyByteHobData = 0x1000;
 
 [[noreturn]] void Refuse(const std::string& reason) { throw InputError(reason); }
 
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // SIG/FLAGS,SIG/FLAGS,...
 std::vector<MicrocodeSignature> ExtendedEntries(std::string_view text) {
   std::vector<MicrocodeSignature> entries;
@@ -33,12 +27,12 @@ std::vector<MicrocodeSignature> ExtendedEntries(std::string_view text) {
   size_t start = 0;
   while (true) {
     const auto comma = text.find(',', start);
-    const std::string_view entry = Trim(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    const std::string_view entry = FormTrim(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
     const auto slash = entry.find('/');
     if (entry.empty() || slash == std::string_view::npos)
       Refuse(fmt::format("extended entry '{}' is not SIGNATURE/FLAGS", entry));
-    entries.push_back({static_cast<uint32_t>(FormNumber(Trim(entry.substr(0, slash)), "signature", UINT32_MAX)),
-                       static_cast<uint32_t>(FormNumber(Trim(entry.substr(slash + 1)), "flags", UINT32_MAX))});
+    entries.push_back({static_cast<uint32_t>(FormNumber(FormTrim(entry.substr(0, slash)), "signature", UINT32_MAX)),
+                       static_cast<uint32_t>(FormNumber(FormTrim(entry.substr(slash + 1)), "flags", UINT32_MAX))});
     if (entries.size() > MaxExtendedSignatures) Refuse(fmt::format("more than {} extended entries", MaxExtendedSignatures));
     if (comma == std::string_view::npos) break;
     start = comma + 1;
@@ -82,7 +76,7 @@ void SetField(MicrocodeUpdate& update, std::string_view field, std::string_view 
 
 void ApplyMicrocodeUpdate(BoardDescription& board, std::string_view target, std::string_view value) {
   const auto dot = target.find('.');
-  const std::string_view indexText = Trim(target.substr(0, dot));
+  const std::string_view indexText = FormTrim(target.substr(0, dot));
   if (indexText.empty()) Refuse(fmt::format("no update number (expected {})", UpdateForm));
   const uint64_t index = FormNumber(indexText, "update number", board.microcodeUpdates.size());
   if (dot == std::string_view::npos) {
@@ -94,7 +88,7 @@ void ApplyMicrocodeUpdate(BoardDescription& board, std::string_view target, std:
     Refuse(fmt::format("a board lists at most {} microcode updates", MaxMicrocodeUpdates));
   // Made on a copy: a refused field leaves the update (or its absence) as it was.
   MicrocodeUpdate update = index < board.microcodeUpdates.size() ? board.microcodeUpdates[index] : MicrocodeUpdate{};
-  SetField(update, Trim(target.substr(dot + 1)), value);
+  SetField(update, FormTrim(target.substr(dot + 1)), value);
   if (index < board.microcodeUpdates.size()) board.microcodeUpdates[index] = update;
   else board.microcodeUpdates.push_back(update);
 }
@@ -110,7 +104,7 @@ void ApplyMicrocodeProvider(BoardDescription& board, std::string_view value) {
     answer.installed = false;
   } else if (value.starts_with("update:")) {
     answer.installed = true;
-    answer.update = static_cast<uint32_t>(FormNumber(Trim(value.substr(7)), "update number", MaxMicrocodeUpdates - 1));
+    answer.update = static_cast<uint32_t>(FormNumber(FormTrim(value.substr(7)), "update number", MaxMicrocodeUpdates - 1));
   } else {
     answer.installed = true;
     answer.update.reset();

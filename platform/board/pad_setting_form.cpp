@@ -11,12 +11,6 @@ namespace {
 
 constexpr std::string_view Form = "pad:GROUP.PAD.FIELD=V (fields input, owner, hostown, dw0, dw1, cfglock, txlock)";
 
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 bool Flag(std::string_view text, std::string_view field) {
   if (text != "0" && text != "1") throw InputError(fmt::format("{} is 0 or 1, not '{}'", field, text));
   return text == "1";
@@ -35,8 +29,8 @@ std::optional<std::string> PadSettingsProblem(const ChipsetSettings& chipset) {
 void ApplyPadSetting(BoardDescription& board, std::string_view change) {
   const auto equals = change.find('=');
   if (equals == std::string_view::npos) throw InputError(fmt::format("missing '=' and a value (expected {})", Form));
-  const std::string_view target = Trim(change.substr(0, equals));
-  const std::string_view value = Trim(change.substr(equals + 1));
+  const std::string_view target = FormTrim(change.substr(0, equals));
+  const std::string_view value = FormTrim(change.substr(equals + 1));
   const auto firstDot = target.find('.');
   const auto lastDot = target.rfind('.');
   if (firstDot == std::string_view::npos || firstDot == lastDot) throw InputError(fmt::format("expected {}", Form));
@@ -44,7 +38,7 @@ void ApplyPadSetting(BoardDescription& board, std::string_view change) {
 
   const uint64_t group = FormNumber(target.substr(0, firstDot), "group", 0xFF);
   const uint64_t pad = FormNumber(target.substr(firstDot + 1, lastDot - firstDot - 1), "pad", 0xFFFF);
-  const std::string_view field = Trim(target.substr(lastDot + 1));
+  const std::string_view field = FormTrim(target.substr(lastDot + 1));
 
   const GpioTableId table = GpioTableOf(board.chipset);
   const auto groups = GpioGroups(table);

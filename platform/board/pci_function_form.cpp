@@ -18,12 +18,6 @@ constexpr auto npos = std::string_view::npos;
 
 [[noreturn]] void Refuse(const std::string& reason) { throw InputError(reason); }
 
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 struct Split {
   std::string_view target;
   std::string_view value;
@@ -32,7 +26,7 @@ struct Split {
 Split SplitAt(std::string_view text, std::string_view form) {
   const auto equals = text.find('=');
   if (equals == npos) Refuse(fmt::format("missing '=' and a value (expected {})", form));
-  const Split parts{Trim(text.substr(0, equals)), Trim(text.substr(equals + 1))};
+  const Split parts{FormTrim(text.substr(0, equals)), FormTrim(text.substr(equals + 1))};
   if (parts.target.empty()) Refuse(fmt::format("nothing before '=' (expected {})", form));
   if (parts.value.empty()) Refuse(fmt::format("no value after '=' (expected {})", form));
   return parts;
@@ -91,7 +85,7 @@ void ChangeFunction(BoardDescription& board, std::string_view change) {
   const Location at = FormPciLocation(location, {.form = FunctionForm});
   ChipsetSettings changed = board.chipset;
   if (fieldDot != npos) {
-    SetFunctionField(DescribedFunction(changed, at), Trim(parts.target.substr(fieldDot + 1)), parts.value);
+    SetFunctionField(DescribedFunction(changed, at), FormTrim(parts.target.substr(fieldDot + 1)), parts.value);
   } else if (parts.value == "none") {
     DescribedFunction(changed, at);
     std::erase_if(changed.boardFunctions, [&](const BoardPciFunctionSettings& f) {
@@ -122,7 +116,7 @@ void ChangeCapabilities(BoardDescription& board, std::string_view change) {
     std::string_view rest = parts.value;
     while (true) {
       const auto comma = rest.find(',');
-      const std::string_view item = Trim(rest.substr(0, comma));
+      const std::string_view item = FormTrim(rest.substr(0, comma));
       const auto first = item.find(':');
       const auto second = first == npos ? npos : item.find(':', first + 1);
       if (second == npos) Refuse(fmt::format("capability '{}' is not OFF:ID:NEXT (expected {})", item, CapsForm));
@@ -168,12 +162,12 @@ void ChangeTable(BoardDescription& board, std::string_view change) {
     std::string_view rest = parts.value;
     while (true) {
       const auto comma = rest.find(',');
-      const std::string_view item = Trim(rest.substr(0, comma));
+      const std::string_view item = FormTrim(rest.substr(0, comma));
       const auto at = item.find('@');
       if (at == npos) Refuse(fmt::format("entry '{}' is not V@B:D.F (expected {})", item, TableForm));
       const auto star = item.find('*', at);
       const uint32_t value = static_cast<uint32_t>(FormNumber(item.substr(0, at), "value", 0xFFFFFFFF));
-      const Location where = FormPciLocation(Trim(item.substr(at + 1, star == npos ? npos : star - at - 1)),
+      const Location where = FormPciLocation(FormTrim(item.substr(at + 1, star == npos ? npos : star - at - 1)),
                                              {.form = TableForm, .deviceMax = 0xFF, .functionMax = 0xFF});
       const uint64_t repeat = star == npos ? 1 : FormNumber(item.substr(star + 1), "repeat count", MostTableEntries);
       if (table.entries.size() + repeat > MostTableEntries)

@@ -31,12 +31,6 @@ constexpr std::string_view Form =
     "root-port:N=present|after-retrain|after-speed-change|after-slow-retrain|never|absent, root-port:N.endpoint=VID:DID or "
     "root-port:N.capabilities=OFF:ID,...[,->NEXT]|none";
 
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 void ApplyLink(RootPortSettings& port, std::string_view value) {
   if (value == "absent") {
     port.present = false;
@@ -67,7 +61,7 @@ void ApplyCapabilities(PcieEndpointSettings& endpoint, std::string_view value) {
     size_t start = 0;
     while (start <= value.size()) {
       const auto comma = value.find(',', start);
-      const std::string_view item = Trim(value.substr(start, comma == npos ? npos : comma - start));
+      const std::string_view item = FormTrim(value.substr(start, comma == npos ? npos : comma - start));
       const bool last = comma == npos;
       if (item.starts_with("->")) {
         if (!last) throw InputError("->NEXT must be the last item of the list");

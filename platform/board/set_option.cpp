@@ -39,12 +39,6 @@ constexpr auto npos = std::string_view::npos;
 // board as it was.
 [[noreturn]] void Refuse(const std::string& reason) { throw InputError(reason); }
 
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 struct Assignment {
   std::string_view target;
   std::string_view value;
@@ -53,7 +47,7 @@ struct Assignment {
 Assignment SplitAssignment(std::string_view text, std::string_view form) {
   const auto equals = text.find('=');
   if (equals == npos) Refuse(fmt::format("missing '=' and a value (expected {})", form));
-  const Assignment parts{Trim(text.substr(0, equals)), Trim(text.substr(equals + 1))};
+  const Assignment parts{FormTrim(text.substr(0, equals)), FormTrim(text.substr(equals + 1))};
   if (parts.target.empty()) Refuse(fmt::format("nothing before '=' (expected {})", form));
   if (parts.value.empty()) Refuse(fmt::format("no value after '=' (expected {})", form));
   return parts;
@@ -81,8 +75,8 @@ void ApplyVariableWrite(BoardDescription& board, std::string_view target, std::s
   if (name.ends_with(".w")) width = 2;
   if (name.ends_with(".d")) width = 4;
   if (width != 1) name.remove_suffix(2);
-  const VariableTarget variableName = ResolveTarget(board, Trim(name));
-  const uint64_t offset = FormNumber(Trim(target.substr(open + 1, target.size() - open - 2)), "offset", UINT64_MAX);
+  const VariableTarget variableName = ResolveTarget(board, FormTrim(name));
+  const uint64_t offset = FormNumber(FormTrim(target.substr(open + 1, target.size() - open - 2)), "offset", UINT64_MAX);
   const uint64_t value = FormRegisterValue(valueText, width);
 
   BoardVariable* variable = board.FindVariable(variableName.name);
@@ -98,7 +92,7 @@ void ApplyVariableWrite(BoardDescription& board, std::string_view target, std::s
 }
 
 void ApplyMissing(BoardDescription& board, std::string_view rest) {
-  const VariableTarget target = ResolveTarget(board, Trim(rest));
+  const VariableTarget target = ResolveTarget(board, FormTrim(rest));
   std::erase_if(board.variables, [&](const BoardVariable& variable) { return variable.name == target.name; });
 }
 
@@ -198,7 +192,7 @@ void ApplyMmio16(BoardDescription& board, std::string_view rest) { ApplyMmio(boa
 void ApplyMmio32(BoardDescription& board, std::string_view rest) { ApplyMmio(board, rest, 4); }
 
 void ApplyAbsent(BoardDescription& board, std::string_view rest) {
-  const std::string_view name = Trim(rest);
+  const std::string_view name = FormTrim(rest);
   if (!IsKnownAbsentName(name))
     Refuse(fmt::format("unknown stand-in '{}' (known: {})", name, KnownAbsentNameList()));
   board.absent.insert(std::string(name));
@@ -213,7 +207,7 @@ void ApplyPolicy(BoardDescription& board, std::string_view rest) {
   const std::string_view target = parts.target;
   const auto open = target.find('[');
   if (open == npos || target.back() != ']') Refuse(fmt::format("expected {}", Form));
-  std::string_view name = Trim(target.substr(0, open));
+  std::string_view name = FormTrim(target.substr(0, open));
   unsigned width = 1;
   if (name.ends_with(".w")) width = 2;
   if (name.ends_with(".d")) width = 4;
@@ -224,7 +218,7 @@ void ApplyPolicy(BoardDescription& board, std::string_view rest) {
     if (name == entry.Name) info = &entry;
   if (info == nullptr) Refuse(fmt::format("unknown policy block '{}'", name));
   const uint64_t size = info->Size;
-  const uint64_t offset = FormNumber(Trim(target.substr(open + 1, target.size() - open - 2)), "offset", UINT64_MAX);
+  const uint64_t offset = FormNumber(FormTrim(target.substr(open + 1, target.size() - open - 2)), "offset", UINT64_MAX);
   if (offset < ConfigBlockDataOffset)
     Refuse(fmt::format("offset {} lies in the block header; data starts at {}", Hex(offset),
                        Hex(ConfigBlockDataOffset)));
@@ -319,17 +313,17 @@ BoardDescription::SmramDescriptor SmramDescriptor(std::string_view text) {
   constexpr std::string_view Form = "START[@CPU]+SIZE[:STATE]";
   const auto plus = text.find('+');
   if (plus == npos) Refuse(fmt::format("descriptor '{}' has no '+SIZE' (expected {})", text, Form));
-  const std::string_view starts = Trim(text.substr(0, plus));
-  std::string_view rest = Trim(text.substr(plus + 1));
+  const std::string_view starts = FormTrim(text.substr(0, plus));
+  std::string_view rest = FormTrim(text.substr(plus + 1));
   const auto colon = rest.find(':');
-  const std::string_view sizeText = Trim(rest.substr(0, colon));
+  const std::string_view sizeText = FormTrim(rest.substr(0, colon));
   const auto at = starts.find('@');
 
   BoardDescription::SmramDescriptor d;
-  d.physicalStart = FormSize(Trim(starts.substr(0, at)), "start", UINT64_MAX);
-  d.cpuStart = at == npos ? d.physicalStart : FormSize(Trim(starts.substr(at + 1)), "processor start", UINT64_MAX);
+  d.physicalStart = FormSize(FormTrim(starts.substr(0, at)), "start", UINT64_MAX);
+  d.cpuStart = at == npos ? d.physicalStart : FormSize(FormTrim(starts.substr(at + 1)), "processor start", UINT64_MAX);
   d.size = FormSize(sizeText, "size", UINT64_MAX);
-  if (colon != npos) d.state = FormNumber(Trim(rest.substr(colon + 1)), "state", UINT64_MAX);
+  if (colon != npos) d.state = FormNumber(FormTrim(rest.substr(colon + 1)), "state", UINT64_MAX);
   if (d.size > UINT64_MAX - d.physicalStart)
     Refuse(fmt::format("descriptor '{}' reaches past the 64-bit address space", text));
   return d;
@@ -341,7 +335,7 @@ void ApplySmram(BoardDescription& board, std::string_view value) {
     size_t start = 0;
     while (start <= value.size()) {
       const auto comma = value.find(',', start);
-      const std::string_view entry = Trim(value.substr(start, comma == npos ? npos : comma - start));
+      const std::string_view entry = FormTrim(value.substr(start, comma == npos ? npos : comma - start));
       if (entry.empty()) Refuse("empty descriptor in the list (smram=none gives a HOB without descriptors)");
       descriptors.push_back(SmramDescriptor(entry));
       if (comma == npos) break;
@@ -459,7 +453,7 @@ std::string KnownForms() {
 }
 
 void Apply(BoardDescription& board, std::string_view change) {
-  change = Trim(change);
+  change = FormTrim(change);
   if (change.empty()) Refuse("empty setting");
   for (const auto& form : PrefixedForms)
     if (change.starts_with(form.name)) return form.apply(board, change.substr(form.name.size()));
