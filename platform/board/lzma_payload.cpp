@@ -20,7 +20,7 @@ namespace {
 constexpr uint32_t EncoderPreset = 6;
 // The smallest dictionary liblzma's encoder takes.
 constexpr uint32_t MinimumDictionary = 0x1000;
-// EFI_CRC32_GUIDED_SECTION_EXTRACTION_GUID of the PI specification: a section kind that needs
+// EFI_CRC32_GUIDED_SECTION_EXTRACTION_GUID, the CRC-checked section kind: a kind that needs
 // processing and that nothing on this board registers a handler for.
 constexpr EFI_GUID UnhandledSectionGuid = MakeGuid("FC1BCDB0-7D31-49AA-936A-A4600D9DD083");
 
