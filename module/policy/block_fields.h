@@ -6,7 +6,7 @@
 //
 // Fields at constant offsets are held to the catalogue's size for their block when the module is
 // built: FieldOf below, and the checks of every row table (PolicyRowWellFormed,
-// BlockFieldRowsFit). The run-time check stays behind every write all the same, because the silicon
+// BoardFieldRowsFit). The run-time check stays behind every write all the same, because the silicon
 // code may make a block shorter than the catalogue expects, and computed offsets (per-record and
 // per-entry fields) have only that check.
 #pragma once

@@ -91,21 +91,6 @@ constexpr uint32_t FieldMask(uint8_t low, uint8_t high) {
   return (width >= 32 ? 0xFFFFFFFFu : ((1u << width) - 1u)) << low;
 }
 
-UINTN TargetWidth(TargetKind kind) {
-  switch (kind) {
-    case TargetKind::Byte:
-    case TargetKind::ByteBits:
-      return 1;
-    case TargetKind::Word:
-      return 2;
-    case TargetKind::Dword:
-    case TargetKind::DwordBits:
-    case TargetKind::DwordOr:
-      return 4;
-  }
-  return 4;
-}
-
 // The bits a row writes and what they become: every target form is a masked write of its field.
 struct FieldWrite {
   uint32_t Mask;
@@ -143,7 +128,7 @@ void RunRow(const PolicyRow& row, ConfigBlock* block, UINTN index, const PolicyR
   const UINTN offset = row.Target.Offset + static_cast<UINTN>(row.Target.Stride) * index;
   const FieldWrite write = WriteOf(row.Target, value);
   // A field past the block's recorded size is refused, and the row is skipped as a missing block is.
-  (void)WriteBlockField(block, {offset, TargetWidth(row.Target.Kind)}, write.Mask, write.Value);
+  (void)WriteBlockField(block, {offset, policy_row_check::TargetWidth(row.Target.Kind)}, write.Mask, write.Value);
 }
 
 UINTN RepeatCount(const PolicyRow& row, const PolicyRowInputs& inputs) {
