@@ -6,6 +6,8 @@
 
 #include "module/pi/guids.h"
 #include "platform/board/default_logo.h"
+#include "platform/board/form_number.h"
+#include "platform/board/input_error.h"
 #include "platform/pei/ppi_database.h"
 #include "platform/text/guid_text.h"
 
@@ -42,19 +44,13 @@ BoardFile* FindFile(BoardDescription& board, const EFI_GUID& guid) {
   return nullptr;
 }
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 // The carriage the words ask for, or why they ask for none.
 std::optional<std::string> ParseCarriage(std::string_view value, LzmaCarriage& carriage) {
   bool formGiven = false;
   bool damageGiven = false;
   while (true) {
     const size_t comma = value.find(',');
-    const std::string_view word = Trimmed(value.substr(0, comma));
+    const std::string_view word = FormTrim(value.substr(0, comma));
     if (word == "normal" || word == "large") {
       if (formGiven) return "names the header form twice (normal or large, once)";
       formGiven = true;
@@ -76,21 +72,20 @@ std::optional<std::string> ParseCarriage(std::string_view value, LzmaCarriage& c
 
 }  // namespace
 
-std::optional<std::string> ApplyFileLzma(BoardDescription& board, std::string_view target, std::string_view value) {
+void ApplyFileLzma(BoardDescription& board, std::string_view target, std::string_view value) {
   const std::optional<EFI_GUID> guid = FileNamed(target);
-  if (!guid) return fmt::format("'{}' names no file (logo, graphics-data, or a file GUID)", target);
+  if (!guid) throw InputError(fmt::format("'{}' names no file (logo, graphics-data, or a file GUID)", target));
   BoardFile* file = FindFile(board, *guid);
-  if (file == nullptr) return fmt::format("the board has no file {}", target);
+  if (file == nullptr) throw InputError(fmt::format("the board has no file {}", target));
   if (file->sections.empty())
-    return fmt::format("file {} is a raw file without sections: there is nothing to compress", target);
+    throw InputError(fmt::format("file {} is a raw file without sections: there is nothing to compress", target));
   if (value == "none") {
     file->lzma.reset();
-    return std::nullopt;
+    return;
   }
   LzmaCarriage carriage;
-  if (auto problem = ParseCarriage(value, carriage)) return fmt::format("'{}' {}", value, *problem);
+  if (auto problem = ParseCarriage(value, carriage)) throw InputError(fmt::format("'{}' {}", value, *problem));
   file->lzma = carriage;
-  return std::nullopt;
 }
 
 }  // namespace platform

@@ -19,9 +19,9 @@
 
 namespace platform {
 
-// Why the change is refused (an unknown name or word, a file that is not there or has no
-// sections), or nothing when it was made; a refused change leaves the board as it was. target is
+// Makes the change, or throws InputError saying why it is refused (an unknown name or word, a file
+// that is not there or has no sections); a refused change leaves the board as it was. target is
 // the text between "file-lzma:" and '='.
-std::optional<std::string> ApplyFileLzma(BoardDescription& board, std::string_view target, std::string_view value);
+void ApplyFileLzma(BoardDescription& board, std::string_view target, std::string_view value);
 
 }  // namespace platform

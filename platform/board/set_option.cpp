@@ -290,7 +290,7 @@ void ApplyMicrocodeForm(BoardDescription& board, std::string_view rest) {
 }
 void ApplyFileLzmaForm(BoardDescription& board, std::string_view rest) {
   const Assignment parts = SplitAssignment(rest, "file-lzma:NAME=normal|large[,DAMAGE] or file-lzma:NAME=none");
-  if (auto problem = ApplyFileLzma(board, parts.target, parts.value)) Refuse(*problem);
+  ApplyFileLzma(board, parts.target, parts.value);
 }
 
 void ApplyBootMode(BoardDescription& board, std::string_view value) {
