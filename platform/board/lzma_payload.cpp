@@ -43,6 +43,17 @@ std::vector<uint8_t> CarriedPayload(std::span<const uint8_t> sections) {
   return lastPayload;
 }
 
+// A GUID-defined section that needs processing, holding payload.
+BoardSection GuidedLzmaSection(const EFI_GUID& guid, bool largeHeader, std::vector<uint8_t> payload) {
+  BoardSection section;
+  section.type = EFI_SECTION_GUID_DEFINED;
+  section.definitionGuid = guid;
+  section.guidedAttributes = EFI_GUIDED_SECTION_PROCESSING_REQUIRED;
+  section.largeHeader = largeHeader;
+  section.bytes = std::move(payload);
+  return section;
+}
+
 }  // namespace
 
 uint8_t LzmaPropertiesByte(const LzmaProperties& p) { return static_cast<uint8_t>(p.lc + 9 * (p.lp + 5 * p.pb)); }
@@ -82,18 +93,8 @@ BoardSection LzmaCompressedSection(std::span<const uint8_t> data, bool largeHead
   stream[3] = EFI_SECTION_RAW;
   std::copy(data.begin(), data.end(), stream.begin() + sizeof(EFI_COMMON_SECTION_HEADER));
 
-  BoardSection section;
-  section.type = EFI_SECTION_GUID_DEFINED;
-  section.definitionGuid = LzmaSectionGuid;
-  section.guidedAttributes = EFI_GUIDED_SECTION_PROCESSING_REQUIRED;
-  section.bytes = EncodeLzmaPayload(stream, properties);
-  section.largeHeader = largeHeader;
-  return section;
+  return GuidedLzmaSection(LzmaSectionGuid, largeHeader, EncodeLzmaPayload(stream, properties));
 }
-
-}  // namespace platform
-
-namespace platform {
 
 LzmaProperties LzmaPropertiesFor(size_t dataSize) {
   LzmaProperties properties;
@@ -103,12 +104,9 @@ LzmaProperties LzmaPropertiesFor(size_t dataSize) {
 }
 
 BoardSection LzmaCarryingSection(std::span<const uint8_t> sections, const LzmaCarriage& carriage) {
-  BoardSection section;
-  section.type = EFI_SECTION_GUID_DEFINED;
-  section.definitionGuid = carriage.damage == LzmaDamage::OtherGuid ? UnhandledSectionGuid : LzmaSectionGuid;
-  section.guidedAttributes = EFI_GUIDED_SECTION_PROCESSING_REQUIRED;
-  section.largeHeader = carriage.largeHeader;
-  section.bytes = CarriedPayload(sections);
+  BoardSection section = GuidedLzmaSection(
+      carriage.damage == LzmaDamage::OtherGuid ? UnhandledSectionGuid : LzmaSectionGuid, carriage.largeHeader,
+      CarriedPayload(sections));
   switch (carriage.damage) {
     case LzmaDamage::Corrupt:
       section.bytes[LzmaHeaderSize] = 0xFF;
