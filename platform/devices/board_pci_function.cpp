@@ -11,9 +11,6 @@ namespace {
 
 constexpr uint16_t CapabilityPointerRegister = 0x34;
 constexpr uint16_t CardBusCapabilityPointerRegister = 0x14;
-// The 64 bytes every layout defines: an entry there would read over registers the operating
-// system's enumeration takes as the header's, modelled or not.
-constexpr uint16_t HeaderEnd = 0x40;
 
 std::vector<PciRegister> RegistersOf(const BoardPciFunctionSettings& s) {
   const PciHeaderIdentity identity = {s.vendorId, s.deviceId, s.classRevision, s.headerType, s.StatusValue(), 0,
@@ -64,9 +61,10 @@ std::optional<std::string> BoardPciFunctionProblem(const BoardPciFunctionSetting
                            reg.offset);
     if (overlaps(s.CapabilityPointerOffset(), 1))
       return fmt::format("capability at {:#04x} overlaps the capability pointer", capability.offset);
-    if (capability.offset < HeaderEnd)
+    // An entry in the header would read over registers enumeration takes as the header's, modelled or not.
+    if (capability.offset < PciHeaderEnd)
       return fmt::format("capability at {:#04x} lies in the header (0x00 to 0x3F); entries start at {:#04x}",
-                         capability.offset, HeaderEnd);
+                         capability.offset, PciHeaderEnd);
   }
   return std::nullopt;
 }

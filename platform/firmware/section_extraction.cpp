@@ -5,13 +5,12 @@
 #include "module/pi/extract_handler_registry.h"
 #include "module/pi/firmware_volume.h"
 #include "module/pi/pei_services_table.h"
+#include "platform/pei/memory_arena.h"
 #include "platform/pei/pei_core.h"
 #include "platform/pei/ppi_database.h"
 
 namespace platform {
 namespace {
-
-constexpr uint32_t PageSize = 4096;
 
 const ExtractHandlerRegistry* RegistryOf(const PeiCore& core) {
   for (size_t i = 0;; ++i) {
@@ -27,7 +26,8 @@ const ExtractHandlerRegistry* RegistryOf(const PeiCore& core) {
 // The output and scratch live to the end of PEI, as everything the core hands out does: the
 // decoded sections are what the search returns pointers into.
 void* Pages(PeiCore& core, uint32_t bytes) {
-  const uint32_t pages = bytes == 0 ? 1 : static_cast<uint32_t>((uint64_t{bytes} + PageSize - 1) / PageSize);
+  const uint32_t pages =
+      bytes == 0 ? 1 : static_cast<uint32_t>((uint64_t{bytes} + MemoryArena::PageSize - 1) / MemoryArena::PageSize);
   return reinterpret_cast<void*>(static_cast<uintptr_t>(core.AllocatePages(EfiBootServicesData, pages)));
 }
 

@@ -14,6 +14,8 @@ inline constexpr uint16_t PciStatusOffset = 0x06;
 inline constexpr uint16_t PciClassRevisionOffset = 0x08;
 inline constexpr uint16_t PciHeaderTypeDwordOffset = 0x0C;
 inline constexpr uint16_t PciSubsystemOffset = 0x2C;
+// The 64 bytes every header layout defines; capability entries start at or above this.
+inline constexpr uint16_t PciHeaderEnd = 0x40;
 inline constexpr uint16_t PciCommandIoSpace = 1u << 0;
 inline constexpr uint16_t PciCommandBusMaster = 1u << 2;
 inline constexpr uint8_t PciHeaderMultiFunction = 0x80;
