@@ -1,6 +1,7 @@
 #include "tools/peisim/application.h"
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <algorithm>
 #include <optional>
 
@@ -96,8 +97,8 @@ int RunApplication(const std::vector<std::string>& arguments, std::ostream& out,
                  {{ExitSuccess, "the command succeeded"},
                   {ExitFailure, "what the command checks failed or differed (boot, diff, mtrr: see their --help)"},
                   {ExitBadInput, BadInputMeaning},
-                  {130, "sweep stopped by SIGINT"},
-                  {143, "sweep stopped by SIGTERM"}});
+                  {SignalExitBase + SIGINT, "sweep stopped by SIGINT"},
+                  {SignalExitBase + SIGTERM, "sweep stopped by SIGTERM"}});
 
   const std::vector<std::string> line = HelpRequestAsOptions(arguments);
   NamedCommand named = CommandNamedBy(app, line);

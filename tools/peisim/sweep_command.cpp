@@ -21,6 +21,7 @@
 #include "platform/text/number_text.h"
 #include "tools/peisim/board_options.h"
 #include "tools/peisim/command_help.h"
+#include "tools/peisim/exit_codes.h"
 #include "tools/peisim/module_map.h"
 #include "tools/peisim/option_checks.h"
 #include "tools/peisim/output_file.h"
@@ -34,9 +35,6 @@
 
 namespace peisim {
 namespace {
-
-// Exit status of a sweep a signal stopped, as a shell reports a command that signal ended.
-constexpr int SignalExitBase = 128;
 
 struct SweepCommandOptions {
   BoardOptions board;
