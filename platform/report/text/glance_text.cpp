@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/report/model/mtrr_registers.h"
 #include "platform/report/text/gpio_text.h"
 #include "platform/report/text/lpc_text.h"
 #include "platform/report/text/report_format.h"
@@ -17,15 +18,6 @@ namespace {
 constexpr size_t TellingBlocks = 3;
 // Pads named on the GPIO line before the rest are only counted.
 constexpr size_t TellingPads = 4;
-
-constexpr uint32_t VariableMtrrFirst = 0x200, VariableMtrrLast = 0x21F;
-constexpr uint32_t MtrrDefType = 0x2FF;
-constexpr uint64_t MtrrMaskValid = 1u << 11;
-
-bool IsMtrr(uint32_t msr) {
-  return (msr >= VariableMtrrFirst && msr <= VariableMtrrLast) || msr == 0x250 || msr == 0x258 || msr == 0x259 ||
-         (msr >= 0x268 && msr <= 0x26F) || msr == MtrrDefType;
-}
 
 std::string Bound(uint64_t address) {
   constexpr uint64_t K = 1u << 10, M = 1u << 20, G = 1u << 30;
@@ -83,17 +75,18 @@ std::string MtrrLine(const BootReport& report) {
   size_t writes = 0;
   std::map<uint32_t, uint64_t> last;
   for (const MsrWriteReport& write : report.msrWrites) {
-    if (!IsMtrr(write.index)) continue;
+    if (!IsMtrrMsr(write.index)) continue;
     ++writes;
     last[write.index] = write.value;
   }
   if (writes == 0) return "not written";
   size_t valid = 0, pairs = 0;
-  for (uint32_t mask = VariableMtrrFirst + 1; mask <= VariableMtrrLast; mask += 2) {
+  for (uint32_t pair = 0; pair < MtrrMaxVariablePairs; ++pair) {
+    const uint32_t mask = MtrrVariableBaseMsr + 2 * pair + 1;
     const auto found = last.find(mask);
     if (found == last.end()) continue;
     ++pairs;
-    if ((found->second & MtrrMaskValid) != 0) ++valid;
+    if ((found->second & MtrrPairValid) != 0) ++valid;
   }
   return fmt::format("{} writes, {} of {} variable pairs written valid; {}", writes, valid, pairs,
                      CacheMapLine(report.cacheMap));

@@ -38,6 +38,9 @@ TEST(ReportLeadText, StatusesSecurityAndWhatTheBootChangedComeBeforeTheDetail) {
        {"  PolicyUpdateCallback     Not Found\n", "  policy       no field differs from the silicon defaults\n",
         "  GPIO         368 pads changed: 368 only locked or unlocked, 0 reconfigured; ",
         "  PEI core     5 HOBs made, 0 PPIs installed, 3 notifications registered\n"}},
+      // A processor with more than 16 variable pairs: every pair up to MSR 0x23F counts.
+      {"twenty variable pairs", {"msr:0xFE=0x514"}, nullptr,
+       {"  MTRRs        53 writes, 3 of 20 variable pairs written valid; "}},
       {"an open flash", {"Pch[0x657]=0"}, nullptr,
        {"  open   flash-protection: ", "      Pch[0x657] = 0x00\n"}},
       {"the SMRAM rounding scenario", {}, "scenarios/smram-rounding.toml",
