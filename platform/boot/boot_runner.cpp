@@ -209,8 +209,8 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
     if (step == BootStep::SiliconPolicy) silicon.UseEcService();
   }
 
-  BootCapture capture{machine, chipset,      core,   pcds,       traceHandle, hookHost,
-                      silicon, flashRegions, module, bootErrors, &flashWindow, &board, &volumePpi.ExtractionCalls()};
+  BootCapture capture{machine,      chipset, core,       pcds, traceHandle, hookHost, silicon, flashRegions,
+                      module,       bootErrors, volumePpi.ExtractionCalls(), &flashWindow, &board};
   return CaptureReport(capture, options);
 }
 

@@ -118,9 +118,8 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
       CaptureFlashProtection(report.policy, flashModule ? &capture.flashRegions.Regions() : nullptr);
   report.gpio = CaptureGpio(capture.chipset, report.hobs);
   report.rootPorts = CaptureRootPorts(capture.chipset, report.policy, capture.machine.NowNs());
-  static const std::vector<ExtractionCall> noCalls;
   report.extraction =
-      CaptureExtraction(report.hobs, capture.extractionCalls != nullptr ? *capture.extractionCalls : noCalls,
+      CaptureExtraction(report.hobs, capture.extractionCalls,
                         [&](uintptr_t address) { return capture.module.SymbolName(address); });
   // After the extraction's decode, which reads the handlers' addresses from these bytes.
   for (HobReport& hob : report.hobs) hob.codeReferences = NameCodeAddresses(hob.data, codeAt);

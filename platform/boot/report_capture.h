@@ -28,9 +28,9 @@ struct BootCapture {
   const FlashRegions& flashRegions;
   const ModuleImage& module;
   const std::vector<std::string>& bootErrors;
+  const std::vector<ExtractionCall>& extractionCalls;  // the sections the core opened
   const FlashWindow* flash = nullptr;  // the flash the microcode patch is read from
   const BoardDescription* board = nullptr;  // the board booted: the values the security summary names
-  const std::vector<ExtractionCall>* extractionCalls = nullptr;  // the sections the core opened
 };
 
 BootReport CaptureReport(const BootCapture& capture, const BootOptions& options);
