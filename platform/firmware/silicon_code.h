@@ -45,6 +45,9 @@ struct EcServiceCall {
   BoardDescription::EcCall call;
   EFI_STATUS status = 0;
   uint8_t result = 0;  // a read's byte; the preset 0xFF is left when the routine writes nothing
+
+  // A read that succeeded: the one call whose result is the EC's answer.
+  bool Answered() const { return call.kind == BoardDescription::EcCall::Kind::Read && !EFI_ERROR(status); }
 };
 
 class SiliconCode {

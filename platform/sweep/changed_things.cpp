@@ -173,7 +173,7 @@ void AddBootServices(ThingList& things, const ReportDiff& diff) {
   for (const auto& entry : diff.ecCalls) {
     const EcServiceCall& call = entry.before ? *entry.before : *entry.after;
     AddEntry(things, "EC call " + EcCallText(call.call), entry, [](const EcServiceCall& c) {
-      const bool read = c.call.kind == BoardDescription::EcCall::Kind::Read && !EFI_ERROR(c.status);
+      const bool read = c.Answered();
       return read ? fmt::format("{}, answer {}", StatusName(c.status), Hex(c.result)) : StatusName(c.status);
     });
   }

@@ -22,7 +22,7 @@ json EcServiceCallToJson(const EcServiceCall& call) {
   json entry;
   entry["call"] = EcCallText(call.call);
   entry["status"] = StatusName(call.status);
-  const bool read = call.call.kind == BoardDescription::EcCall::Kind::Read && !EFI_ERROR(call.status);
+  const bool read = call.Answered();
   entry["result"] = read ? json(fmt::format("0x{:02X}", call.result)) : json(nullptr);
   return entry;
 }

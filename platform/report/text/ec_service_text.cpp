@@ -39,7 +39,7 @@ std::string EcServiceToText(const EcServiceReport& report) {
   if (report.check == EcDigestCheck::Differs) Line(out, "  expected digest   {}", HexBytes(report.tableDigest));
   if (report.calls.empty()) Line(out, "  silicon code's EC calls: none");
   for (const EcServiceCall& call : report.calls) {
-    const bool read = call.call.kind == BoardDescription::EcCall::Kind::Read && !EFI_ERROR(call.status);
+    const bool read = call.Answered();
     Line(out, "  EC call {:<9} {}{}", EcCallText(call.call), StatusName(call.status),
          read ? fmt::format(" -> 0x{:02X}", call.result) : "");
   }

@@ -52,7 +52,7 @@ std::string DescribeItem(const ExtractionCallReport& call) {
   return text + fmt::format(", {} {}", call.decode, StatusName(call.decodeStatus));
 }
 std::string DescribeItem(const EcServiceCall& call) {
-  const bool read = call.call.kind == BoardDescription::EcCall::Kind::Read && !EFI_ERROR(call.status);
+  const bool read = call.Answered();
   return fmt::format("{}: {}{}", EcCallText(call.call), StatusName(call.status),
                      read ? fmt::format(", answer 0x{:02X}", call.result) : "");
 }
