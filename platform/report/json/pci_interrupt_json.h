@@ -7,8 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/report/model/pci_interrupt_report.h"
+#include "platform/report/json/json_writer.h"
 
 namespace platform {
+
+void WritePciInterruptEntry(JsonWriter& out, const PciInterruptEntryReport& entry);
+void WritePciInterrupts(JsonWriter& out, const PciInterruptReport& report);
 
 nlohmann::ordered_json PciInterruptEntryToJson(const PciInterruptEntryReport& entry);
 nlohmann::ordered_json PciInterruptsToJson(const PciInterruptReport& report);
