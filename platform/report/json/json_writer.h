@@ -101,7 +101,7 @@ class JsonWriter {
 
   std::string out_;
   // Of each open container: whether it has a member or element yet.
-  std::vector<bool> filled_;
+  std::vector<char> filled_;
   bool afterKey_ = false;
 };
 
