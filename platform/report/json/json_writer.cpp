@@ -5,6 +5,10 @@
 #include <bit>
 #include <charconv>
 
+#include <fmt/format.h>
+
+#include "platform/board/input_error.h"
+
 namespace platform {
 namespace {
 
@@ -210,9 +214,13 @@ void JsonWriter::Escaped(std::string_view text) {
   }
   for (char c : text.substr(plain))
     if (Escapes[static_cast<unsigned char>(c)] == 'x') {
-      // Past ASCII the library decides: it checks the UTF-8 and throws on a byte that breaks it.
+      // Past ASCII the library decides: it checks the UTF-8, which a JSON text must be.
       out_.pop_back();
-      out_ += nlohmann::ordered_json(text).dump();
+      try {
+        out_ += nlohmann::ordered_json(text).dump();
+      } catch (const nlohmann::ordered_json::type_error&) {
+        throw InputError(fmt::format("'{}' is not UTF-8 text, which a JSON report cannot hold", text));
+      }
       return;
     }
   out_.append(text.data(), plain);

@@ -6,7 +6,8 @@
 // The form: two spaces an level, "key": value, an empty object or array as {} or [], integers in
 // decimal, strings with ", \ and the control characters escaped (\b \t \n \f \r, else \u00xx) and
 // every other byte as it is. A string with a byte past ASCII goes to nlohmann's own escaping, which
-// checks its UTF-8 and refuses it as it always has.
+// checks its UTF-8; text that is not UTF-8 (a file name, say) is refused as an InputError naming
+// it, since a JSON text cannot hold it.
 #pragma once
 
 #include <concepts>
