@@ -3,7 +3,7 @@
 // printer long before the report was written as a stream. A stream skips the tree of some ten
 // thousand nodes that a default report would be, which cost several times a whole boot.
 //
-// The form: two spaces an level, "key": value, an empty object or array as {} or [], integers in
+// The form: two spaces a level, "key": value, an empty object or array as {} or [], integers in
 // decimal, strings with ", \ and the control characters escaped (\b \t \n \f \r, else \u00xx) and
 // every other byte as it is. A string with a byte past ASCII goes to nlohmann's own escaping, which
 // checks its UTF-8; text that is not UTF-8 (a file name, say) is refused as an InputError naming
