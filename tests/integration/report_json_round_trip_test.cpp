@@ -75,6 +75,16 @@ TEST(ReportJsonRoundTrip, EveryScenarioReadsBackAsItWasSaved) {
   }
 }
 
+// The report is written as a stream; read by the library and printed again with the indent the
+// report uses, it gives the same bytes: well-formed, and laid out as the library lays out a tree.
+TEST(ReportJsonRoundTrip, EveryScenarioStreamsTheBytesTheLibraryPrints) {
+  for (const Boot& boot : Boots()) {
+    SCOPED_TRACE(boot.name);
+    const std::string streamed = platform::ReportToJsonText(BootOf(boot));
+    EXPECT_EQ(FirstDifference(streamed, nlohmann::ordered_json::parse(streamed).dump(2)), "");
+  }
+}
+
 // Values no scenario reaches, in every section whose reader could drop or mistake them.
 TEST(ReportJsonRoundTrip, ValuesNoScenarioReachesReadBackToo) {
   platform::BootReport report = BootOf({"default board", "", {}, false});
@@ -99,9 +109,10 @@ TEST(ReportJsonRoundTrip, ValuesNoScenarioReachesReadBackToo) {
   report.rootPorts.back().flag.reset();
   report.rootPorts.back().checks.push_back({9, platform::RootPortFinding::AfterSecondRetrain, 12, false});
 
-  const std::string saved = platform::ReportToJson(report).dump(2);
+  const std::string saved = platform::ReportToJsonText(report);
+  EXPECT_EQ(FirstDifference(saved, nlohmann::ordered_json::parse(saved).dump(2)), "");
   const platform::BootReport readBack = platform::ReportFromJson(nlohmann::ordered_json::parse(saved));
-  EXPECT_EQ(FirstDifference(saved, platform::ReportToJson(readBack).dump(2)), "");
+  EXPECT_EQ(FirstDifference(saved, platform::ReportToJsonText(readBack)), "");
   const platform::ReportDiff diff = platform::DiffReports(report, readBack);
   EXPECT_TRUE(diff.Empty()) << platform::ReportDiffToText(diff);
 

@@ -146,6 +146,21 @@ TEST(BootCommand, AnEmptyScenarioFileBootsTheDefaultBoard) {
   std::filesystem::remove_all(dir);
 }
 
+// A JSON text is UTF-8: a scenario named by bytes that are not UTF-8 is refused for a JSON report
+// (the program aborted on it), while the text report, which prints the name as given, takes it.
+TEST(BootCommand, AJsonReportRefusesAScenarioNameThatIsNotUtf8) {
+  const auto dir = std::filesystem::temp_directory_path() / ("peisim-non-utf8-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string scenario = (dir / "board-\xff.toml").string();
+  std::ofstream(scenario) << "# the default board\n";
+  const PeisimRun json = Peisim({"boot", "--format", "json", "--scenario", scenario});
+  EXPECT_EQ(json.status, 2) << json.err;
+  EXPECT_EQ(json.out, "");
+  EXPECT_NE(json.err.find("'" + scenario + "' is not UTF-8 text"), std::string::npos) << json.err;
+  EXPECT_EQ(Peisim({"boot", "--scenario", scenario}).status, 0);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(BootCommand, RefusalsShowTheWholeValueWithControlCharactersVisible) {
   using namespace std::string_literals;
   const struct {

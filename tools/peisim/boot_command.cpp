@@ -64,7 +64,7 @@ std::string LogoPng(const platform::BootReport& report, const std::string& path)
 }
 
 std::string ReportIn(const std::string& format, const platform::BootReport& report) {
-  if (format == JsonFormat) return platform::ReportToJson(report).dump(2) + "\n";
+  if (format == JsonFormat) return platform::ReportToJsonText(report) + "\n";
   if (format == HtmlFormat) return platform::ReportToHtml(report);
   return platform::ReportToText(report);
 }

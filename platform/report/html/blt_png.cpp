@@ -23,11 +23,15 @@ std::optional<std::string> EncodeBltAsPng(const std::vector<uint8_t>& pixels, ui
   image.width = width;
   image.height = height;
   image.format = PNG_FORMAT_RGB;
-  png_alloc_size_t size = 0;
-  // The first call only sizes the file.
-  if (png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr) == 0) return refuse(image.message);
-  std::string png(size, '\0');
-  if (png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr) == 0) return refuse(image.message);
+  // One pass into a buffer the size of the pixels, which a logo's PNG does not outgrow; a file
+  // that would is written again at the size the first pass found it needs.
+  std::string png(rgb.size() + 1024, '\0');
+  png_alloc_size_t size = png.size();
+  if (png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr) == 0) {
+    if (size <= png.size()) return refuse(image.message);
+    png.resize(size);
+    if (png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr) == 0) return refuse(image.message);
+  }
   png.resize(size);
   png_image_free(&image);
   return png;

@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include "platform/report/text/gpio_text.h"
+#include "platform/report/text/report_format.h"
 #include "platform/report/html/report_html_sections.h"
 
 namespace platform {
@@ -26,16 +27,17 @@ std::string ShortOwner(const GpioPadRegisters& regs) {
   return regs.hostOwn ? "drv" : "ACPI";
 }
 
-void PadCell(HtmlBuilder& html, const GpioPadReport& pad) {
+void PadCell(HtmlBuilder& html, const GpioPadReport& pad, const std::string& changes) {
   std::string classes = "pad";
   if (ConfigurationChanged(pad)) classes += " changed";
   if (pad.after.cfgLock) classes += " locked";
-  const std::string changes = GpioRegisterChanges(pad.before, pad.after);
-  const std::string title = fmt::format("pad {} of group {} (0x{:08X}): {}", pad.pad, pad.group, pad.padRef, changes);
-  const std::string padRef = fmt::format("0x{:08X}", pad.padRef);
+  std::string padRef;
+  AppendFixedHex(padRef, pad.padRef, 8);
+  const std::string padNumber = std::to_string(pad.pad);
+  const std::string title = "pad " + padNumber + " of group " + std::to_string(pad.group) + " (" + padRef + "): " + changes;
   html.Open("div", {{"class", classes}, {"title", title}, {"data-pad", padRef}});
-  html.Element("b", fmt::format("{}", pad.pad)).Text(" " + ShortMode(pad.after.dw0)).Raw("<br>");
-  html.Text(fmt::format("{} {}", GpioPadDirection(pad.after.dw0), ShortOwner(pad.after))).Raw("<br>");
+  html.Element("b", padNumber).Text(" " + ShortMode(pad.after.dw0)).Raw("<br>");
+  html.Text(std::string(GpioPadDirection(pad.after.dw0)) + " " + ShortOwner(pad.after)).Raw("<br>");
   html.Text(GpioPadLocks(pad.after));
   html.Close("div");
 }
@@ -59,11 +61,15 @@ HtmlSection GpioHtml(const GpioReport& gpio) {
                         "registers that changed.");
   html.Close("p");
   if (gpio.pads.empty()) html.Raw(Quiet("(no pad differs from power-on)"));
+  // Each pad's changes show twice, in its cell's title and in the table.
+  std::vector<std::string> changes;
+  changes.reserve(gpio.pads.size());
+  for (const GpioPadReport& pad : gpio.pads) changes.push_back(GpioRegisterChanges(pad.before, pad.after));
   for (size_t i = 0; i < gpio.pads.size();) {
     const uint8_t group = gpio.pads[i].group;
     html.Open("div", {{"class", "gpio-group"}}).Element("h3", fmt::format("group {}", group));
     html.Open("div", {{"class", "pads"}});
-    for (; i < gpio.pads.size() && gpio.pads[i].group == group; ++i) PadCell(html, gpio.pads[i]);
+    for (; i < gpio.pads.size() && gpio.pads[i].group == group; ++i) PadCell(html, gpio.pads[i], changes[i]);
     html.Close("div").Close("div");
   }
   // The grid's cells keep to a few words; the table says all the text report says of each pad.
@@ -72,10 +78,13 @@ HtmlSection GpioHtml(const GpioReport& gpio) {
                                                         gpio.pads.size()));
     html.Open("table");
     TableHeading(html, {"group", "pad", "padRef", "mode", "direction", "owner", "locks", "changed"});
-    for (const GpioPadReport& pad : gpio.pads)
-      TableRow(html, {fmt::format("{}", pad.group), fmt::format("{}", pad.pad), fmt::format("0x{:08X}", pad.padRef),
-                      GpioPadMode(pad.after.dw0), GpioPadDirection(pad.after.dw0), GpioPadOwner(pad.after),
-                      GpioPadLocks(pad.after), GpioRegisterChanges(pad.before, pad.after)});
+    for (size_t i = 0; i < gpio.pads.size(); ++i) {
+      const GpioPadReport& pad = gpio.pads[i];
+      std::string padRef;
+      AppendFixedHex(padRef, pad.padRef, 8);
+      TableRow(html, {std::to_string(pad.group), std::to_string(pad.pad), padRef, GpioPadMode(pad.after.dw0),
+                      GpioPadDirection(pad.after.dw0), GpioPadOwner(pad.after), GpioPadLocks(pad.after), changes[i]});
+    }
     html.Close("table").Close("details");
   }
   html.Element("h3", "Unlock HOB");

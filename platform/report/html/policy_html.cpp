@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include "platform/report/text/policy_text.h"
+#include "platform/report/text/report_format.h"
 #include "platform/report/html/report_html_sections.h"
 
 namespace platform {
@@ -9,7 +10,11 @@ namespace {
 const char* TableName(PolicyStage stage) { return stage == PolicyStage::PreMem ? "pre-memory" : "post-memory"; }
 const char* WidthName(uint8_t width) { return width == 1 ? "byte" : width == 2 ? "word" : "dword"; }
 
-std::string Value(uint32_t value, uint8_t width) { return fmt::format("0x{:0{}X}", value, 2u * width); }
+std::string Hex(uint32_t value, int digits) {
+  std::string text;
+  AppendFixedHex(text, value, digits);
+  return text;
+}
 
 constexpr size_t RowsPerTable = 24;
 
@@ -17,9 +22,9 @@ void ChangeRow(HtmlBuilder& html, const PolicyChangeReport& change) {
   const std::string note = BoardStepNote(change.boardStep);
   const std::string sources = PolicySourceList(change.sources) + (note.empty() ? "" : "; " + note);
   html.Open("tr");
-  html.Element("td", fmt::format("0x{:02X}", change.offset), {{"class", "num"}}).Element("td", WidthName(change.width));
-  html.Element("td", Value(change.before, change.width), {{"class", "num"}});
-  html.Element("td", Value(change.after, change.width) + (change.code ? " " + CodeReferenceText(*change.code) : ""),
+  html.Element("td", Hex(change.offset, 2), {{"class", "num"}}).Element("td", WidthName(change.width));
+  html.Element("td", Hex(change.before, 2 * change.width), {{"class", "num"}});
+  html.Element("td", Hex(change.after, 2 * change.width) + (change.code ? " " + CodeReferenceText(*change.code) : ""),
                {{"class", "num"}});
   if (sources.empty())
     html.Element("td", "-", {{"class", "quiet"}});

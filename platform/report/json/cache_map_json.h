@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "platform/report/model/cache_map.h"
+#include "platform/report/json/json_writer.h"
 
 namespace platform {
+
+void WriteCacheMap(JsonWriter& out, const std::vector<CacheMapRange>& map);
 
 nlohmann::ordered_json CacheMapToJson(const std::vector<CacheMapRange>& map);
 

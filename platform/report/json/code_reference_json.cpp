@@ -1,23 +1,24 @@
 #include "platform/report/json/code_reference_json.h"
 
-#include "platform/text/number_text.h"
-
 namespace platform {
 
-using json = nlohmann::ordered_json;
-
-json CodeReferenceToJson(const CodeReference& reference) {
-  json out;
-  out["offset"] = FixedHex(reference.offset, 4);
-  out["symbol"] = reference.symbol;
-  out["imageOffset"] = reference.imageOffset ? json(FixedHex(*reference.imageOffset, 8)) : json(nullptr);
-  return out;
+void WriteCodeReference(JsonWriter& out, const CodeReference& reference) {
+  out.BeginObject().HexField("offset", reference.offset, 4).Field("symbol", reference.symbol).Key("imageOffset");
+  if (reference.imageOffset) out.HexValue(*reference.imageOffset, 8);
+  else out.Value(nullptr);
+  out.EndObject();
 }
 
-json CodeReferencesToJson(const std::vector<CodeReference>& references) {
-  json out = json::array();
-  for (const CodeReference& reference : references) out.push_back(CodeReferenceToJson(reference));
-  return out;
+void WriteCodeReferences(JsonWriter& out, const std::vector<CodeReference>& references) {
+  out.ArrayOf(references, WriteCodeReference);
+}
+
+nlohmann::ordered_json CodeReferenceToJson(const CodeReference& reference) {
+  return WrittenTree([&](JsonWriter& out) { WriteCodeReference(out, reference); });
+}
+
+nlohmann::ordered_json CodeReferencesToJson(const std::vector<CodeReference>& references) {
+  return WrittenTree([&](JsonWriter& out) { WriteCodeReferences(out, references); });
 }
 
 }  // namespace platform

@@ -5,9 +5,13 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "platform/report/json/json_writer.h"
 #include "platform/report/model/code_reference.h"
 
 namespace platform {
+
+void WriteCodeReference(JsonWriter& out, const CodeReference& reference);
+void WriteCodeReferences(JsonWriter& out, const std::vector<CodeReference>& references);
 
 nlohmann::ordered_json CodeReferenceToJson(const CodeReference& reference);
 nlohmann::ordered_json CodeReferencesToJson(const std::vector<CodeReference>& references);

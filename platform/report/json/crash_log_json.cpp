@@ -1,23 +1,28 @@
 #include "platform/report/json/crash_log_json.h"
 
-#include "platform/text/hex_text.h"
-#include "platform/text/number_text.h"
-
 namespace platform {
 
-using json = nlohmann::ordered_json;
-
-json CrashLogCopyToJson(const CrashLogEntryReport& copy) {
-  return {{"address", FixedHex(copy.address, 16)},
-          {"size", copy.size},
-          {"firstBytes", copy.firstBytes.empty() ? json(nullptr) : json(HexBytes(copy.firstBytes))}};
+void WriteCrashLogCopy(JsonWriter& out, const CrashLogEntryReport& copy) {
+  out.BeginObject().HexField("address", copy.address, 16).Field("size", copy.size).Key("firstBytes");
+  if (copy.firstBytes.empty()) out.Value(nullptr);
+  else out.HexBytesValue(copy.firstBytes);
+  out.EndObject();
 }
 
-json CrashLogToJson(const CrashLogReport& crashLog) {
-  if (!crashLog.hob) return nullptr;
-  json regions = json::array();
-  for (const CrashLogEntryReport& entry : *crashLog.hob) regions.push_back(CrashLogCopyToJson(entry));
-  return {{"regions", regions}};
+void WriteCrashLog(JsonWriter& out, const CrashLogReport& crashLog) {
+  if (!crashLog.hob) {
+    out.Value(nullptr);
+    return;
+  }
+  out.BeginObject().Key("regions").ArrayOf(*crashLog.hob, WriteCrashLogCopy).EndObject();
+}
+
+nlohmann::ordered_json CrashLogCopyToJson(const CrashLogEntryReport& copy) {
+  return WrittenTree([&](JsonWriter& out) { WriteCrashLogCopy(out, copy); });
+}
+
+nlohmann::ordered_json CrashLogToJson(const CrashLogReport& crashLog) {
+  return WrittenTree([&](JsonWriter& out) { WriteCrashLog(out, crashLog); });
 }
 
 }  // namespace platform

@@ -4,8 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/report/model/crash_log_report.h"
+#include "platform/report/json/json_writer.h"
 
 namespace platform {
+
+void WriteCrashLog(JsonWriter& out, const CrashLogReport& crashLog);
+void WriteCrashLogCopy(JsonWriter& out, const CrashLogEntryReport& copy);
 
 nlohmann::ordered_json CrashLogToJson(const CrashLogReport& crashLog);
 

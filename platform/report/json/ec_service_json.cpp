@@ -1,12 +1,8 @@
 #include "platform/report/json/ec_service_json.h"
 
-#include <fmt/format.h>
 #include "platform/text/guid_text.h"
-#include "platform/text/hex_text.h"
 
 namespace platform {
-
-using json = nlohmann::ordered_json;
 
 const char* EcDigestCheckKey(EcDigestCheck check) {
   switch (check) {
@@ -18,32 +14,40 @@ const char* EcDigestCheckKey(EcDigestCheck check) {
   return "?";
 }
 
-json EcServiceCallToJson(const EcServiceCall& call) {
-  json entry;
-  entry["call"] = EcCallText(call.call);
-  entry["status"] = StatusName(call.status);
-  const bool read = call.Answered();
-  entry["result"] = read ? json(fmt::format("0x{:02X}", call.result)) : json(nullptr);
-  return entry;
+void WriteEcServiceCall(JsonWriter& out, const EcServiceCall& call) {
+  out.BeginObject().Field("call", EcCallText(call.call)).Field("status", StatusName(call.status)).Key("result");
+  if (call.Answered()) out.HexValue(call.result, 2);
+  else out.Value(nullptr);
+  out.EndObject();
 }
 
-json EcServiceToJson(const EcServiceReport& report) {
-  if (!report.blockFound) return json(nullptr);
-  json out;
-  out["service"] = fmt::format("0x{:08X}", report.service);
-  out["serviceName"] = report.serviceCode ? json(report.serviceCode->symbol) : json(nullptr);
-  out["markers"] = {fmt::format("0x{:02X}", report.markerA), fmt::format("0x{:02X}", report.markerB)};
-  out["reserved"] = fmt::format("0x{:08X}", report.reserved);
-  out["tableWord"] = fmt::format("0x{:08X}", report.hashedWord);
-  out["tableValue"] = fmt::format("0x{:016X}", report.hashedValue);
-  out["digest"] = HexBytes(report.digest);
-  out["tableLength"] = report.tableLength ? json(*report.tableLength) : json(nullptr);
-  out["tableDigest"] = report.tableDigest.empty() ? json(nullptr) : json(HexBytes(report.tableDigest));
-  out["digestCheck"] = EcDigestCheckKey(report.check);
-  json calls = json::array();
-  for (const EcServiceCall& call : report.calls) calls.push_back(EcServiceCallToJson(call));
-  out["calls"] = calls;
-  return out;
+void WriteEcService(JsonWriter& out, const EcServiceReport& report) {
+  if (!report.blockFound) {
+    out.Value(nullptr);
+    return;
+  }
+  out.BeginObject().HexField("service", report.service, 8).Key("serviceName");
+  if (report.serviceCode) out.Value(report.serviceCode->symbol);
+  else out.Value(nullptr);
+  out.Key("markers").BeginArray().HexValue(report.markerA, 2).HexValue(report.markerB, 2).EndArray();
+  out.HexField("reserved", report.reserved, 8)
+      .HexField("tableWord", report.hashedWord, 8)
+      .HexField("tableValue", report.hashedValue, 16);
+  out.Key("digest").HexBytesValue(report.digest);
+  out.Field("tableLength", report.tableLength).Key("tableDigest");
+  if (report.tableDigest.empty()) out.Value(nullptr);
+  else out.HexBytesValue(report.tableDigest);
+  out.Field("digestCheck", EcDigestCheckKey(report.check));
+  out.Key("calls").ArrayOf(report.calls, WriteEcServiceCall);
+  out.EndObject();
+}
+
+nlohmann::ordered_json EcServiceCallToJson(const EcServiceCall& call) {
+  return WrittenTree([&](JsonWriter& out) { WriteEcServiceCall(out, call); });
+}
+
+nlohmann::ordered_json EcServiceToJson(const EcServiceReport& report) {
+  return WrittenTree([&](JsonWriter& out) { WriteEcService(out, report); });
 }
 
 }  // namespace platform

@@ -7,8 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/report/model/ec_service_report.h"
+#include "platform/report/json/json_writer.h"
 
 namespace platform {
+
+void WriteEcService(JsonWriter& out, const EcServiceReport& report);
+void WriteEcServiceCall(JsonWriter& out, const EcServiceCall& call);
 
 nlohmann::ordered_json EcServiceToJson(const EcServiceReport& report);
 

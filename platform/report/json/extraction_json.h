@@ -9,8 +9,13 @@
 #include <optional>
 
 #include "platform/report/model/extraction_report.h"
+#include "platform/report/json/json_writer.h"
 
 namespace platform {
+
+void WriteExtraction(JsonWriter& out, const std::optional<ExtractionReport>& extraction);
+void WriteExtractionHandler(JsonWriter& out, const ExtractionHandlerReport& handler);
+void WriteExtractionCall(JsonWriter& out, const ExtractionCallReport& call);
 
 nlohmann::ordered_json ExtractionToJson(const std::optional<ExtractionReport>& extraction);
 

@@ -1,26 +1,34 @@
 #include "platform/report/json/flash_protection_json.h"
 
-#include "platform/text/number_text.h"
-
 namespace platform {
 
+void WriteFlashRange(JsonWriter& out, const FlashRangeReport& range) {
+  out.BeginObject()
+      .HexField("flags", range.flags, 8)
+      .HexField("base", range.base, 4)
+      .HexField("limit", range.limit, 4)
+      .HexField("first", range.FirstAddress(), 8)
+      .HexField("last", range.LastAddress(), 8)
+      .Field("writeProtect", range.WriteProtected())
+      .Field("readProtect", range.ReadProtected())
+      .Field("region", range.region)
+      .EndObject();
+}
+
+void WriteFlashProtection(JsonWriter& out, const FlashProtectionReport& report) {
+  if (report.ranges.empty()) {
+    out.Value(nullptr);
+    return;
+  }
+  out.BeginObject().Key("ranges").ArrayOf(report.ranges, WriteFlashRange).EndObject();
+}
+
 nlohmann::ordered_json FlashRangeToJson(const FlashRangeReport& range) {
-  using json = nlohmann::ordered_json;
-  return {{"flags", FixedHex(range.flags, 8)},
-          {"base", FixedHex(range.base, 4)},
-          {"limit", FixedHex(range.limit, 4)},
-          {"first", FixedHex(range.FirstAddress(), 8)},
-          {"last", FixedHex(range.LastAddress(), 8)},
-          {"writeProtect", range.WriteProtected()},
-          {"readProtect", range.ReadProtected()},
-          {"region", range.region ? json(*range.region) : json(nullptr)}};
+  return WrittenTree([&](JsonWriter& out) { WriteFlashRange(out, range); });
 }
 
 nlohmann::ordered_json FlashProtectionToJson(const FlashProtectionReport& report) {
-  if (report.ranges.empty()) return nullptr;
-  nlohmann::ordered_json ranges = nlohmann::ordered_json::array();
-  for (const FlashRangeReport& range : report.ranges) ranges.push_back(FlashRangeToJson(range));
-  return {{"ranges", ranges}};
+  return WrittenTree([&](JsonWriter& out) { WriteFlashProtection(out, report); });
 }
 
 }  // namespace platform

@@ -7,8 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/report/model/flash_protection_report.h"
+#include "platform/report/json/json_writer.h"
 
 namespace platform {
+
+void WriteFlashRange(JsonWriter& out, const FlashRangeReport& range);
+void WriteFlashProtection(JsonWriter& out, const FlashProtectionReport& report);
 
 nlohmann::ordered_json FlashRangeToJson(const FlashRangeReport& range);
 nlohmann::ordered_json FlashProtectionToJson(const FlashProtectionReport& report);

@@ -2,58 +2,68 @@
 
 #include <string>
 
-#include "platform/text/number_text.h"
-
 namespace platform {
-
 namespace {
 
-using json = nlohmann::ordered_json;
-
-json RegistersToJson(const GpioPadRegisters& regs) {
+void WriteRegisters(JsonWriter& out, const GpioPadRegisters& regs) {
   // One-bit fields of the group registers are booleans; PAD_OWN is a two-bit field.
-  return {{"dw0", FixedHex(regs.dw0, 8)}, {"dw1", FixedHex(regs.dw1, 8)}, {"dw2", FixedHex(regs.dw2, 8)},
-          {"owner", FixedHex(regs.owner, 2)}, {"hostOwn", regs.hostOwn}, {"gpeEn", regs.gpeEn},
-          {"smiEn", regs.smiEn},          {"nmiEn", regs.nmiEn},          {"cfgLock", regs.cfgLock},
-          {"txLock", regs.txLock}};
+  out.BeginObject()
+      .HexField("dw0", regs.dw0, 8)
+      .HexField("dw1", regs.dw1, 8)
+      .HexField("dw2", regs.dw2, 8)
+      .HexField("owner", regs.owner, 2)
+      .Field("hostOwn", regs.hostOwn)
+      .Field("gpeEn", regs.gpeEn)
+      .Field("smiEn", regs.smiEn)
+      .Field("nmiEn", regs.nmiEn)
+      .Field("cfgLock", regs.cfgLock)
+      .Field("txLock", regs.txLock)
+      .EndObject();
 }
-
-json Optional(const auto& value) { return value ? json(*value) : json(nullptr); }
 
 }  // namespace
 
-json GpioPadToJson(const GpioPadReport& pad) {
-  return {{"group", pad.group},
-          {"pad", pad.pad},
-          {"padRef", FixedHex(pad.padRef, 8)},
-          {"before", RegistersToJson(pad.before)},
-          {"after", RegistersToJson(pad.after)}};
+void WriteGpioPad(JsonWriter& out, const GpioPadReport& pad) {
+  out.BeginObject().Field("group", pad.group).Field("pad", pad.pad).HexField("padRef", pad.padRef, 8);
+  WriteRegisters(out.Key("before"), pad.before);
+  WriteRegisters(out.Key("after"), pad.after);
+  out.EndObject();
 }
 
-json GpioLockCountsToJson(const GpioLockCounts& counts) {
-  return {{"locked", counts.locked}, {"unlocked", counts.unlocked}};
+void WriteGpioLockCounts(JsonWriter& out, const GpioLockCounts& counts) {
+  out.BeginObject().Field("locked", counts.locked).Field("unlocked", counts.unlocked).EndObject();
 }
 
-json GpioToJson(const GpioReport& gpio) {
-  json out;
-  out["table"] = gpio.table ? json(std::string(1, GpioTableLetter(*gpio.table))) : json(nullptr);
-  json pads = json::array();
-  for (const GpioPadReport& pad : gpio.pads) pads.push_back(GpioPadToJson(pad));
-  out["pads"] = pads;
-  out["locked"] = gpio.counts.locked;
-  out["unlocked"] = gpio.counts.unlocked;
-  if (gpio.unlockHob) {
-    json entries = json::array();
-    for (const GpioUnlockEntryReport& entry : *gpio.unlockHob)
-      entries.push_back({{"group", Optional(entry.group)},
-                         {"register", Optional(entry.registerIndex)},
-                         {"configUnlock", FixedHex(entry.configUnlock, 8)},
-                         {"outputUnlock", FixedHex(entry.outputUnlock, 8)}});
-    out["unlockHob"] = entries;
-  } else {
-    out["unlockHob"] = nullptr;
-  }
-  return out;
+void WriteGpio(JsonWriter& out, const GpioReport& gpio) {
+  out.BeginObject().Key("table");
+  if (gpio.table) out.Value(std::string(1, GpioTableLetter(*gpio.table)));
+  else out.Value(nullptr);
+  out.Key("pads").ArrayOf(gpio.pads, WriteGpioPad);
+  out.Field("locked", gpio.counts.locked).Field("unlocked", gpio.counts.unlocked).Key("unlockHob");
+  if (gpio.unlockHob)
+    out.ArrayOf(*gpio.unlockHob, [](JsonWriter& out, const GpioUnlockEntryReport& entry) {
+      out.BeginObject()
+          .Field("group", entry.group)
+          .Field("register", entry.registerIndex)
+          .HexField("configUnlock", entry.configUnlock, 8)
+          .HexField("outputUnlock", entry.outputUnlock, 8)
+          .EndObject();
+    });
+  else
+    out.Value(nullptr);
+  out.EndObject();
+}
+
+nlohmann::ordered_json GpioPadToJson(const GpioPadReport& pad) {
+  return WrittenTree([&](JsonWriter& out) { WriteGpioPad(out, pad); });
+}
+
+nlohmann::ordered_json GpioLockCountsToJson(const GpioLockCounts& counts) {
+  return WrittenTree([&](JsonWriter& out) { WriteGpioLockCounts(out, counts); });
+}
+
+nlohmann::ordered_json GpioToJson(const GpioReport& gpio) {
+  return WrittenTree([&](JsonWriter& out) { WriteGpio(out, gpio); });
 }
 
 }  // namespace platform

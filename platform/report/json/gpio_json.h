@@ -10,8 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/report/model/gpio_report.h"
+#include "platform/report/json/json_writer.h"
 
 namespace platform {
+
+void WriteGpio(JsonWriter& out, const GpioReport& gpio);
+void WriteGpioPad(JsonWriter& out, const GpioPadReport& pad);
+void WriteGpioLockCounts(JsonWriter& out, const GpioLockCounts& counts);
 
 nlohmann::ordered_json GpioToJson(const GpioReport& gpio);
 nlohmann::ordered_json GpioPadToJson(const GpioPadReport& pad);

@@ -6,8 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/report/model/hda_report.h"
+#include "platform/report/json/json_writer.h"
 
 namespace platform {
+
+void WriteHda(JsonWriter& out, const HdaReport& report);
 
 nlohmann::ordered_json HdaToJson(const HdaReport& report);
 

@@ -2,20 +2,26 @@
 
 namespace platform {
 
-using json = nlohmann::ordered_json;
-
-json InputsToJson(const ReportInputs& inputs) {
-  json scenarios = json::array();
-  for (const ScenarioInput& scenario : inputs.scenarios) scenarios.push_back({{"path", scenario.path}, {"sha256", scenario.sha256}});
-  return {{"version", inputs.version},
-          {"build", inputs.build.empty() ? json(nullptr) : json(inputs.build)},
-          {"moduleImage", {{"sha256", inputs.moduleImageSha256}, {"standIn", inputs.moduleImageIsStandIn}}},
-          {"scenarios", scenarios},
-          {"variables", inputs.variables ? json(*inputs.variables) : json(nullptr)},
-          {"sets", inputs.sets}};
+void WriteInputs(JsonWriter& out, const ReportInputs& inputs) {
+  out.BeginObject().Field("version", inputs.version).Key("build");
+  if (inputs.build.empty()) out.Value(nullptr);
+  else out.Value(inputs.build);
+  out.Key("moduleImage")
+      .BeginObject()
+      .Field("sha256", inputs.moduleImageSha256)
+      .Field("standIn", inputs.moduleImageIsStandIn)
+      .EndObject();
+  out.Key("scenarios").ArrayOf(inputs.scenarios, [](JsonWriter& out, const ScenarioInput& scenario) {
+    out.BeginObject().Field("path", scenario.path).Field("sha256", scenario.sha256).EndObject();
+  });
+  out.Field("variables", inputs.variables).Field("sets", inputs.sets).EndObject();
 }
 
-json DiffInputsToJson(const ValueDifference<ReportInputs>& inputs) {
+nlohmann::ordered_json InputsToJson(const ReportInputs& inputs) {
+  return WrittenTree([&](JsonWriter& out) { WriteInputs(out, inputs); });
+}
+
+nlohmann::ordered_json DiffInputsToJson(const ValueDifference<ReportInputs>& inputs) {
   return {{"before", InputsToJson(inputs.before)}, {"after", InputsToJson(inputs.after)}};
 }
 

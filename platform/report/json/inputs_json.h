@@ -5,8 +5,11 @@
 
 #include "platform/report/diff/report_diff.h"
 #include "platform/report/model/report_inputs.h"
+#include "platform/report/json/json_writer.h"
 
 namespace platform {
+
+void WriteInputs(JsonWriter& out, const ReportInputs& inputs);
 
 nlohmann::ordered_json InputsToJson(const ReportInputs& inputs);
 // {"before": ..., "after": ...}, each as a boot report's inputs.

@@ -1,24 +1,31 @@
 #include "platform/report/json/logo_json.h"
 
-#include "platform/text/hex_text.h"
-#include "platform/text/number_text.h"
-
 namespace platform {
 
-nlohmann::ordered_json LogoToJson(const std::optional<LogoReport>& logo) {
-  using json = nlohmann::ordered_json;
-  if (!logo) return nullptr;
+void WriteLogo(JsonWriter& out, const std::optional<LogoReport>& logo) {
+  if (!logo) {
+    out.Value(nullptr);
+    return;
+  }
   const std::vector<uint8_t> pixels = logo->PixelDigest();
-  return {{"found", logo->logoData != 0},
-          {"logo", FixedHex(logo->logoData, 8)},
-          {"logoSize", logo->logoSize},
-          {"graphicsData", FixedHex(logo->graphicsData, 8)},
-          {"width", logo->width},
-          {"height", logo->height},
-          {"blt", FixedHex(logo->blt, 8)},
-          {"bltSize", logo->bltSize},
-          {"conversion", LogoConversionKey(logo->conversion)},
-          {"pixelsSha256", pixels.empty() ? json(nullptr) : json(HexBytes(pixels))}};
+  out.BeginObject()
+      .Field("found", logo->logoData != 0)
+      .HexField("logo", logo->logoData, 8)
+      .Field("logoSize", logo->logoSize)
+      .HexField("graphicsData", logo->graphicsData, 8)
+      .Field("width", logo->width)
+      .Field("height", logo->height)
+      .HexField("blt", logo->blt, 8)
+      .Field("bltSize", logo->bltSize)
+      .Field("conversion", LogoConversionKey(logo->conversion))
+      .Key("pixelsSha256");
+  if (pixels.empty()) out.Value(nullptr);
+  else out.HexBytesValue(pixels);
+  out.EndObject();
+}
+
+nlohmann::ordered_json LogoToJson(const std::optional<LogoReport>& logo) {
+  return WrittenTree([&](JsonWriter& out) { WriteLogo(out, logo); });
 }
 
 }  // namespace platform

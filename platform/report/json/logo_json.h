@@ -11,8 +11,11 @@
 #include <optional>
 
 #include "platform/report/model/logo_report.h"
+#include "platform/report/json/json_writer.h"
 
 namespace platform {
+
+void WriteLogo(JsonWriter& out, const std::optional<LogoReport>& logo);
 
 nlohmann::ordered_json LogoToJson(const std::optional<LogoReport>& logo);
 

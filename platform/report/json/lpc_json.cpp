@@ -2,22 +2,34 @@
 
 namespace platform {
 
-nlohmann::ordered_json LpcRegisterToJson(const LpcRegisterReport& reg, unsigned bytes) {
-  using json = nlohmann::ordered_json;
-  const auto side = [bytes](const std::optional<uint32_t>& value) {
-    return value ? json(LpcRegisterHex(*value, bytes)) : json(nullptr);
+void WriteLpcRegister(JsonWriter& out, const LpcRegisterReport& reg, unsigned bytes) {
+  const auto side = [&out, bytes](const std::optional<uint32_t>& value) {
+    if (value) out.Value(LpcRegisterHex(*value, bytes));
+    else out.Value(nullptr);
   };
-  return {{"pci", side(reg.pci)}, {"mirror", side(reg.mirror)}};
+  out.BeginObject();
+  out.Key("pci");
+  side(reg.pci);
+  out.Key("mirror");
+  side(reg.mirror);
+  out.EndObject();
+}
+
+void WriteLpc(JsonWriter& out, const LpcDecodeReport& report) {
+  out.BeginObject();
+  WriteLpcRegister(out.Key("ioDecode"), report.ioDecode, 2);
+  WriteLpcRegister(out.Key("decodeEnables"), report.decodeEnables, 2);
+  out.Key("genericRanges").BeginArray();
+  for (const LpcRegisterReport& range : report.genericRanges) WriteLpcRegister(out, range, 4);
+  out.EndArray().EndObject();
+}
+
+nlohmann::ordered_json LpcRegisterToJson(const LpcRegisterReport& reg, unsigned bytes) {
+  return WrittenTree([&](JsonWriter& out) { WriteLpcRegister(out, reg, bytes); });
 }
 
 nlohmann::ordered_json LpcToJson(const LpcDecodeReport& report) {
-  nlohmann::ordered_json out;
-  out["ioDecode"] = LpcRegisterToJson(report.ioDecode, 2);
-  out["decodeEnables"] = LpcRegisterToJson(report.decodeEnables, 2);
-  nlohmann::ordered_json ranges = nlohmann::ordered_json::array();
-  for (const LpcRegisterReport& range : report.genericRanges) ranges.push_back(LpcRegisterToJson(range, 4));
-  out["genericRanges"] = ranges;
-  return out;
+  return WrittenTree([&](JsonWriter& out) { WriteLpc(out, report); });
 }
 
 }  // namespace platform

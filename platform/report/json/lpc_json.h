@@ -6,8 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/report/model/lpc_report.h"
+#include "platform/report/json/json_writer.h"
 
 namespace platform {
+
+void WriteLpcRegister(JsonWriter& out, const LpcRegisterReport& reg, unsigned bytes);
+void WriteLpc(JsonWriter& out, const LpcDecodeReport& report);
 
 nlohmann::ordered_json LpcRegisterToJson(const LpcRegisterReport& reg, unsigned bytes);
 nlohmann::ordered_json LpcToJson(const LpcDecodeReport& report);

@@ -1,57 +1,61 @@
 #include "platform/report/json/microcode_json.h"
 
-#include "platform/text/number_text.h"
-
 namespace platform {
 namespace {
 
-using json = nlohmann::ordered_json;
-
-template <typename T>
-json Optional(const std::optional<T>& value) {
-  return value ? json(*value) : json(nullptr);
-}
-
-json HeaderToJson(const MicrocodeHeaderReport& header) {
-  return {{"headerVersion", header.headerVersion},
-          {"revision", FixedHex(header.revision, 8)},
-          {"date", FixedHex(header.date, 8)},
-          {"signature", FixedHex(header.signature, 8)},
-          {"platformFlags", FixedHex(header.flags & 0xFF, 2)},
-          {"flags", FixedHex(header.flags, 8)},
-          {"dataSize", header.dataSize},
-          {"totalSize", header.totalSize},
-          {"checksumValid", Optional(header.checksumValid)},
-          {"extendedCount", header.extendedChecksumValid ? json(header.extendedCount) : json(nullptr)},
-          {"extendedChecksumValid", Optional(header.extendedChecksumValid)}};
+void WriteHeader(JsonWriter& out, const MicrocodeHeaderReport& header) {
+  out.BeginObject()
+      .Field("headerVersion", header.headerVersion)
+      .HexField("revision", header.revision, 8)
+      .HexField("date", header.date, 8)
+      .HexField("signature", header.signature, 8)
+      .HexField("platformFlags", header.flags & 0xFF, 2)
+      .HexField("flags", header.flags, 8)
+      .Field("dataSize", header.dataSize)
+      .Field("totalSize", header.totalSize)
+      .Field("checksumValid", header.checksumValid)
+      .Key("extendedCount");
+  if (header.extendedChecksumValid) out.Value(header.extendedCount);
+  else out.Value(nullptr);
+  out.Field("extendedChecksumValid", header.extendedChecksumValid).EndObject();
 }
 
 }  // namespace
 
-nlohmann::ordered_json MicrocodeToJson(const MicrocodeReport& microcode) {
-  json out;
+void WriteMicrocode(JsonWriter& out, const MicrocodeReport& microcode) {
+  out.BeginObject().Key("patch");
   if (microcode.patch) {
     const MicrocodePatchReport& patch = *microcode.patch;
     // Tokens 5 and 6 are 64-bit settings.
-    out["patch"] = {{"address", FixedHex(patch.address, 16)},
-                    {"size", patch.size ? json(*patch.size) : json(nullptr)},
-                    {"header", patch.header ? HeaderToJson(*patch.header) : json(nullptr)}};
+    out.BeginObject().HexField("address", patch.address, 16).Field("size", patch.size).Key("header");
+    if (patch.header) WriteHeader(out, *patch.header);
+    else out.Value(nullptr);
+    out.EndObject();
   } else {
-    out["patch"] = nullptr;
+    out.Value(nullptr);
   }
+  out.Key("cpuPowerInfoHob");
   if (microcode.powerInfoHob) {
     const CpuPowerInfoReport& hob = *microcode.powerInfoHob;
-    json ratios = json::array();
-    for (const uint8_t ratio : hob.turboRatios) ratios.push_back(ratio);
-    out["cpuPowerInfoHob"] = {{"present", hob.present},         {"powerUnit", hob.powerUnit},
-                              {"timeUnit", hob.timeUnit},       {"powerLimit1", hob.powerLimit1},
-                              {"powerLimit2", hob.powerLimit2}, {"timeWindow1", hob.timeWindow1},
-                              {"turboRatios", ratios},          {"currentLimit", hob.currentLimit},
-                              {"aes", hob.aes}};
+    out.BeginObject()
+        .Field("present", hob.present)
+        .Field("powerUnit", hob.powerUnit)
+        .Field("timeUnit", hob.timeUnit)
+        .Field("powerLimit1", hob.powerLimit1)
+        .Field("powerLimit2", hob.powerLimit2)
+        .Field("timeWindow1", hob.timeWindow1)
+        .Key("turboRatios")
+        .BeginArray();
+    for (const uint8_t ratio : hob.turboRatios) out.Value(ratio);
+    out.EndArray().Field("currentLimit", hob.currentLimit).Field("aes", hob.aes).EndObject();
   } else {
-    out["cpuPowerInfoHob"] = nullptr;
+    out.Value(nullptr);
   }
-  return out;
+  out.EndObject();
+}
+
+nlohmann::ordered_json MicrocodeToJson(const MicrocodeReport& microcode) {
+  return WrittenTree([&](JsonWriter& out) { WriteMicrocode(out, microcode); });
 }
 
 }  // namespace platform

@@ -4,8 +4,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/report/model/microcode_report.h"
+#include "platform/report/json/json_writer.h"
 
 namespace platform {
+
+void WriteMicrocode(JsonWriter& out, const MicrocodeReport& microcode);
 
 nlohmann::ordered_json MicrocodeToJson(const MicrocodeReport& microcode);
 

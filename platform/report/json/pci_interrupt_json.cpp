@@ -1,28 +1,32 @@
 #include "platform/report/json/pci_interrupt_json.h"
 
-#include <fmt/format.h>
-
 namespace platform {
 
-using json = nlohmann::ordered_json;
-
-json PciInterruptEntryToJson(const PciInterruptEntryReport& entry) {
-  json out;
-  out["device"] = entry.device;
-  out["function"] = entry.function;
-  out["pin"] = PciInterruptPinText(entry.pin);
-  out["line"] = entry.line;
-  return out;
+void WritePciInterruptEntry(JsonWriter& out, const PciInterruptEntryReport& entry) {
+  out.BeginObject()
+      .Field("device", entry.device)
+      .Field("function", entry.function)
+      .Field("pin", PciInterruptPinText(entry.pin))
+      .Field("line", entry.line)
+      .EndObject();
 }
 
-json PciInterruptsToJson(const PciInterruptReport& report) {
-  if (!report.blockFound) return json(nullptr);
-  json out;
-  out["count"] = report.count;
-  json entries = json::array();
-  for (const PciInterruptEntryReport& entry : report.entries) entries.push_back(PciInterruptEntryToJson(entry));
-  out["entries"] = entries;
-  return out;
+void WritePciInterrupts(JsonWriter& out, const PciInterruptReport& report) {
+  if (!report.blockFound) {
+    out.Value(nullptr);
+    return;
+  }
+  out.BeginObject().Field("count", report.count);
+  out.Key("entries").ArrayOf(report.entries, WritePciInterruptEntry);
+  out.EndObject();
+}
+
+nlohmann::ordered_json PciInterruptEntryToJson(const PciInterruptEntryReport& entry) {
+  return WrittenTree([&](JsonWriter& out) { WritePciInterruptEntry(out, entry); });
+}
+
+nlohmann::ordered_json PciInterruptsToJson(const PciInterruptReport& report) {
+  return WrittenTree([&](JsonWriter& out) { WritePciInterrupts(out, report); });
 }
 
 }  // namespace platform

@@ -14,8 +14,14 @@
 #include <vector>
 
 #include "platform/report/model/policy_report.h"
+#include "platform/report/json/json_writer.h"
 
 namespace platform {
+
+void WritePolicy(JsonWriter& out, const PolicyReport& policy);
+void WritePolicyChanges(JsonWriter& out, const std::vector<PolicyChangeReport>& changes);
+void WritePolicySources(JsonWriter& out, const std::vector<PolicySourceReport>& sources);
+void WritePolicyChange(JsonWriter& out, const PolicyChangeReport& change);
 
 // "pre" and "post".
 nlohmann::ordered_json PolicyToJson(const PolicyReport& policy);

@@ -2,8 +2,6 @@
 #include "platform/report/json/logo_json.h"
 #include "platform/report/json/report_json.h"
 
-#include <fmt/format.h>
-
 #include "platform/report/json/cache_map_json.h"
 #include "platform/report/json/code_reference_json.h"
 #include "platform/report/json/extraction_json.h"
@@ -18,7 +16,6 @@
 #include "platform/report/json/microcode_json.h"
 #include "platform/report/json/gpio_json.h"
 #include "platform/report/json/policy_json.h"
-#include "platform/report/text/report_format.h"
 #include "platform/report/json/security_json.h"
 #include "platform/report/model/report_sections.h"
 #include "platform/report/json/inputs_json.h"
@@ -27,64 +24,57 @@
 namespace platform {
 namespace {
 
-using json = nlohmann::ordered_json;
-using JsonPrinter = void (*)(const BootReport& report, json& out);
+using JsonPrinter = void (*)(const BootReport& report, JsonWriter& out);
 
 // The order of the keys, which readers of saved reports may rely on.
 constexpr std::array<SectionPrinter<JsonPrinter>, ReportSections.size()> JsonSections = {{
     {ReportSectionId::Inputs,
-     [](const BootReport& report, json& out) {
-       out["schema"] = ReportSchemaVersion;
-       out["inputs"] = InputsToJson(report.inputs);
+     [](const BootReport& report, JsonWriter& out) {
+       out.Field("schema", ReportSchemaVersion);
+       WriteInputs(out.Key("inputs"), report.inputs);
      }},
-    {ReportSectionId::Warnings, [](const BootReport& report, json& out) { out["warnings"] = WarningsToJson(report.warnings); }},
-    {ReportSectionId::BootErrors, [](const BootReport& report, json& out) { out["bootErrors"] = report.bootErrors; }},
+    {ReportSectionId::Warnings, [](const BootReport& report, JsonWriter& out) { WriteWarnings(out.Key("warnings"), report.warnings); }},
+    {ReportSectionId::BootErrors, [](const BootReport& report, JsonWriter& out) { out.Field("bootErrors", report.bootErrors); }},
     {ReportSectionId::PostCodes,
-     [](const BootReport& report, json& out) { out["postCodes"] = ItemsToJson(report.postCodes, PostCodeToJson); }},
-    {ReportSectionId::DebugOutput, [](const BootReport& report, json& out) { out["debug"] = report.debugLines; }},
-    {ReportSectionId::Statuses, [](const BootReport& report, json& out) { out["status"] = StatusesToJson(report); }},
-    {ReportSectionId::Security, [](const BootReport& report, json& out) { out["security"] = SecurityToJson(report.security); }},
-    {ReportSectionId::Hobs, [](const BootReport& report, json& out) { out["hobs"] = ItemsToJson(report.hobs, HobToJson); }},
-    {ReportSectionId::Ppis, [](const BootReport& report, json& out) { out["ppis"] = ItemsToJson(report.ppis, PpiToJson); }},
+     [](const BootReport& report, JsonWriter& out) { out.Key("postCodes").ArrayOf(report.postCodes, WritePostCode); }},
+    {ReportSectionId::DebugOutput, [](const BootReport& report, JsonWriter& out) { out.Field("debug", report.debugLines); }},
+    {ReportSectionId::Statuses, [](const BootReport& report, JsonWriter& out) { WriteStatuses(out.Key("status"), report); }},
+    {ReportSectionId::Security, [](const BootReport& report, JsonWriter& out) { WriteSecurity(out.Key("security"), report.security); }},
+    {ReportSectionId::Hobs, [](const BootReport& report, JsonWriter& out) { out.Key("hobs").ArrayOf(report.hobs, WriteHob); }},
+    {ReportSectionId::Ppis, [](const BootReport& report, JsonWriter& out) { out.Key("ppis").ArrayOf(report.ppis, WritePpi); }},
     {ReportSectionId::Notifications,
-     [](const BootReport& report, json& out) { out["notifications"] = ItemsToJson(report.notifications, NotificationToJson); }},
+     [](const BootReport& report, JsonWriter& out) { out.Key("notifications").ArrayOf(report.notifications, WriteNotification); }},
     {ReportSectionId::PcdWrites,
-     [](const BootReport& report, json& out) { out["pcdWrites"] = ItemsToJson(report.pcdWrites, PcdWriteToJson); }},
+     [](const BootReport& report, JsonWriter& out) { out.Key("pcdWrites").ArrayOf(report.pcdWrites, WritePcdWrite); }},
     {ReportSectionId::MsrWrites,
-     [](const BootReport& report, json& out) { out["msrWrites"] = ItemsToJson(report.msrWrites, MsrWriteToJson); }},
-    {ReportSectionId::Hook, [](const BootReport& report, json& out) { out["hook"] = HookToJson(report.hook); }},
+     [](const BootReport& report, JsonWriter& out) { out.Key("msrWrites").ArrayOf(report.msrWrites, WriteMsrWrite); }},
+    {ReportSectionId::Hook, [](const BootReport& report, JsonWriter& out) { WriteHook(out.Key("hook"), report.hook); }},
     {ReportSectionId::Boot,
-     [](const BootReport& report, json& out) {
-       out["timeUs"] = report.timeUs;
-       out["stackBytes"] = report.stackBytes;
-     }},
-    {ReportSectionId::GuestErrors, [](const BootReport& report, json& out) { out["guestErrors"] = report.guestErrors; }},
+     [](const BootReport& report, JsonWriter& out) { out.Field("timeUs", report.timeUs).Field("stackBytes", report.stackBytes); }},
+    {ReportSectionId::GuestErrors, [](const BootReport& report, JsonWriter& out) { out.Field("guestErrors", report.guestErrors); }},
     {ReportSectionId::Policy,
-     [](const BootReport& report, json& out) {
-       out["policy"] = PolicyToJson(report.policy);
-       out["changes"] = PolicyChangesToJson(report.policy.changes);
+     [](const BootReport& report, JsonWriter& out) {
+       WritePolicy(out.Key("policy"), report.policy);
+       WritePolicyChanges(out.Key("changes"), report.policy.changes);
      }},
-    {ReportSectionId::CacheMap, [](const BootReport& report, json& out) { out["cacheMap"] = CacheMapToJson(report.cacheMap); }},
-    {ReportSectionId::Lpc, [](const BootReport& report, json& out) { out["lpc"] = LpcToJson(report.lpc); }},
+    {ReportSectionId::CacheMap, [](const BootReport& report, JsonWriter& out) { WriteCacheMap(out.Key("cacheMap"), report.cacheMap); }},
+    {ReportSectionId::Lpc, [](const BootReport& report, JsonWriter& out) { WriteLpc(out.Key("lpc"), report.lpc); }},
     {ReportSectionId::FlashProtection,
-     [](const BootReport& report, json& out) { out["flashProtection"] = FlashProtectionToJson(report.flashProtection); }},
-    {ReportSectionId::Gpio, [](const BootReport& report, json& out) { out["gpio"] = GpioToJson(report.gpio); }},
-    {ReportSectionId::RootPorts, [](const BootReport& report, json& out) { out["rootPorts"] = RootPortsToJson(report.rootPorts); }},
+     [](const BootReport& report, JsonWriter& out) { WriteFlashProtection(out.Key("flashProtection"), report.flashProtection); }},
+    {ReportSectionId::Gpio, [](const BootReport& report, JsonWriter& out) { WriteGpio(out.Key("gpio"), report.gpio); }},
+    {ReportSectionId::RootPorts, [](const BootReport& report, JsonWriter& out) { WriteRootPorts(out.Key("rootPorts"), report.rootPorts); }},
     {ReportSectionId::Extraction,
-     [](const BootReport& report, json& out) { out["extraction"] = ExtractionToJson(report.extraction); }},
-    {ReportSectionId::EcService, [](const BootReport& report, json& out) { out["ecService"] = EcServiceToJson(report.ecService); }},
-    {ReportSectionId::CrashLog, [](const BootReport& report, json& out) { out["crashLog"] = CrashLogToJson(report.crashLog); }},
-    {ReportSectionId::Logo, [](const BootReport& report, json& out) { out["logo"] = LogoToJson(report.logo); }},
+     [](const BootReport& report, JsonWriter& out) { WriteExtraction(out.Key("extraction"), report.extraction); }},
+    {ReportSectionId::EcService, [](const BootReport& report, JsonWriter& out) { WriteEcService(out.Key("ecService"), report.ecService); }},
+    {ReportSectionId::CrashLog, [](const BootReport& report, JsonWriter& out) { WriteCrashLog(out.Key("crashLog"), report.crashLog); }},
+    {ReportSectionId::Logo, [](const BootReport& report, JsonWriter& out) { WriteLogo(out.Key("logo"), report.logo); }},
     {ReportSectionId::PciInterrupts,
-     [](const BootReport& report, json& out) { out["pciInterrupts"] = PciInterruptsToJson(report.pciInterrupts); }},
-    {ReportSectionId::Hda, [](const BootReport& report, json& out) { out["hda"] = HdaToJson(report.hda); }},
+     [](const BootReport& report, JsonWriter& out) { WritePciInterrupts(out.Key("pciInterrupts"), report.pciInterrupts); }},
+    {ReportSectionId::Hda, [](const BootReport& report, JsonWriter& out) { WriteHda(out.Key("hda"), report.hda); }},
     {ReportSectionId::SubsystemIds,
-     [](const BootReport& report, json& out) { out["subsystemIds"] = SubsystemIdsToJson(report.subsystemIds); }},
-    {ReportSectionId::Microcode, [](const BootReport& report, json& out) { out["microcode"] = MicrocodeToJson(report.microcode); }},
-    {ReportSectionId::Trace,
-     [](const BootReport& report, json& out) {
-       out["trace"] = report.trace ? json(*report.trace) : json(nullptr);
-     }},
+     [](const BootReport& report, JsonWriter& out) { WriteSubsystemIds(out.Key("subsystemIds"), report.subsystemIds); }},
+    {ReportSectionId::Microcode, [](const BootReport& report, JsonWriter& out) { WriteMicrocode(out.Key("microcode"), report.microcode); }},
+    {ReportSectionId::Trace, [](const BootReport& report, JsonWriter& out) { out.Field("trace", report.trace); }},
     {ReportSectionId::Glance, nullptr, "the page's summary; the keys above hold it all"},
     {ReportSectionId::SecurityValues, nullptr, "each item's \"deciding\" in \"security\""},
 }};
@@ -92,11 +82,15 @@ static_assert(NamesEverySectionOnce(JsonSections), "the JSON report holds every 
 
 }  // namespace
 
-nlohmann::ordered_json ReportToJson(const BootReport& report) {
-  json out;
+std::string ReportToJsonText(const BootReport& report) {
+  JsonWriter out;
+  out.BeginObject();
   for (const SectionPrinter<JsonPrinter>& section : JsonSections)
     if (section.print != nullptr) section.print(report, out);
-  return out;
+  out.EndObject();
+  return out.Take();
 }
+
+nlohmann::ordered_json ReportToJson(const BootReport& report) { return nlohmann::ordered_json::parse(ReportToJsonText(report)); }
 
 }  // namespace platform

@@ -4,26 +4,32 @@
 
 namespace platform {
 
+void WriteRootPort(JsonWriter& out, const RootPortReport& port) {
+  out.BeginObject()
+      .Field("port", port.port)
+      .Field("present", port.present)
+      .Field("function", port.function)
+      .Field("link", RootPortLinkName(port.link))
+      .Field("flag", port.flag);
+  out.Key("checks").ArrayOf(port.checks, [](JsonWriter& out, const RootPortCheckReport& check) {
+    out.BeginObject()
+        .Field("bus", check.bus)
+        .Field("found", RootPortFindingName(check.found))
+        .Field("costUs", check.costUs)
+        .Field("returned", check.returned)
+        .EndObject();
+  });
+  out.EndObject();
+}
+
+void WriteRootPorts(JsonWriter& out, const std::vector<RootPortReport>& ports) { out.ArrayOf(ports, WriteRootPort); }
+
 nlohmann::ordered_json RootPortToJson(const RootPortReport& port) {
-  using json = nlohmann::ordered_json;
-  json checks = json::array();
-  for (const RootPortCheckReport& check : port.checks)
-    checks.push_back({{"bus", check.bus},
-                      {"found", RootPortFindingName(check.found)},
-                      {"costUs", check.costUs},
-                      {"returned", check.returned}});
-  return {{"port", port.port},
-          {"present", port.present},
-          {"function", port.function},
-          {"link", RootPortLinkName(port.link)},
-          {"flag", port.flag ? json(*port.flag) : json(nullptr)},
-          {"checks", checks}};
+  return WrittenTree([&](JsonWriter& out) { WriteRootPort(out, port); });
 }
 
 nlohmann::ordered_json RootPortsToJson(const std::vector<RootPortReport>& ports) {
-  nlohmann::ordered_json out = nlohmann::ordered_json::array();
-  for (const RootPortReport& port : ports) out.push_back(RootPortToJson(port));
-  return out;
+  return WrittenTree([&](JsonWriter& out) { WriteRootPorts(out, ports); });
 }
 
 }  // namespace platform

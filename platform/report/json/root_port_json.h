@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "platform/report/model/root_port_report.h"
+#include "platform/report/json/json_writer.h"
 
 namespace platform {
+
+void WriteRootPort(JsonWriter& out, const RootPortReport& port);
+void WriteRootPorts(JsonWriter& out, const std::vector<RootPortReport>& ports);
 
 nlohmann::ordered_json RootPortToJson(const RootPortReport& port);
 nlohmann::ordered_json RootPortsToJson(const std::vector<RootPortReport>& ports);

@@ -2,20 +2,26 @@
 
 namespace platform {
 
+void WriteSecurityItem(JsonWriter& out, const SecurityItemReport& item) {
+  out.BeginObject()
+      .Field("key", item.key)
+      .Field("title", item.title)
+      .Field("verdict", SecurityVerdictName(item.verdict))
+      .Field("reason", item.reason);
+  out.Key("deciding").ArrayOf(item.deciding, [](JsonWriter& out, const SecurityValueReport& value) {
+    out.BeginObject().Field("name", value.name).Field("value", value.value).EndObject();
+  });
+  out.EndObject();
+}
+
+void WriteSecurity(JsonWriter& out, const SecurityReport& report) { out.ArrayOf(report.items, WriteSecurityItem); }
+
 nlohmann::ordered_json SecurityItemToJson(const SecurityItemReport& item) {
-  nlohmann::ordered_json deciding = nlohmann::ordered_json::array();
-  for (const SecurityValueReport& value : item.deciding) deciding.push_back({{"name", value.name}, {"value", value.value}});
-  return {{"key", item.key},
-          {"title", item.title},
-          {"verdict", SecurityVerdictName(item.verdict)},
-          {"reason", item.reason},
-          {"deciding", deciding}};
+  return WrittenTree([&](JsonWriter& out) { WriteSecurityItem(out, item); });
 }
 
 nlohmann::ordered_json SecurityToJson(const SecurityReport& report) {
-  nlohmann::ordered_json items = nlohmann::ordered_json::array();
-  for (const SecurityItemReport& item : report.items) items.push_back(SecurityItemToJson(item));
-  return items;
+  return WrittenTree([&](JsonWriter& out) { WriteSecurity(out, report); });
 }
 
 }  // namespace platform

@@ -6,8 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/report/model/security_report.h"
+#include "platform/report/json/json_writer.h"
 
 namespace platform {
+
+void WriteSecurityItem(JsonWriter& out, const SecurityItemReport& item);
+void WriteSecurity(JsonWriter& out, const SecurityReport& report);
 
 nlohmann::ordered_json SecurityItemToJson(const SecurityItemReport& item);
 nlohmann::ordered_json SecurityToJson(const SecurityReport& report);

@@ -1,18 +1,21 @@
 #include "platform/report/json/subsystem_id_json.h"
 
-#include "platform/report/text/report_format.h"
-
 namespace platform {
 
+void WriteSubsystemIds(JsonWriter& out, const std::vector<SubsystemIdReport>& report) {
+  out.ArrayOf(report, [](JsonWriter& out, const SubsystemIdReport& entry) {
+    out.BeginObject()
+        .Field("function", entry.function)
+        .Field("name", entry.name)
+        .HexField("offset", entry.offset, 4)
+        .HexField("value", entry.value, 8)
+        .Field("writes", entry.writes)
+        .EndObject();
+  });
+}
+
 nlohmann::ordered_json SubsystemIdsToJson(const std::vector<SubsystemIdReport>& report) {
-  nlohmann::ordered_json out = nlohmann::ordered_json::array();
-  for (const SubsystemIdReport& entry : report)
-    out.push_back({{"function", entry.function},
-                   {"name", entry.name},
-                   {"offset", FixedHex(entry.offset, 4)},
-                   {"value", FixedHex(entry.value, 8)},
-                   {"writes", entry.writes}});
-  return out;
+  return WrittenTree([&](JsonWriter& out) { WriteSubsystemIds(out, report); });
 }
 
 }  // namespace platform

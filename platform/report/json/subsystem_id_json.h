@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "platform/report/model/subsystem_id_report.h"
+#include "platform/report/json/json_writer.h"
 
 namespace platform {
+
+void WriteSubsystemIds(JsonWriter& out, const std::vector<SubsystemIdReport>& report);
 
 nlohmann::ordered_json SubsystemIdsToJson(const std::vector<SubsystemIdReport>& report);
 

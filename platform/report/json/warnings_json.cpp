@@ -2,11 +2,19 @@
 
 namespace platform {
 
+void WriteWarnings(JsonWriter& out, const std::vector<ReportWarning>& warnings) {
+  out.ArrayOf(warnings, [](JsonWriter& out, const ReportWarning& warning) {
+    out.BeginObject()
+        .Field("kind", warning.kind)
+        .Field("what", warning.what)
+        .Field("capacity", warning.capacity)
+        .Field("cut", warning.cut)
+        .EndObject();
+  });
+}
+
 nlohmann::ordered_json WarningsToJson(const std::vector<ReportWarning>& warnings) {
-  nlohmann::ordered_json out = nlohmann::ordered_json::array();
-  for (const ReportWarning& warning : warnings)
-    out.push_back({{"kind", warning.kind}, {"what", warning.what}, {"capacity", warning.capacity}, {"cut", warning.cut}});
-  return out;
+  return WrittenTree([&](JsonWriter& out) { WriteWarnings(out, warnings); });
 }
 
 }  // namespace platform

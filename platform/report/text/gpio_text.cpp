@@ -29,13 +29,25 @@ const char* GpioPadLocks(const GpioPadRegisters& regs) {
 }
 
 std::string GpioRegisterChanges(const GpioPadRegisters& before, const GpioPadRegisters& after) {
+  // Every changed pad of a report comes through here, more than once: appended in place.
   std::string text;
-  const auto add = [&text](std::string change) { text += (text.empty() ? "" : ", ") + change; };
-  if (before.dw0 != after.dw0) add(fmt::format("dw0 0x{:08X}->0x{:08X}", before.dw0, after.dw0));
-  if (before.dw1 != after.dw1) add(fmt::format("dw1 0x{:08X}->0x{:08X}", before.dw1, after.dw1));
-  if (before.dw2 != after.dw2) add(fmt::format("dw2 0x{:08X}->0x{:08X}", before.dw2, after.dw2));
-  const auto flag = [&add](const char* name, bool was, bool is) {
-    if (was != is) add(fmt::format("{} {}->{}", name, was ? 1 : 0, is ? 1 : 0));
+  const auto dword = [&text](const char* name, uint32_t was, uint32_t is) {
+    if (was == is) return;
+    if (!text.empty()) text += ", ";
+    text += name;
+    text += ' ';
+    AppendFixedHex(text, was, 8);
+    text += "->";
+    AppendFixedHex(text, is, 8);
+  };
+  dword("dw0", before.dw0, after.dw0);
+  dword("dw1", before.dw1, after.dw1);
+  dword("dw2", before.dw2, after.dw2);
+  const auto flag = [&text](const char* name, bool was, bool is) {
+    if (was == is) return;
+    if (!text.empty()) text += ", ";
+    text += name;
+    text += was ? " 1->0" : " 0->1";
   };
   flag("hostOwn", before.hostOwn, after.hostOwn);
   flag("gpeEn", before.gpeEn, after.gpeEn);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/report/model/policy_fill.h"
+#include "platform/report/text/report_format.h"
 
 namespace platform {
 namespace {
@@ -25,8 +26,11 @@ std::string PolicyFillFieldText(uint32_t offset, uint8_t width, uint32_t before,
 }
 
 std::string PolicySourceText(const PolicySourceReport& source) {
-  const char* const width = source.width == 2 ? ".w" : source.width == 4 ? ".d" : "";
-  return fmt::format("{}{}[0x{:02X}]", source.variable, width, source.offset);
+  std::string text = source.variable;
+  text += source.width == 2 ? ".w[" : source.width == 4 ? ".d[" : "[";
+  AppendFixedHex(text, source.offset, 2);
+  text += ']';
+  return text;
 }
 
 std::string PolicySourceList(const std::vector<PolicySourceReport>& sources) {

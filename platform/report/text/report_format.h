@@ -21,6 +21,10 @@ void Line(std::string& out, fmt::format_string<Args...> format, Args&&... args) 
   out += '\n';
 }
 
+// FixedHex(value, digits) appended: "0x" and upper-case hex, zero-padded to digits, for the lines
+// a report prints many of.
+void AppendFixedHex(std::string& out, uint64_t value, int digits);
+
 // A titled section of a text report, set apart by an empty line.
 void Section(std::string& out, const char* title);
 
