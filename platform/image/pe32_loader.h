@@ -12,10 +12,15 @@
 
 namespace platform {
 
+// The most the loader places: 64 MiB of SizeOfImage, and of a file that holds an image. The
+// module's image is about 170 KiB and a whole flash part is 16 MiB, so no image a firmware build
+// makes comes near it; it keeps a damaged size field from asking for gigabytes.
+inline constexpr uint32_t MaxPe32ImageSize = 64u << 20;
+
 struct Pe32Section {
   std::string name;              // ".text", ".rdata"; at most 8 characters
   uint32_t virtualAddress = 0;   // relative to the image base
-  uint32_t virtualSize = 0;
+  uint32_t virtualSize = 0;      // bytes in memory (the raw size where the header gives 0)
   uint32_t fileOffset = 0;
   uint32_t fileSize = 0;         // bytes taken from the file; the rest up to virtualSize is zero
   uint32_t characteristics = 0;  // the section header's flags
@@ -56,5 +61,10 @@ Pe32Image ReadPe32ImageFile(const std::string& path);
 // has in this process) and applies every base relocation for that address. Throws nothing: the
 // image was checked when it was read.
 void PlacePe32Image(const Pe32Image& image, std::span<uint8_t> memory);
+
+// The same for an image that is to run at `base` (a flash address, say) while its bytes are
+// written into `memory`: headers, then each section's bytes from the file and zeros up to its
+// virtual size, every other byte zero, and each relocated field moved by base - preferredBase.
+void PlacePe32ImageAt(const Pe32Image& image, std::span<uint8_t> memory, uint32_t base);
 
 }  // namespace platform
