@@ -46,6 +46,7 @@ Pe32Image ReadPe32Image(std::span<const uint8_t> file, std::string_view fileName
   const Pe32RelocationDirectory directory = ReadPe32Headers(pe32, source, image);
   image.relocations = ReadBaseRelocations(pe32, image, directory, source);
   image.bytes.assign(pe32.begin(), pe32.end());
+  if (image.fromFirmwareFile) image.firmwareFile.assign(file.begin(), file.end());
   image.fileSha256 = Sha256Hex(file);
   return image;
 }

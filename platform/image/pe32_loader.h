@@ -35,15 +35,16 @@ struct Pe32Relocation {
 // The image as read and checked. Holds a copy of the PE32 bytes (taken out of the FFS file when the
 // file was one), so that it outlives the buffer it was read from.
 struct Pe32Image {
-  std::string fileName;            // as the user named it: what messages and the report show
-  std::string fileSha256;          // lowercase hexadecimal, of the whole file as given
-  bool fromFirmwareFile = false;   // the file was an FFS file holding the image
-  std::vector<uint8_t> bytes;      // the PE32 image itself
-  uint32_t preferredBase = 0;      // the optional header's ImageBase
+  std::string fileName;               // as the user named it: what messages and the report show
+  std::string fileSha256;             // lowercase hexadecimal, of the whole file as given
+  bool fromFirmwareFile = false;      // the file was an FFS file holding the image
+  std::vector<uint8_t> firmwareFile;  // that file whole, as given (empty for a bare image)
+  std::vector<uint8_t> bytes;         // the PE32 image itself
+  uint32_t preferredBase = 0;         // the optional header's ImageBase
   uint32_t sizeOfImage = 0;
   uint32_t sizeOfHeaders = 0;
   uint32_t sectionAlignment = 0;
-  uint32_t entryPoint = 0;         // relative to the image base
+  uint32_t entryPoint = 0;            // relative to the image base
   std::vector<Pe32Section> sections;
   std::vector<Pe32Relocation> relocations;
 };
