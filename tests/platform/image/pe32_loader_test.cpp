@@ -426,6 +426,18 @@ TEST_P(HostilePe32Image, IsRefusedWithWhatIsWrong) {
 INSTANTIATE_TEST_SUITE_P(EditsOfTheBuiltImage, HostilePe32Image, ::testing::ValuesIn(HostileImages),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Pe32LoaderTest, APeimFileWhoseNameStartsWithAnImageSignatureIsReadAsAPeimFile) {
+  for (const char* start : {"MZ", "VZ"}) {
+    std::vector<uint8_t> renamed = ffs;
+    renamed[0] = static_cast<uint8_t>(start[0]);
+    renamed[1] = static_cast<uint8_t>(start[1]);
+    FixFirmwareFileChecksums(renamed);
+    const Pe32Image image = ReadPe32Image(renamed, "renamed.ffs");
+    EXPECT_TRUE(image.fromFirmwareFile) << start;
+    EXPECT_EQ(image.bytes, efi) << start;
+  }
+}
+
 TEST_F(Pe32LoaderTest, AFileThatCannotBeReadIsRefusedByItsName) {
   const fs::path missing = fs::temp_directory_path() / "peisim-no-such-module.efi";
   for (const std::string& path : {missing.string(), fs::temp_directory_path().string()}) {
