@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -13,6 +12,7 @@
 
 #include "platform/board/input_error.h"
 #include "platform/board/lzma_payload.h"
+#include "platform/firmware/ffs_file_checks.h"
 #include "platform/pei/fixed_mapping.h"
 #include "platform/pei/ppi_database.h"
 #include "platform/text/guid_text.h"
@@ -38,21 +38,6 @@ constexpr uint8_t ErasedByte = 0xFF;
 
 // Header constructed, header valid, data valid: a file the build finished writing.
 constexpr uint8_t WrittenState = EFI_FILE_HEADER_CONSTRUCTION | EFI_FILE_HEADER_VALID | EFI_FILE_DATA_VALID;
-
-// A search sums the whole of the file it finds, up to hundreds of KiB, so the bytes go four at a
-// time: the low byte of a word plus its three shifts is the sum of its bytes modulo 256, and
-// carries out of the low byte never reach back into it.
-uint8_t Sum8(std::span<const uint8_t> bytes) {
-  uint32_t sum = 0;
-  size_t at = 0;
-  for (; at + 4 <= bytes.size(); at += 4) {
-    uint32_t word;
-    std::memcpy(&word, bytes.data() + at, sizeof(word));
-    sum += word + (word >> 8) + (word >> 16) + (word >> 24);
-  }
-  for (; at < bytes.size(); ++at) sum += bytes[at];
-  return static_cast<uint8_t>(sum);
-}
 
 uint16_t Sum16(const uint8_t* bytes, size_t length) {
   uint16_t sum = 0;
@@ -163,8 +148,8 @@ EFI_FFS_FILE_HEADER FileHeader(const BoardFile& file, std::span<const uint8_t> b
   Put24(header.Size, static_cast<uint32_t>(sizeof(EFI_FFS_FILE_HEADER) + body.size()));
   // Both checksums are formed with State and the file checksum at 0, as a reader checks them.
   header.IntegrityCheck.Checksum.Header = static_cast<uint8_t>(
-      -Sum8({reinterpret_cast<const uint8_t*>(&header), sizeof(header)}));
-  header.IntegrityCheck.Checksum.File = static_cast<uint8_t>(-Sum8(body));
+      -FfsSum8({reinterpret_cast<const uint8_t*>(&header), sizeof(header)}));
+  header.IntegrityCheck.Checksum.File = static_cast<uint8_t>(-FfsSum8(body));
   header.State = static_cast<uint8_t>(~WrittenState);
   return header;
 }
@@ -318,9 +303,7 @@ std::optional<FirmwareVolumeReader::Slot> FirmwareVolumeReader::SlotFrom(uint64_
 
     EFI_FFS_FILE_HEADER header;
     std::memcpy(&header, at, sizeof(header));
-    const uint8_t state = static_cast<uint8_t>((ErasePolarity() ? ~header.State : header.State) & 0x3F);
-    // The state is the last step that reached flash: its highest bit.
-    const uint8_t step = state == 0 ? 0 : static_cast<uint8_t>(1u << (7 - std::countl_zero(state)));
+    const uint8_t step = FfsStateStep(header.State, ErasePolarity());
     if (step == 0 || step == EFI_FILE_HEADER_CONSTRUCTION || step == EFI_FILE_HEADER_INVALID) {
       // The size was never made valid: try the next slot after the header.
       offset = AlignUp64(offset + sizeof(EFI_FFS_FILE_HEADER), FfsFileAlignment);
@@ -335,9 +318,7 @@ std::optional<FirmwareVolumeReader::Slot> FirmwareVolumeReader::SlotFrom(uint64_
     if (large) std::memcpy(&size, at + sizeof(EFI_FFS_FILE_HEADER), sizeof(size));
     if (size < headerSize || size > bytes_.size() - offset) return std::nullopt;
 
-    // The header sums to zero with State and the file checksum left out.
-    const uint8_t headerSum = static_cast<uint8_t>(Sum8({at, headerSize}) - header.State - header.IntegrityCheck.Checksum.File);
-    if (headerSum != 0) return std::nullopt;
+    if (!FfsHeaderChecksumValid({at, headerSize})) return std::nullopt;
 
     const std::span<const uint8_t> data(at + headerSize, static_cast<size_t>(size - headerSize));
     const VolumeFile file{reinterpret_cast<const EFI_FFS_FILE_HEADER*>(at), headerSize, static_cast<uint32_t>(size), data};
@@ -348,10 +329,7 @@ std::optional<FirmwareVolumeReader::Slot> FirmwareVolumeReader::SlotFrom(uint64_
 
 bool FirmwareVolumeReader::Valid(const Slot& slot) {
   if (!slot.dataValid) return false;
-  const EFI_FFS_FILE_HEADER& header = *slot.file.header;
-  const uint8_t fileChecksum = header.IntegrityCheck.Checksum.File;
-  return (header.Attributes & FFS_ATTRIB_CHECKSUM) != 0 ? static_cast<uint8_t>(Sum8(slot.file.data) + fileChecksum) == 0
-                                                        : fileChecksum == FFS_FIXED_CHECKSUM;
+  return FfsDataChecksumValid(*slot.file.header, slot.file.data);
 }
 
 uint64_t FirmwareVolumeReader::OffsetAfter(const VolumeFile& file) const {
