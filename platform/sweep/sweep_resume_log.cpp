@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/board/input_error.h"
+#include "platform/board/variable_directory.h"
 #include "platform/sweep/sweep_record.h"
 #include "platform/text/hex_text.h"
 #include "platform/text/number_text.h"
@@ -24,12 +25,13 @@ std::optional<uint64_t> Number(std::string_view text, uint64_t limit) {
   return number.value;
 }
 
-// "A-B" as SweepFileHeaderLine writes it.
+// "A-B" as SweepFileHeaderLine writes it. No variable of a board is larger than a variable file
+// may be, so offsets past that are a damaged header, not bytes to make room for.
 bool ParseOffsets(std::string_view text, SweepPlan& plan) {
   const size_t dash = text.find('-');
   if (dash == std::string_view::npos) return false;
-  const auto first = Number(text.substr(0, dash), UINT32_MAX);
-  const auto last = Number(text.substr(dash + 1), UINT32_MAX);
+  const auto first = Number(text.substr(0, dash), MaxVariableFileBytes - 1);
+  const auto last = Number(text.substr(dash + 1), MaxVariableFileBytes - 1);
   if (!first || !last || *last < *first) return false;
   plan.first = static_cast<uint32_t>(*first);
   plan.last = static_cast<uint32_t>(*last);

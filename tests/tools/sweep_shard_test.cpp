@@ -175,6 +175,11 @@ TEST_F(SweepMergeRefusals, ShardsOfAnotherSweepAShareTwiceOrMissingAndBrokenFile
   Write(notOne, "offset,value,thing,before,after\n");
   const std::string empty = folder_->Path("empty.sweep");
   Write(empty, "");
+  // Offsets that no variable has: the merge must not make room for the bytes before them.
+  const std::string far = folder_->Path("far-1.sweep");
+  text = Read(s1);
+  text.replace(text.find("0x8A-0x91"), 9, "0xFFFFFF8A-0xFFFFFF91");
+  Write(far, text);
 
   struct Case {
     std::vector<std::string> files;
@@ -197,6 +202,7 @@ TEST_F(SweepMergeRefusals, ShardsOfAnotherSweepAShareTwiceOrMissingAndBrokenFile
        "did not finish; run it again with --resume '" + unfinished + "'"},
       {{s1, notOne, s3, s4}, "'" + notOne + "': not a resume file of peisim sweep (line 1 is no sweep header)"},
       {{empty, s2, s3, s4}, "'" + empty + "': empty, or its header (line 1) is cut short"},
+      {{far, s2, s3, s4}, "'" + far + "': its header (line 1) is damaged"},
       {{s1, folder_->Path("none.sweep")}, "sweep merge '" + folder_->Path("none.sweep") + "': "},
   };
   for (const Case& c : cases) {

@@ -138,6 +138,9 @@ TEST(SweepResumeLog, AFileOfAnotherSweepOrADamagedOneIsRefused) {
       {Lines(1), other([](SweepFileHeader& h) { h.share = {2, 3}; }), "it holds share 1/1 of the sweep, not share 2/3"},
       {formatOne, Header, "written by an older peisim (resume file format 1; this one reads format 2)"},
       {Header.substr(0, Header.find(",\"own\"")) + "}\n", Header, "its header (line 1) is damaged"},
+      // A header whose offsets no variable has: nothing is made for bytes before them.
+      {platform::SweepFileHeaderLine(With([](SweepFileHeader& h) { h.plan.first = h.plan.last = 0xFFFFFF00, h.own = {0}; })),
+       Header, "its header (line 1) is damaged"},
       {Header + platform::SweepPairResultLine({{{0x10, 1}, {0x12, 1}}, std::nullopt, {}}), Header,
        "line 2: offsets 0x10 and 0x12 values 0x1 and 0x1 are not a pair of this sweep"},
       {"offset,value,thing\n", Header, "not a resume file of peisim sweep"},
