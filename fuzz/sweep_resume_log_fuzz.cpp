@@ -3,6 +3,7 @@
 // boot, single or pair, that the sweep's share did not plan. Half of the inputs get a valid header
 // of share 2 of 3 of a sweep of pairs, so that the result lines behind it are reached; any first
 // line that reads as a header must write back to a header that reads the same.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -37,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::set<platform::SweepPair> seenPairs;
     for (const platform::SweepPairResult& result : log.pairs)
       if (!planned.HasPair(result.pair) || !seenPairs.insert(result.pair).second) std::abort();
+    if (log.pairsHeld.size() != planned.Pairs().size() ||
+        log.pairsHeldCount != static_cast<size_t>(std::count(log.pairsHeld.begin(), log.pairsHeld.end(), true)))
+      std::abort();
   } catch (const platform::InputError&) {
   }
   return 0;

@@ -90,14 +90,16 @@ SweepResumeLog ReadShard(const Shard& shard) {
                                  MaxSharePairs));
   SweepResumeLog log = ReadSweepResumeLog(shard.file->text, shard.headerLine, boots, What, shard.file->path);
   const size_t planned = boots.Singles().size() + boots.Pairs().size();
-  const size_t held = log.results.size() + log.pairs.size();
+  const size_t held = log.results.size() + log.pairsHeldCount;
   if (held != planned) {
     std::string first;
     if (const auto single = FirstMissing(boots.Singles(), log.results, [](const SweepResult& r) { return r.variation; }))
       first = fmt::format("offset {} value {}", Hex(single->offset), Hex(single->value));
-    else if (const auto pair = FirstMissing(boots.Pairs(), log.pairs, [](const SweepPairResult& r) { return r.pair; }))
-      first = fmt::format("offsets {} and {} values {} and {}", Hex(pair->first.offset), Hex(pair->second.offset),
-                          Hex(pair->first.value), Hex(pair->second.value));
+    else if (const auto place = std::find(log.pairsHeld.begin(), log.pairsHeld.end(), false); place != log.pairsHeld.end()) {
+      const SweepPair& pair = boots.Pairs()[static_cast<size_t>(place - log.pairsHeld.begin())];
+      first = fmt::format("offsets {} and {} values {} and {}", Hex(pair.first.offset), Hex(pair.second.offset),
+                          Hex(pair.first.value), Hex(pair.second.value));
+    }
     throw InputError(fmt::format("{} {}: holds {} of the {} boots of share {} (the first missing: {}): the shard did not "
                                  "finish; run it again with --resume {}",
                                  What, Quoted(shard.file->path), held, planned, SweepShareText(shard.header.share), first,

@@ -156,6 +156,7 @@ SweepResumeLog ReadSweepResumeLog(std::string_view text, const std::string& head
     return InputError(fmt::format("{} '{}': {}", option, VisibleText(path), why));
   };
   SweepResumeLog log;
+  log.pairsHeld.assign(planned.Pairs().size(), false);
   const size_t headerEnd = text.find('\n');
   if (headerEnd == std::string_view::npos) {
     // Nothing, or a header the sweep that made the file did not finish writing.
@@ -174,7 +175,6 @@ SweepResumeLog ReadSweepResumeLog(std::string_view text, const std::string& head
   log.keptBytes = first.size();
 
   std::set<SweepVariation> seen;
-  std::set<SweepPair> seenPairs;
   size_t lineNumber = 1;
   for (size_t at = log.keptBytes; at < text.size();) {
     ++lineNumber;
@@ -188,11 +188,16 @@ SweepResumeLog ReadSweepResumeLog(std::string_view text, const std::string& head
                                  Hex(result->variation.offset), Hex(result->variation.value)));
       if (seen.insert(result->variation).second) log.results.push_back(*result);
     } else if (const std::optional<SweepPairResult> pair = ParseSweepPairResultLine(line)) {
-      if (!planned.HasPair(pair->pair))
+      const std::optional<size_t> place = planned.PairPlace(pair->pair);
+      if (!place || *place >= log.pairsHeld.size())
         throw refuse(fmt::format("line {}: offsets {} and {} values {} and {} are not a pair of this sweep", lineNumber,
                                  Hex(pair->pair.first.offset), Hex(pair->pair.second.offset),
                                  Hex(pair->pair.first.value), Hex(pair->pair.second.value)));
-      if (seenPairs.insert(pair->pair).second) log.pairs.push_back(*pair);
+      if (!log.pairsHeld[*place]) {
+        log.pairsHeld[*place] = true;
+        ++log.pairsHeldCount;
+        if (pair->error || !pair->differences.empty()) log.pairs.push_back(*pair);
+      }
     } else {
       throw refuse(fmt::format("line {} is no sweep result", lineNumber));
     }

@@ -52,8 +52,13 @@ struct SweepResumeLog {
   // them (a line cut short) is to be cut off before results are appended.
   size_t keptBytes = 0;
   bool hasHeader = false;  // false: an empty file, or a header cut short; write the header anew
-  std::vector<SweepResult> results;    // each boot once, in file order
-  std::vector<SweepPairResult> pairs;  // each pair once, in file order
+  std::vector<SweepResult> results;  // each boot once, in file order
+  // The pairs are millions: of them only those that differ from their single boots (or carry a
+  // message) are kept, each once, in file order; the others are marked in pairsHeld, by their place
+  // in the share's list of pairs (SweepShareBoots::PairPlace), as the kept ones are too.
+  std::vector<SweepPairResult> pairs;
+  std::vector<bool> pairsHeld;
+  size_t pairsHeldCount = 0;
 };
 
 // Reads a resume file's text for the sweep whose header line is `header`, whose boots are

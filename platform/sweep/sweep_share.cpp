@@ -55,9 +55,16 @@ std::optional<uint64_t> SweepShareBoots::PairPosition(const SweepPair& pair) con
   return rowStart_[first->second] + (second->second - nextOffset_[first->second]);
 }
 
-bool SweepShareBoots::HasPair(const SweepPair& pair) const {
+bool SweepShareBoots::HasPair(const SweepPair& pair) const { return PairPlace(pair).has_value(); }
+
+}  // namespace platform
+
+namespace platform {
+
+std::optional<size_t> SweepShareBoots::PairPlace(const SweepPair& pair) const {
   const std::optional<uint64_t> position = PairPosition(pair);
-  return position && InShare(*position, share_);
+  if (!position || !InShare(*position, share_)) return std::nullopt;
+  return static_cast<size_t>(*position / share_.count);
 }
 
 }  // namespace platform

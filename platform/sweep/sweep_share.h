@@ -58,6 +58,8 @@ class SweepShareBoots {
   bool HasPair(const SweepPair& pair) const;
   // The position of a pair in the whole plan's list of pairs; none for a pair the plan lacks.
   std::optional<uint64_t> PairPosition(const SweepPair& pair) const;
+  // The place of one of the share's pairs in Pairs(); none for a pair of another share.
+  std::optional<size_t> PairPlace(const SweepPair& pair) const;
 
  private:
   SweepShare share_;

@@ -90,6 +90,34 @@ TEST(SweepShards, ASweepOfPairsInThreeShardsMergesToTheWholeRun) {
   }
 }
 
+// A sweep of pairs stopped halfway through its pairs goes on from its --resume file to the answer of
+// the whole run: the pairs it holds are not booted again, the others are.
+TEST(SweepShards, AStoppedSweepOfPairsResumesToTheWholeAnswer) {
+  const SweepFolder folder;
+  const std::string file = folder.Path("pairs.sweep");
+  const PeisimRun whole = Sweep(PairBytes, {"--jobs", "2", "--resume", file});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const std::vector<std::string> lines = LinesOf(Read(file));
+  ASSERT_EQ(lines.size(), 1u + 8 + 28);
+  // The header, the singles and half the pairs, the interacting pair among those left out.
+  std::string text;
+  size_t kept = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const bool interacting = lines[i].find("SaOptionBlock") != std::string::npos;
+    if (i < 1 + 8 || (i % 2 == 0 && !interacting)) {
+      text += lines[i] + "\n";
+      ++kept;
+    }
+  }
+  Write(file, text);
+  const PeisimRun resumed = Sweep(PairBytes, {"--jobs", "2", "--resume", file});
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(resumed.out, whole.out);
+  const std::vector<std::string> after = LinesOf(Read(file));
+  EXPECT_EQ(after.size(), lines.size());
+  for (size_t i = 0; i < kept; ++i) EXPECT_EQ(after[i], LinesOf(text)[i]);
+}
+
 // Neither byte changes anything alone (the single boots and the summary say so); booted together,
 // the graphics row that wants both at 1 writes SaOptionBlock.
 TEST(SweepShards, PairsFindTheTwoBytesThatActOnlyTogether) {

@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <thread>
 
 #include "platform/board/variable_names.h"
@@ -139,23 +138,18 @@ void RunSweep(const SweepCommandOptions& options, CommandContext& context) {
   std::map<platform::SweepVariation, platform::SweepResult> results;
   // Of the pairs only those that differ from their single boots are kept; the others are counted.
   std::map<platform::SweepPair, platform::SweepPairResult> kept;
-  std::set<platform::SweepPair> resumedPairs;
   std::optional<SweepResumeFile> resume;
   if (!options.resume.empty()) {
     resume.emplace(options.resume, header, boots);
     for (const platform::SweepResult& result : resume->Results()) results.emplace(result.variation, result);
-    for (const platform::SweepPairResult& pair : resume->Pairs()) {
-      resumedPairs.insert(pair.pair);
-      if (pair.error || !pair.differences.empty()) kept.emplace(pair.pair, pair);
-    }
+    for (const platform::SweepPairResult& pair : resume->Pairs()) kept.emplace(pair.pair, pair);
   }
   std::vector<platform::SweepVariation> pending;
   for (const platform::SweepVariation& variation : boots.Singles())
     if (results.count(variation) == 0) pending.push_back(variation);
   std::vector<platform::SweepPair> pendingPairs;
-  for (const platform::SweepPair& pair : boots.Pairs())
-    if (resumedPairs.count(pair) == 0) pendingPairs.push_back(pair);
-  resumedPairs.clear();
+  for (size_t i = 0; i < boots.Pairs().size(); ++i)
+    if (!resume || !resume->PairsHeld()[i]) pendingPairs.push_back(boots.Pairs()[i]);
 
   const size_t planned = boots.Singles().size() + boots.Pairs().size();
   size_t done = planned - pending.size() - pendingPairs.size();

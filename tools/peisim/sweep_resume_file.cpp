@@ -76,6 +76,7 @@ SweepResumeFile::SweepResumeFile(const std::string& path, const std::string& hea
     throw refuse("cannot be cut back to its whole lines", errno);
   results_ = std::move(log.results);
   pairs_ = std::move(log.pairs);
+  pairsHeld_ = std::move(log.pairsHeld);
   if (!log.hasHeader) {
     const std::string_view rest = header;
     if (::write(descriptor_, rest.data(), rest.size()) != static_cast<ssize_t>(rest.size()))

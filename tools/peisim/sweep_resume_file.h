@@ -25,7 +25,10 @@ class SweepResumeFile {
 
   // The boots the file already holds.
   const std::vector<platform::SweepResult>& Results() const { return results_; }
+  // Of the pairs the file holds: those that differ from their single boots, and which it holds
+  // (platform::SweepResumeLog).
   const std::vector<platform::SweepPairResult>& Pairs() const { return pairs_; }
+  const std::vector<bool>& PairsHeld() const { return pairsHeld_; }
   void Append(const platform::SweepResult& result);
   void Append(const platform::SweepPairResult& result);
   // Puts what was written on disk, for a sweep that ends or is stopped.
@@ -38,6 +41,7 @@ class SweepResumeFile {
   int descriptor_ = -1;
   std::vector<platform::SweepResult> results_;
   std::vector<platform::SweepPairResult> pairs_;
+  std::vector<bool> pairsHeld_;
 };
 
 }  // namespace peisim

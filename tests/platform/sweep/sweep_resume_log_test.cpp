@@ -100,6 +100,22 @@ TEST(SweepResumeLog, AFileIsReadBackToTheBootsItHolds) {
   EXPECT_EQ(log.results, std::vector<SweepResult>(std::begin(Results), std::end(Results)));
 }
 
+// Of the pairs, a file gives back the ones that interact and which pairs of the share it holds.
+TEST(SweepResumeLog, PairsAreHeldByTheirPlaceAndKeptOnlyWhenTheyInteract) {
+  const platform::SweepPlan plan{"Setup", 0x10, 0x12, {}, true};
+  const platform::SweepShareBoots boots(plan, Bytes, {1, 1});
+  ASSERT_EQ(boots.Pairs().size(), 3u);
+  const std::string header = platform::SweepFileHeaderLine({plan, {1, 1}, "b", "d", {0, 1, 0}});
+  const SweepPairResult interacting{boots.Pairs()[2], std::nullopt, {{"MSR 0x1A0", "0x0", "0x0", "0x4"}}};
+  const std::string text = header + platform::SweepResultLine(Results[0]) +
+                           platform::SweepPairResultLine({boots.Pairs()[0], std::nullopt, {}}) +
+                           platform::SweepPairResultLine(interacting) + platform::SweepPairResultLine(interacting);
+  const platform::SweepResumeLog log = platform::ReadSweepResumeLog(text, header, boots, "--resume", "f.sweep");
+  EXPECT_EQ(log.pairs, std::vector<SweepPairResult>{interacting});
+  EXPECT_EQ(log.pairsHeld, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(log.pairsHeldCount, 2u);
+}
+
 // A sweep killed while it wrote leaves its last line without the newline: that boot runs again.
 TEST(SweepResumeLog, ALineCutShortIsDropped) {
   const std::string whole = Lines(2);
