@@ -60,25 +60,29 @@ void CheckShares(const std::vector<Shard>& shards) {
       throw InputError(fmt::format("{}: share {} is given twice: {} and {}", What, SweepShareText(shard.header.share),
                                    Quoted(at->second->file->path), Quoted(shard.file->path)));
   }
+  // The first few by name; a header may claim billions of shares, so the rest are counted.
+  constexpr size_t Named = 20;
+  const uint64_t missingCount = uint64_t{count} - byIndex.size();
   std::string missing;
-  size_t missingCount = 0;
-  for (uint32_t index = 1; index <= count; ++index) {
-    if (byIndex.count(index) != 0) continue;
-    if (++missingCount <= 20) missing += (missing.empty() ? "" : ", ") + SweepShareText({index, count});
+  size_t named = 0;
+  for (uint64_t index = 1; index <= count && named < Named; ++index) {
+    if (byIndex.count(static_cast<uint32_t>(index)) != 0) continue;
+    missing += (missing.empty() ? "" : ", ") + SweepShareText({static_cast<uint32_t>(index), count});
+    ++named;
   }
-  if (missingCount > 20) missing += fmt::format(" and {} more", missingCount - 20);
+  if (missingCount > named) missing += fmt::format(" and {} more", missingCount - named);
   if (missingCount != 0)
     throw InputError(fmt::format("{}: {} of the {} shares {} missing: {} (the report needs every share from 1/{} to {}/{})",
                                  What, missingCount, count, missingCount == 1 ? "is" : "are", missing, count, count, count));
 }
 
-template <typename Item, typename Result, typename KeyOf>
-std::optional<Item> FirstMissing(const std::vector<Item>& planned, const std::vector<Result>& held, KeyOf key) {
-  std::vector<Item> have;
-  for (const Result& result : held) have.push_back(key(result));
+std::optional<SweepVariation> FirstMissingSingle(const std::vector<SweepVariation>& planned,
+                                                const std::vector<SweepResult>& held) {
+  std::vector<SweepVariation> have;
+  for (const SweepResult& result : held) have.push_back(result.variation);
   std::sort(have.begin(), have.end());
-  for (const Item& item : planned)
-    if (!std::binary_search(have.begin(), have.end(), item)) return item;
+  for (const SweepVariation& variation : planned)
+    if (!std::binary_search(have.begin(), have.end(), variation)) return variation;
   return std::nullopt;
 }
 
@@ -93,7 +97,7 @@ SweepResumeLog ReadShard(const Shard& shard) {
   const size_t held = log.results.size() + log.pairsHeldCount;
   if (held != planned) {
     std::string first;
-    if (const auto single = FirstMissing(boots.Singles(), log.results, [](const SweepResult& r) { return r.variation; }))
+    if (const auto single = FirstMissingSingle(boots.Singles(), log.results))
       first = fmt::format("offset {} value {}", Hex(single->offset), Hex(single->value));
     else if (const auto place = std::find(log.pairsHeld.begin(), log.pairsHeld.end(), false); place != log.pairsHeld.end()) {
       const SweepPair& pair = boots.Pairs()[static_cast<size_t>(place - log.pairsHeld.begin())];

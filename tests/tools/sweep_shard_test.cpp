@@ -208,6 +208,11 @@ TEST_F(SweepMergeRefusals, ShardsOfAnotherSweepAShareTwiceOrMissingAndBrokenFile
   text = Read(s1);
   text.replace(text.find("0x8A-0x91"), 9, "0xFFFFFF8A-0xFFFFFF91");
   Write(far, text);
+  // A header that claims billions of shares: the missing ones are named as far as is useful, at once.
+  const std::string many = folder_->Path("many-1.sweep");
+  text = Read(s1);
+  text.replace(text.find("\"1/4\""), 5, "\"1/4294967295\"");
+  Write(many, text);
 
   struct Case {
     std::vector<std::string> files;
@@ -231,6 +236,8 @@ TEST_F(SweepMergeRefusals, ShardsOfAnotherSweepAShareTwiceOrMissingAndBrokenFile
       {{s1, notOne, s3, s4}, "'" + notOne + "': not a resume file of peisim sweep (line 1 is no sweep header)"},
       {{empty, s2, s3, s4}, "'" + empty + "': empty, or its header (line 1) is cut short"},
       {{far, s2, s3, s4}, "'" + far + "': its header (line 1) is damaged"},
+      {{many}, "4294967294 of the 4294967295 shares are missing: 2/4294967295, 3/4294967295, "},
+      {{many}, ", 21/4294967295 and 4294967274 more (the report needs every share from 1/4294967295 to "},
       {{s1, folder_->Path("none.sweep")}, "sweep merge '" + folder_->Path("none.sweep") + "': "},
   };
   for (const Case& c : cases) {
