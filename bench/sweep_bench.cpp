@@ -3,6 +3,7 @@
 // WholeBootOfTheDefaultBoard (boot_bench.cpp), the difference is what the sweep adds.
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <thread>
 
 #include "platform/board/default_board.h"
@@ -10,6 +11,8 @@
 #include "platform/report/diff/report_diff.h"
 #include "platform/sweep/changed_things.h"
 #include "platform/sweep/sweep_booter.h"
+#include "platform/sweep/sweep_pair_booter.h"
+#include "platform/sweep/sweep_share.h"
 #include "platform/sweep/sweep_plan.h"
 #include "tools/peisim/module_map.h"
 #include "tools/peisim/sweep_workers.h"
@@ -64,6 +67,26 @@ void SweepOfSetupAllJobs(benchmark::State& state) {
   state.counters["jobs"] = jobs;
 }
 BENCHMARK(SweepOfSetupAllJobs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The pair boots of a sweep of pairs, one after another in plan order, in this process: the pairs
+// of Setup 0x600-0x63F, so that the booter made again for each row of pairs is paid as a sweep
+// pays it (once per 63 pairs on the first row, fewer after).
+void SweepPairBootsOneJob(benchmark::State& state) {
+  const SweptBoard& swept = Board();
+  const platform::SweepPlan plan{"Setup", 0x600, 0x63F, {}, true};
+  const platform::SweepShareBoots boots(plan, swept.board.FindVariable("Setup")->bytes, {1, 1});
+  platform::SweepBooter single(swept.board, "Setup", swept.module, swept.base);
+  std::map<platform::SweepVariation, platform::SweepResult> singles;
+  for (const platform::SweepVariation& variation : boots.Singles()) singles.emplace(variation, single.Run(variation));
+  platform::SweepPairBooter booter(swept.board, "Setup", swept.module, swept.base, std::move(singles));
+  size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(booter.Run(boots.Pairs()[next]));
+    next = (next + 1) % boots.Pairs().size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(SweepPairBootsOneJob)->Unit(benchmark::kMicrosecond);
 
 // The comparison and the reduction alone, for a boot that changed a few policy fields and for one
 // that changed nothing (most bytes of Setup).

@@ -26,7 +26,8 @@ for source in "$top"/fuzz/*_fuzz.cpp; do
   # Seeds: the scenario files for the scenario text, fuzz/seeds/<target>/ where a target has them
   # (the BMP images; the microcode walk: the default board's microcode volume as peisim flash writes
   # it, which a random start would take long to find; the loader: a small image and its PEIM file
-  # of the shape the module's build makes); the other targets start from nothing.
+  # of the shape the module's build makes; the resume file: lines of single and pair boots behind a
+  # header); the other targets start from nothing.
   if [ "$target" = scenario_fuzz ]; then cp -n "$top"/scenarios/*.toml "$corpus"/; fi
   if [ -d "$top/fuzz/seeds/$target" ]; then cp -n "$top/fuzz/seeds/$target"/* "$corpus"/; fi
   # The module image loader also starts from the module's own image and firmware file where the

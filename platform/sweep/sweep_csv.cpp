@@ -13,21 +13,44 @@ std::string Field(const std::string& text) {
   return quoted + "\"";
 }
 
-void Row(std::string& out, const SweepVariation& v, const std::string& thing, const std::string& before,
-         const std::string& after) {
-  out += Hex(v.offset) + "," + Hex(v.value) + "," + Field(thing) + "," + Field(before) + "," + Field(after) + "\n";
-}
+// In a sweep of pairs every row has the pair's columns, empty on the rows of single boots.
+class Rows {
+ public:
+  explicit Rows(bool pairs) : pairs_(pairs) {
+    out_ = pairs ? "offset,value,offset2,value2,thing,before,after,together\n" : "offset,value,thing,before,after\n";
+  }
+  void Single(const SweepVariation& v, const std::string& thing, const std::string& before, const std::string& after) {
+    out_ += Hex(v.offset) + "," + Hex(v.value) + (pairs_ ? ",," : "") + "," + Field(thing) + "," + Field(before) + "," +
+            Field(after) + (pairs_ ? ",\n" : "\n");
+  }
+  void Pair(const SweepPair& pair, const SweepPairDifference& d) {
+    out_ += Hex(pair.first.offset) + "," + Hex(pair.first.value) + "," + Hex(pair.second.offset) + "," +
+            Hex(pair.second.value) + "," + Field(d.thing) + "," + Field(d.before) + "," + Field(d.alone) + "," +
+            Field(d.together) + "\n";
+  }
+  std::string Text() && { return std::move(out_); }
+
+ private:
+  bool pairs_;
+  std::string out_;
+};
 
 }  // namespace
 
 std::string SweepToCsv(const SweepOutcome& outcome) {
-  std::string out = "offset,value,thing,before,after\n";
+  Rows rows(outcome.plan.pairs);
+  const auto Row = [&rows](const SweepVariation& v, const std::string& thing, const std::string& before,
+                           const std::string& after) { rows.Single(v, thing, before, after); };
   for (const SweepResult& result : outcome.results) {
-    if (result.error) Row(out, result.variation, "boot failed", "", *result.error);
-    if (!result.error && result.changes.empty()) Row(out, result.variation, "", "", "");
-    for (const ChangedThing& change : result.changes) Row(out, result.variation, change.thing, change.before, change.after);
+    if (result.error) Row(result.variation, "boot failed", "", *result.error);
+    if (!result.error && result.changes.empty()) Row(result.variation, "", "", "");
+    for (const ChangedThing& change : result.changes) Row(result.variation, change.thing, change.before, change.after);
   }
-  return out;
+  // Only the pairs that interact, one row per thing their boot differs on; "after" is what the two
+  // single boots give, "together" what the pair's boot gives.
+  for (const SweepPairResult& pair : outcome.interactions)
+    for (const SweepPairDifference& difference : pair.differences) rows.Pair(pair.pair, difference);
+  return std::move(rows).Text();
 }
 
 }  // namespace platform

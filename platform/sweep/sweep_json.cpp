@@ -20,6 +20,24 @@ json Offsets(const std::vector<uint32_t>& offsets) {
   return list;
 }
 
+json Change(const SweepOutcome& outcome, const SweepVariation& v) {
+  return {{"offset", Hex(v.offset)}, {"own", Hex(outcome.current.at(v.offset))}, {"value", Hex(v.value)}};
+}
+
+json Pairs(const SweepOutcome& outcome) {
+  json interactions = json::array();
+  for (const SweepPairResult& pair : outcome.interactions) {
+    json entry{{"first", Change(outcome, pair.pair.first)}, {"second", Change(outcome, pair.pair.second)}};
+    if (pair.error) entry["error"] = *pair.error;
+    json differences = json::array();
+    for (const SweepPairDifference& d : pair.differences)
+      differences.push_back({{"thing", d.thing}, {"before", d.before}, {"alone", d.alone}, {"together", d.together}});
+    entry["differences"] = std::move(differences);
+    interactions.push_back(std::move(entry));
+  }
+  return {{"boots", outcome.pairBoots}, {"interactions", std::move(interactions)}};
+}
+
 }  // namespace
 
 json SweepToJson(const SweepOutcome& outcome) {
@@ -44,19 +62,21 @@ json SweepToJson(const SweepOutcome& outcome) {
   for (const SweepCollision& collision : summary.collisions)
     collisions.push_back({{"thing", collision.thing}, {"offsets", Offsets(collision.offsets)}});
 
-  return json{{"variable", plan.variable},
-              {"offsets", {{"first", Hex(plan.first)}, {"last", Hex(plan.last)}}},
-              {"values", SweepValuesText(plan.values)},
-              {"boots", std::move(boots)},
-              {"summary",
-               {{"boots", summary.boots},
-                {"matter", Offsets(summary.matter)},
-                {"dead", Ranges(summary.dead)},
-                {"notVaried", Ranges(summary.notVaried)},
-                {"readByMappingRows", Offsets(summary.rowRead)},
-                {"readByMappingRowsUnchanged", Offsets(summary.rowReadUnchanged)},
-                {"failed", std::move(failed)},
-                {"collisions", std::move(collisions)}}}};
+  json sweep{{"variable", plan.variable},
+             {"offsets", {{"first", Hex(plan.first)}, {"last", Hex(plan.last)}}},
+             {"values", SweepValuesText(plan.values)},
+             {"boots", std::move(boots)}};
+  // Only in a sweep of pairs, so that the JSON of a single-byte sweep stays as it was.
+  if (plan.pairs) sweep["pairs"] = Pairs(outcome);
+  sweep["summary"] = json{{"boots", summary.boots},
+                          {"matter", Offsets(summary.matter)},
+                          {"dead", Ranges(summary.dead)},
+                          {"notVaried", Ranges(summary.notVaried)},
+                          {"readByMappingRows", Offsets(summary.rowRead)},
+                          {"readByMappingRowsUnchanged", Offsets(summary.rowReadUnchanged)},
+                          {"failed", std::move(failed)},
+                          {"collisions", std::move(collisions)}};
+  return sweep;
 }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
-// Which boots a sweep makes: one per changed value of each byte in a range of one variable.
+// Which boots a sweep makes: one per changed value of each byte in a range of one variable, and in
+// a sweep of pairs also one per pair of those changes at two different bytes.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@ struct SweepValues {
   enum class Kind : uint8_t { Default, All, List };
   Kind kind = Kind::Default;
   std::vector<uint8_t> list;
+  bool operator==(const SweepValues&) const = default;
 };
 
 struct SweepPlan {
@@ -22,6 +24,10 @@ struct SweepPlan {
   uint32_t first = 0;  // offsets, inclusive
   uint32_t last = 0;
   SweepValues values;
+  // Also boot every pair of the single-byte changes at two different offsets, to find the bytes
+  // that act only together (sweep_interaction.h).
+  bool pairs = false;
+  bool operator==(const SweepPlan&) const = default;
 };
 
 struct SweepVariation {
@@ -29,6 +35,14 @@ struct SweepVariation {
   uint8_t value = 0;
   bool operator==(const SweepVariation&) const = default;
   auto operator<=>(const SweepVariation&) const = default;
+};
+
+// Two changed bytes booted together: first has the lower offset.
+struct SweepPair {
+  SweepVariation first;
+  SweepVariation second;
+  bool operator==(const SweepPair&) const = default;
+  auto operator<=>(const SweepPair&) const = default;
 };
 
 // The boots of the plan by offset, then in the order of the values; a value equal to the byte's

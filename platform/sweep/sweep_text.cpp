@@ -29,13 +29,41 @@ size_t Bytes(const std::vector<OffsetRange>& ranges) {
   return bytes;
 }
 
+std::string Change(const SweepVariation& v) { return fmt::format("0x{:04X}=0x{:02X}", v.offset, v.value); }
+
+std::string Short(const SweepPair& pair) {
+  return Hex(pair.first.offset) + "=" + Hex(pair.first.value) + "+" + Hex(pair.second.offset) + "=" + Hex(pair.second.value);
+}
+
+void Interactions(std::string& out, const SweepOutcome& outcome) {
+  const std::string title = fmt::format("Pairs that interact ({} of {} pair boots): how their boot differs from their two "
+                                        "single boots",
+                                        outcome.interactions.size(), outcome.pairBoots);
+  Section(out, title.c_str());
+  Line(out, "first        second       differs  thing: before -> alone, together");
+  for (const SweepPairResult& pair : outcome.interactions) {
+    const std::string head = fmt::format("{}  {}  {:<7}  ", Change(pair.pair.first), Change(pair.pair.second),
+                                         pair.differences.size());
+    for (size_t i = 0; i < pair.differences.size(); ++i) {
+      const SweepPairDifference& d = pair.differences[i];
+      Line(out, "{}{}: {} -> alone {}, together {}", i == 0 ? head : std::string(head.size(), ' '), d.thing, d.before,
+           d.alone, d.together);
+    }
+    if (pair.error) Line(out, "{}the pair's boot failed: {}", std::string(head.size(), ' '), *pair.error);
+  }
+}
+
 }  // namespace
 
 std::string SweepToText(const SweepOutcome& outcome) {
   const SweepPlan& plan = outcome.plan;
   std::string out;
-  Line(out, "Sweep of {}, offsets {}-{}, values {}: {} boots", plan.variable, Hex(plan.first), Hex(plan.last),
-       SweepValuesText(plan.values), outcome.results.size());
+  if (plan.pairs)
+    Line(out, "Sweep of {}, offsets {}-{}, values {}, with pairs: {} boots and {} pair boots", plan.variable, Hex(plan.first),
+         Hex(plan.last), SweepValuesText(plan.values), outcome.results.size(), outcome.pairBoots);
+  else
+    Line(out, "Sweep of {}, offsets {}-{}, values {}: {} boots", plan.variable, Hex(plan.first), Hex(plan.last),
+         SweepValuesText(plan.values), outcome.results.size());
   Section(out, "offset  own   value  changes  what changed");
   for (const SweepResult& result : outcome.results) {
     const uint32_t offset = result.variation.offset;
@@ -59,6 +87,8 @@ std::string SweepToText(const SweepOutcome& outcome) {
     }
   }
 
+  if (plan.pairs) Interactions(out, outcome);
+
   const SweepSummary summary = SummarizeSweep(outcome);
   Section(out, "Summary");
   Line(out, "  bytes that matter ({}): {}", summary.matter.size(), summary.matter.empty() ? "none" : Offsets(summary.matter));
@@ -78,6 +108,12 @@ std::string SweepToText(const SweepOutcome& outcome) {
   Line(out, "  collisions ({}){}", summary.collisions.size(), summary.collisions.empty() ? ": none" : ":");
   for (const SweepCollision& collision : summary.collisions)
     Line(out, "    {}: {}", collision.thing, Offsets(collision.offsets));
+  if (plan.pairs) {
+    std::string pairs;
+    for (const SweepPairResult& pair : outcome.interactions) pairs += (pairs.empty() ? "" : ", ") + Short(pair.pair);
+    Line(out, "  pairs that interact ({} of {} pair boots): {}", outcome.interactions.size(), outcome.pairBoots,
+         pairs.empty() ? "none" : pairs);
+  }
   return out;
 }
 

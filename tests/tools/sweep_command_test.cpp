@@ -20,38 +20,11 @@
 #include "platform/sweep/sweep_record.h"
 #include "platform/text/number_text.h"
 #include "tools/peisim_run.h"
+#include "tools/sweep_test_files.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
-
-class SweepFolder {
- public:
-  SweepFolder() : path_(fs::temp_directory_path() / ("peisim-sweep-test-" + std::to_string(::getpid()))) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~SweepFolder() { fs::remove_all(path_); }
-  std::string Path(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
-
-std::string Read(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 PeisimRun Sweep(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "sweep");

@@ -59,4 +59,18 @@ platform::SweepValues ParseValuesArgument(const std::string& text) {
   return values;
 }
 
+platform::SweepShare ParseShardArgument(const std::string& text) {
+  constexpr const char* Option = "--shard";
+  const size_t slash = text.find('/');
+  if (slash == std::string::npos || text.find('/', slash + 1) != std::string::npos)
+    throw platform::InputError(fmt::format("{} '{}': write it K/N, share K of N shares (1/4 to 4/4 for four)", Option, text));
+  const std::string_view all(text);
+  const auto index = Number(Option, text, all.substr(0, slash), UINT32_MAX, "the largest share");
+  const auto count = Number(Option, text, all.substr(slash + 1), UINT32_MAX, "the largest share count");
+  if (count == 0) throw platform::InputError(fmt::format("{} '{}': N is the number of shares, at least 1", Option, text));
+  if (index < 1 || index > count)
+    throw platform::InputError(fmt::format("{} '{}': K must be from 1 to N ({}), the share K of N shares", Option, text, count));
+  return {static_cast<uint32_t>(index), static_cast<uint32_t>(count)};
+}
+
 }  // namespace peisim

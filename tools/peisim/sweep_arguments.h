@@ -1,4 +1,4 @@
-// The values of peisim sweep's --offsets and --values as written on the command line. A value
+// The values of peisim sweep's --offsets, --values and --shard as written on the command line. A value
 // that is not one is refused with the option named (platform::InputError).
 #pragma once
 
@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/sweep/sweep_plan.h"
+#include "platform/sweep/sweep_share.h"
 
 namespace peisim {
 
@@ -19,5 +20,8 @@ OffsetArgument ParseOffsetsArgument(const std::string& text);
 
 // "all", or a comma list of byte values ("0,1,0x80"); a value listed twice counts once.
 platform::SweepValues ParseValuesArgument(const std::string& text);
+
+// "K/N": share K of N, 1 <= K <= N, each decimal or 0x-hex.
+platform::SweepShare ParseShardArgument(const std::string& text);
 
 }  // namespace peisim

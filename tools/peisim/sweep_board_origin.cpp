@@ -4,15 +4,12 @@
 #include "tools/peisim/program_build.h"
 
 namespace peisim {
-namespace {
 
-// Empty for a program linked without a build ID; the version then stands for the build.
-std::string ProgramBuild() { return "peisim " + ProgramVersion() + " build " + ProgramBuildId(); }
-
-}  // namespace
+// The ID is empty for a program linked without one; the version then stands for the build.
+std::string SweepProgramBuild() { return "peisim " + ProgramVersion() + " build " + ProgramBuildId(); }
 
 std::string SweepBoardOrigin(const BoardOptions& options) {
-  std::string origin = ProgramBuild() + "\n";
+  std::string origin = SweepProgramBuild() + "\n";
   // Read again: a scenario is small, and its text is what made the device settings.
   if (!options.scenario.empty())
     origin += "scenario\n" + platform::ReadInputFile(options.scenario, "--scenario", size_t{16} << 20, "16 MiB") + "\n";

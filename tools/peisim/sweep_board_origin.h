@@ -11,4 +11,7 @@ namespace peisim {
 
 std::string SweepBoardOrigin(const BoardOptions& options);
 
+// "peisim VERSION build ID": the program, as a resume file's header names the build that booted.
+std::string SweepProgramBuild();
+
 }  // namespace peisim

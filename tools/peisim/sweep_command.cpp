@@ -15,6 +15,9 @@
 #include "platform/sweep/sweep_booter.h"
 #include "platform/sweep/sweep_csv.h"
 #include "platform/sweep/sweep_json.h"
+#include "platform/sweep/sweep_merge.h"
+#include "platform/sweep/sweep_pair_booter.h"
+#include "platform/sweep/sweep_record.h"
 #include "platform/sweep/sweep_outcome.h"
 #include "platform/sweep/sweep_resume_log.h"
 #include "platform/sweep/sweep_text.h"
@@ -28,6 +31,7 @@
 #include "tools/peisim/output_formats.h"
 #include "tools/peisim/sweep_arguments.h"
 #include "tools/peisim/sweep_board_origin.h"
+#include "tools/peisim/sweep_merge_command.h"
 #include "tools/peisim/sweep_progress.h"
 #include "tools/peisim/sweep_resume_file.h"
 #include "tools/peisim/sweep_stop_signals.h"
@@ -41,8 +45,10 @@ struct SweepCommandOptions {
   std::string variable = "Setup";
   std::string offsets;  // empty: the whole variable
   std::string values;   // empty: one changed value per byte
+  bool pairs = false;
+  std::string shard;    // empty: the whole sweep
   unsigned jobs = 0;    // 0: one per core
-  std::string format = TextFormat;
+  std::string format;   // empty: text
   std::string output;
   std::string resume;
 };
@@ -74,6 +80,7 @@ platform::SweepPlan MakePlan(const SweepCommandOptions& options, const platform:
     plan.last = offsets.last;
   }
   if (!options.values.empty()) plan.values = ParseValuesArgument(options.values);
+  plan.pairs = options.pairs;
   return plan;
 }
 
@@ -83,56 +90,114 @@ std::string Formatted(const platform::SweepOutcome& outcome, const std::string& 
   return platform::SweepToText(outcome);
 }
 
+// A shard's output: its resume file with every boot of its share, in plan order, so that the same
+// shard gives the same bytes however its boots were spread over workers.
+std::string ShardFileText(const std::string& header, const platform::SweepShareBoots& boots,
+                          const std::map<platform::SweepVariation, platform::SweepResult>& results,
+                          const std::map<platform::SweepPair, platform::SweepPairResult>& kept) {
+  std::string text = header;
+  for (const platform::SweepVariation& variation : boots.Singles()) text += platform::SweepResultLine(results.at(variation));
+  for (const platform::SweepPair& pair : boots.Pairs()) {
+    const auto found = kept.find(pair);
+    text += platform::SweepPairResultLine(found != kept.end() ? found->second : platform::SweepPairResult{pair, {}, {}});
+  }
+  return text;
+}
+
 void RunSweep(const SweepCommandOptions& options, CommandContext& context) {
   // The options are checked against the board before anything boots.
   const platform::BoardDescription board = BuildBoard(options.board);
   const platform::BoardVariable& variable = SweptVariable(board, options.variable);
   const platform::SweepPlan plan = MakePlan(options, variable);
+  const bool sharded = !options.shard.empty();
+  const platform::SweepShare share = sharded ? ParseShardArgument(options.shard) : platform::SweepShare{};
+  if (sharded && !options.format.empty())
+    throw platform::InputError(fmt::format(
+        "--format '{}': a shard (--shard) writes its boots as a resume file; 'peisim sweep merge --format {}' "
+        "makes the report of all shards",
+        options.format, options.format));
   const unsigned jobs = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
 
   const platform::ModuleImage module = LinkedModuleImage();
   const platform::BootReport base = platform::Boot(board, module);
-  const std::vector<platform::SweepVariation> variations = platform::PlanVariations(plan, variable.bytes);
+  const platform::SweepShareBoots boots(plan, variable.bytes, share);
+  if (boots.SharePairs() > platform::MaxSharePairs)
+    throw platform::InputError(fmt::format(
+        "--pairs: the sweep has {} pair boots, {} of them in {}; a share holds at most {}: give --shard K/N with N at "
+        "least {} and run each share apart",
+        boots.AllPairs(), boots.SharePairs(), sharded ? "share " + options.shard : std::string("one run"),
+        platform::MaxSharePairs, (boots.AllPairs() + platform::MaxSharePairs - 1) / platform::MaxSharePairs));
 
+  std::string header;
+  if (sharded || !options.resume.empty()) {
+    const auto own = variable.bytes.begin() + plan.first;
+    header = platform::SweepFileHeaderLine(
+        {plan, share, SweepProgramBuild(), platform::SweepBoardDigest(board, SweepBoardOrigin(options.board)),
+         std::vector<uint8_t>(own, own + (plan.last - plan.first + 1))});
+  }
   std::map<platform::SweepVariation, platform::SweepResult> results;
+  // Of the pairs only those that differ from their single boots are kept; the others are counted.
+  std::map<platform::SweepPair, platform::SweepPairResult> kept;
   std::optional<SweepResumeFile> resume;
   if (!options.resume.empty()) {
-    const std::string digest = platform::SweepBoardDigest(board, SweepBoardOrigin(options.board));
-    resume.emplace(options.resume, platform::SweepResumeHeader(plan, digest), variations);
+    resume.emplace(options.resume, header, boots);
     for (const platform::SweepResult& result : resume->Results()) results.emplace(result.variation, result);
+    for (const platform::SweepPairResult& pair : resume->Pairs()) kept.emplace(pair.pair, pair);
   }
   std::vector<platform::SweepVariation> pending;
-  for (const platform::SweepVariation& variation : variations)
+  for (const platform::SweepVariation& variation : boots.Singles())
     if (results.count(variation) == 0) pending.push_back(variation);
+  std::vector<platform::SweepPair> pendingPairs;
+  for (size_t i = 0; i < boots.Pairs().size(); ++i)
+    if (!resume || !resume->PairsHeld()[i]) pendingPairs.push_back(boots.Pairs()[i]);
 
-  platform::SweepBooter booter(board, variable.name, module, base);
-  SweepProgress progress(variations.size(), results.size());
+  const size_t planned = boots.Singles().size() + boots.Pairs().size();
+  size_t done = planned - pending.size() - pendingPairs.size();
+  SweepProgress progress(planned, done);
   int stoppedBy = 0;
   {
     // Only while the boots run: a signal after them ends the program as it would any other.
     StopSignals stop;
-    const bool finished = RunSweepBoots(booter, pending, jobs, stop, [&](const platform::SweepResult& result) {
+    platform::SweepBooter booter(board, variable.name, module, base);
+    bool finished = RunSweepBoots(booter, pending, jobs, stop, [&](const platform::SweepResult& result) {
       if (resume) resume->Append(result);
       results.emplace(result.variation, result);
       progress.Advance();
+      ++done;
     });
+    // The pairs are measured against the single boots, so they start once those are all made.
+    if (finished && !pendingPairs.empty()) {
+      platform::SweepPairBooter pairBooter(board, variable.name, module, base, results);
+      finished = RunSweepPairBoots(pairBooter, pendingPairs, jobs, stop, [&](const platform::SweepPairResult& result) {
+        if (resume) resume->Append(result);
+        if (result.error || !result.differences.empty()) kept.emplace(result.pair, result);
+        progress.Advance();
+        ++done;
+      });
+    }
     if (!finished) stoppedBy = stop.Signal();
   }
   progress.Finish();
   if (resume) resume->Sync();
   if (stoppedBy != 0) {
     std::cerr << fmt::format("peisim sweep: stopped by {} after {} of {} boots; {}\n",
-                             stoppedBy == SIGINT ? "SIGINT" : "SIGTERM", results.size(), variations.size(),
+                             stoppedBy == SIGINT ? "SIGINT" : "SIGTERM", done, planned,
                              resume ? fmt::format("--resume '{}' goes on from there", options.resume)
                                     : std::string("give --resume FILE to keep the boots of a sweep that is stopped"));
     context.exitStatus = SignalExitBase + stoppedBy;
     return;
   }
 
-  platform::SweepOutcome outcome{plan, variable.bytes, {}};
-  outcome.results.reserve(variations.size());
-  for (const platform::SweepVariation& variation : variations) outcome.results.push_back(results.at(variation));
-  WriteOutput("--output", options.output, Formatted(outcome, options.format), context.out);
+  if (sharded) {
+    WriteOutput("--output", options.output, ShardFileText(header, boots, results, kept), context.out);
+  } else {
+    std::vector<platform::SweepResult> singles;
+    for (auto& [variation, result] : results) singles.push_back(std::move(result));
+    std::vector<platform::SweepPairResult> pairs;
+    for (auto& [pair, result] : kept) pairs.push_back(std::move(result));
+    const platform::SweepOutcome outcome = platform::OutcomeOf(plan, variable.bytes, boots, singles, pairs);
+    WriteOutput("--output", options.output, Formatted(outcome, options.format), context.out);
+  }
   context.exitStatus = ExitSuccess;
 }
 
@@ -152,10 +217,20 @@ void AddSweepCommand(CLI::App& app, CommandContext& context) {
   command->add_option("--values", options->values,
                       "the values each byte is set to: a comma list (0,1,0x80) or all (default: 1 for a byte that is 0, else 0)")
       ->check(GivenValue());
+  command->add_flag("--pairs", options->pairs,
+                    "also boot every pair of the changes at two different offsets and report the pairs that act "
+                    "together: whose boot differs from their two single boots taken together");
+  command->add_option("--shard", options->shard,
+                      "boot only share K of N (K/N: every N-th boot, from the K-th) and write its boots as a resume "
+                      "file, for peisim sweep merge")
+      ->type_name("K/N")
+      ->check(GivenValue());
   command->add_option("--jobs", options->jobs, "worker processes (default: one per core; 1 boots in this process)")
       ->check(CLI::Range(1u, 1024u));
-  command->add_option("--format", options->format, "output format")->check(CLI::IsMember(TableFormats()));
-  command->add_option("--output", options->output, "write the result to this file instead of standard output")
+  command->add_option("--format", options->format, "output format (default text; not with --shard)")
+      ->check(CLI::IsMember(TableFormats()));
+  command->add_option("--output", options->output,
+                      "write the result (with --shard: the shard's resume file) to this file instead of standard output")
       ->type_name(FileValue)
       ->check(FileName());
   command->add_option("--resume", options->resume,
@@ -167,7 +242,11 @@ void AddSweepCommand(CLI::App& app, CommandContext& context) {
                   {ExitBadInput, BadInputMeaning},
                   {SignalExitBase + SIGINT, "stopped by SIGINT; --resume FILE keeps the boots made"},
                   {SignalExitBase + SIGTERM, "stopped by SIGTERM; --resume FILE keeps the boots made"}});
-  command->callback([options, &context] { RunSweep(*options, context); });
+  const CLI::App* merge = AddSweepMergeCommand(*command, context);
+  command->require_subcommand(0, 1);
+  command->callback([options, merge, &context] {
+    if (!merge->parsed()) RunSweep(*options, context);
+  });
 }
 
 }  // namespace peisim

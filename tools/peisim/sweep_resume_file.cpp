@@ -30,7 +30,7 @@ std::string KindOf(const struct stat& info) {
 }  // namespace
 
 SweepResumeFile::SweepResumeFile(const std::string& path, const std::string& header,
-                                 const std::vector<platform::SweepVariation>& planned)
+                                 const platform::SweepShareBoots& planned)
     : path_(path) {
   const auto refuse = [this](const std::string& what, int error) {
     if (descriptor_ >= 0) ::close(descriptor_);
@@ -75,6 +75,8 @@ SweepResumeFile::SweepResumeFile(const std::string& path, const std::string& hea
   if (log.keptBytes != text.size() && ::ftruncate(descriptor_, static_cast<off_t>(log.keptBytes)) != 0)
     throw refuse("cannot be cut back to its whole lines", errno);
   results_ = std::move(log.results);
+  pairs_ = std::move(log.pairs);
+  pairsHeld_ = std::move(log.pairsHeld);
   if (!log.hasHeader) {
     const std::string_view rest = header;
     if (::write(descriptor_, rest.data(), rest.size()) != static_cast<ssize_t>(rest.size()))
@@ -86,8 +88,13 @@ SweepResumeFile::~SweepResumeFile() {
   if (descriptor_ >= 0) ::close(descriptor_);
 }
 
-void SweepResumeFile::Append(const platform::SweepResult& result) {
-  const std::string line = platform::SweepResultLine(result);
+void SweepResumeFile::Append(const platform::SweepResult& result) { AppendLine(platform::SweepResultLine(result)); }
+
+void SweepResumeFile::Append(const platform::SweepPairResult& result) {
+  AppendLine(platform::SweepPairResultLine(result));
+}
+
+void SweepResumeFile::AppendLine(const std::string& line) {
   // One write: a line in the file is whole, or it is the last one, cut short.
   ssize_t written;
   do written = ::write(descriptor_, line.data(), line.size());

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "platform/sweep/sweep_booter.h"
+#include "platform/sweep/sweep_pair_booter.h"
 #include "tools/peisim/sweep_stop_signals.h"
 
 namespace peisim {
 
 using SweepResultSink = std::function<void(const platform::SweepResult&)>;
+using SweepPairResultSink = std::function<void(const platform::SweepPairResult&)>;
 
 // Runs every variation with jobs processes (1: here, without forking) and hands each result to
 // take as it arrives, in no fixed order. A worker that ends before its share is done (killed, or
@@ -23,5 +25,9 @@ using SweepResultSink = std::function<void(const platform::SweepResult&)>;
 // the workers before it leaves.
 bool RunSweepBoots(platform::SweepBooter& booter, const std::vector<platform::SweepVariation>& variations,
                    unsigned jobs, StopSignals& stop, const SweepResultSink& take);
+
+// The same for the pairs of a sweep of pairs.
+bool RunSweepPairBoots(platform::SweepPairBooter& booter, const std::vector<platform::SweepPair>& pairs,
+                       unsigned jobs, StopSignals& stop, const SweepPairResultSink& take);
 
 }  // namespace peisim
