@@ -68,15 +68,16 @@ void Convert4BitRow(const uint8_t* row, uint32_t width, const uint8_t* palette, 
 }
 
 void Convert8BitRow(const uint8_t* row, uint32_t width, const uint8_t* palette, EFI_GRAPHICS_OUTPUT_BLT_PIXEL* out) {
-  uint32_t x = 0;
-  for (; x + 4 <= width; x += 4, row += 4) {
-    const uint32_t indices = LoadU32(row);
-    StorePixel(out + x, BeforeEntry(palette, indices & 0xFFu));
-    StorePixel(out + x + 1, BeforeEntry(palette, (indices >> 8) & 0xFFu));
-    StorePixel(out + x + 2, BeforeEntry(palette, (indices >> 16) & 0xFFu));
-    StorePixel(out + x + 3, BeforeEntry(palette, indices >> 24));
+  StorePixel(out, BeforeEntry(palette, row[0]));
+  uint32_t x = 1;
+  for (; x + 4 <= width; x += 4) {
+    const uint32_t indices = LoadU32(row + x);
+    StorePixelAfterFirst(out + x, BeforeEntry(palette, indices & 0xFFu));
+    StorePixelAfterFirst(out + x + 1, BeforeEntry(palette, (indices >> 8) & 0xFFu));
+    StorePixelAfterFirst(out + x + 2, BeforeEntry(palette, (indices >> 16) & 0xFFu));
+    StorePixelAfterFirst(out + x + 3, BeforeEntry(palette, indices >> 24));
   }
-  for (uint32_t n = 0; x + n < width; ++n) StorePixel(out + x + n, BeforeEntry(palette, row[n]));
+  for (; x < width; ++x) StorePixelAfterFirst(out + x, BeforeEntry(palette, row[x]));
 }
 
 // Stored pixels of 3 bytes (Blue, Green, Red) or 4 (the fourth skipped), four at a time.
