@@ -17,12 +17,34 @@ uint64_t PmTimer::TicksAt(uint64_t ns) {
   return ns / NsPerSecond * FrequencyHz + ns % NsPerSecond * FrequencyHz / NsPerSecond;
 }
 
-uint32_t PmTimer::Counter() const {
-  return static_cast<uint32_t>(TicksAt(machine_.NowNs()) + counterOffset_) & CounterMask;
+uint64_t PmTimer::TicksNow() const {
+  constexpr uint32_t NsPerSecond = 1000000000;
+  const uint64_t now = machine_.NowNs();
+  // Below this many nanoseconds since the last reading, remainder plus the new product stays
+  // under 10^9 * 2^32, so its quotient by 10^9 fits one 32-bit division.
+  constexpr uint64_t NearlySteps = 0x10000000;
+  if (now < lastNs_ || now - lastNs_ >= NearlySteps) {
+    lastNs_ = now;
+    lastTicks_ = TicksAt(now);
+    lastRemainder_ = static_cast<uint32_t>(now % NsPerSecond * FrequencyHz % NsPerSecond);
+    return lastTicks_;
+  }
+  const uint64_t product = uint64_t{lastRemainder_} + (now - lastNs_) * FrequencyHz;
+  uint32_t quotient;
+  uint32_t remainder;
+  asm("divl %4"
+      : "=a"(quotient), "=d"(remainder)
+      : "a"(static_cast<uint32_t>(product)), "d"(static_cast<uint32_t>(product >> 32)), "rm"(NsPerSecond));
+  lastNs_ = now;
+  lastTicks_ += quotient;
+  lastRemainder_ = remainder;
+  return lastTicks_;
 }
 
+uint32_t PmTimer::Counter() const { return static_cast<uint32_t>(TicksNow() + counterOffset_) & CounterMask; }
+
 void PmTimer::SetCounter(uint32_t value) {
-  counterOffset_ = (value - static_cast<uint32_t>(TicksAt(machine_.NowNs()))) & CounterMask;
+  counterOffset_ = (value - static_cast<uint32_t>(TicksNow())) & CounterMask;
 }
 
 uint32_t PmTimer::IoRead(uint16_t offset, AccessWidth width) {

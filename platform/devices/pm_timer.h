@@ -45,10 +45,19 @@ class PmTimer final : public Device, public IoHandler {
   static uint64_t TicksAt(uint64_t ns);
 
  private:
+  // TicksAt(now), worked out from the last time asked: a busy-wait reads the timer millions of
+  // times, and each read has moved the clock by only a step, so the new ticks follow from the
+  // old ones with one 32-bit division instead of a 64-bit one.
+  uint64_t TicksNow() const;
+
   Machine& machine_;
   RegionId range_;
   uint64_t readStepNs_;
   uint32_t counterOffset_ = 0;
+  // lastTicks_ * 10^9 + lastRemainder_ == lastNs_ * FrequencyHz.
+  mutable uint64_t lastNs_ = 0;
+  mutable uint64_t lastTicks_ = 0;
+  mutable uint32_t lastRemainder_ = 0;
 };
 
 }  // namespace platform
