@@ -9,16 +9,6 @@ bool AccessFilter::Matches(const AccessRecord& record) const {
          (!address || *address == record.address) && (!width || *width == record.width);
 }
 
-void AccessLog::Record(const AccessRecord& record) {
-  if (!enabled_) return;
-  if (placed_ >= capacity_) {
-    ++dropped_;
-    return;
-  }
-  ++placed_;
-  if (keeps_ == nullptr || keeps_(record)) entries_.push_back(record);
-}
-
 std::vector<AccessRecord> AccessLog::Matching(const AccessFilter& filter) const {
   std::vector<AccessRecord> result;
   std::copy_if(entries_.begin(), entries_.end(), std::back_inserter(result),

@@ -2,9 +2,11 @@
 
 namespace platform {
 
-namespace {
-thread_local Machine* activeMachine = nullptr;
-}  // namespace
+namespace detail {
+constinit thread_local Machine* activeMachine = nullptr;
+}  // namespace detail
+
+using detail::activeMachine;
 
 Machine::Machine() = default;
 Machine::~Machine() {
@@ -13,8 +15,6 @@ Machine::~Machine() {
   devices_.clear();
   if (activeMachine == this) activeMachine = nullptr;
 }
-
-Machine* Machine::Active() { return activeMachine; }
 
 void Machine::Record(AccessKind kind, AccessDirection direction, uint64_t address, AccessWidth width, uint64_t value) {
   log_.Record(AccessRecord{kind, direction, address, width, value, clock_.NowNs()});
