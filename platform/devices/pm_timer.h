@@ -47,7 +47,7 @@ class PmTimer final : public Device, public IoHandler {
  private:
   // TicksAt(now), worked out from the last time asked: a busy-wait reads the timer millions of
   // times, and each read has moved the clock by only a step, so the new ticks follow from the
-  // old ones with one 32-bit division instead of a 64-bit one.
+  // old ones by adding what that step adds, with no 64-bit division.
   uint64_t TicksNow() const;
 
   Machine& machine_;
@@ -58,6 +58,10 @@ class PmTimer final : public Device, public IoHandler {
   mutable uint64_t lastNs_ = 0;
   mutable uint64_t lastTicks_ = 0;
   mutable uint32_t lastRemainder_ = 0;
+  // What stepNs_ nanoseconds add: stepTicks_ * 10^9 + stepRemainder_ == stepNs_ * FrequencyHz.
+  mutable uint32_t stepNs_ = 0;
+  mutable uint32_t stepTicks_ = 0;
+  mutable uint32_t stepRemainder_ = 0;
 };
 
 }  // namespace platform

@@ -51,16 +51,7 @@ class AccessLog {
  public:
   static constexpr size_t DefaultCapacity = 262144;
 
-  // Inline: every guest access passes here, most of them only to be counted.
-  void Record(const AccessRecord& record) {
-    if (!enabled_) return;
-    if (placed_ >= capacity_) {
-      ++dropped_;
-      return;
-    }
-    ++placed_;
-    if (keeps_ == nullptr || keeps_(record)) entries_.push_back(record);
-  }
+  void Record(const AccessRecord& record);
 
   const std::vector<AccessRecord>& Entries() const { return entries_; }
   std::vector<AccessRecord> Matching(const AccessFilter& filter) const;

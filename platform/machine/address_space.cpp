@@ -86,6 +86,24 @@ const typename AddressSpace<Traits>::Region* AddressSpace<Traits>::Find(uint32_t
   return nullptr;
 }
 
+// Out of line, as every boot's reports so far were made with: a guest access runs on the module's
+// stack, whose deepest use the report gives, and this frame is part of it.
+template <typename Traits>
+uint32_t AddressSpace<Traits>::Read(uint32_t address, AccessWidth width) {
+  const Region* region = Decode(address, width, "read");
+  if (region == nullptr) return static_cast<uint32_t>(AllOnes(width));
+  return Traits::Read(*region->handler, static_cast<uint32_t>(address - region->base), width) &
+         static_cast<uint32_t>(AllOnes(width));
+}
+
+template <typename Traits>
+void AddressSpace<Traits>::Write(uint32_t address, AccessWidth width, uint32_t value) {
+  const Region* region = Decode(address, width, "write");
+  if (region == nullptr) return;
+  Traits::Write(*region->handler, static_cast<uint32_t>(address - region->base), width,
+                value & static_cast<uint32_t>(AllOnes(width)));
+}
+
 template <typename Traits>
 std::string AddressSpace<Traits>::Owner(uint32_t address) const {
   for (auto region = regions_.rbegin(); region != regions_.rend(); ++region)

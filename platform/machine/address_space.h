@@ -95,18 +95,8 @@ class AddressSpace {
   bool IsMapped(RegionId id) const;
   std::optional<uint32_t> Base(RegionId id) const;
 
-  uint32_t Read(uint32_t address, AccessWidth width) {
-    const Region* region = Decode(address, width, "read");
-    if (region == nullptr) return static_cast<uint32_t>(AllOnes(width));
-    return Traits::Read(*region->handler, static_cast<uint32_t>(address - region->base), width) &
-           static_cast<uint32_t>(AllOnes(width));
-  }
-  void Write(uint32_t address, AccessWidth width, uint32_t value) {
-    const Region* region = Decode(address, width, "write");
-    if (region == nullptr) return;
-    Traits::Write(*region->handler, static_cast<uint32_t>(address - region->base), width,
-                  value & static_cast<uint32_t>(AllOnes(width)));
-  }
+  uint32_t Read(uint32_t address, AccessWidth width);
+  void Write(uint32_t address, AccessWidth width, uint32_t value);
 
   // Name of the range that decodes the address, or empty.
   std::string Owner(uint32_t address) const;

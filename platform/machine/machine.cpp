@@ -2,11 +2,9 @@
 
 namespace platform {
 
-namespace detail {
-constinit thread_local Machine* activeMachine = nullptr;
-}  // namespace detail
-
-using detail::activeMachine;
+namespace {
+thread_local Machine* activeMachine = nullptr;
+}  // namespace
 
 Machine::Machine() = default;
 Machine::~Machine() {
@@ -15,6 +13,8 @@ Machine::~Machine() {
   devices_.clear();
   if (activeMachine == this) activeMachine = nullptr;
 }
+
+Machine* Machine::Active() { return activeMachine; }
 
 void Machine::Record(AccessKind kind, AccessDirection direction, uint64_t address, AccessWidth width, uint64_t value) {
   log_.Record(AccessRecord{kind, direction, address, width, value, clock_.NowNs()});

@@ -31,13 +31,6 @@
 
 namespace platform {
 
-class Machine;
-
-namespace detail {
-// The machine of the calling thread, read on every guest access (Machine::Active).
-extern thread_local constinit Machine* activeMachine;
-}  // namespace detail
-
 class Machine {
  public:
   Machine();
@@ -46,7 +39,7 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   // The machine bound to the calling thread, or nullptr.
-  static Machine* Active() { return detail::activeMachine; }
+  static Machine* Active();
 
   // ---- Guest operations (recorded in the access log) ----
   uint32_t IoRead(uint16_t port, AccessWidth width);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -44,13 +45,6 @@ void* MapAnywhere(uint32_t size, int flags, int file) {
   return block;
 }
 
-void* MapAtPreferred(uintptr_t preferred, uint32_t size, int flags, int file) {
-  flags |= BoardMappingFlags;
-  for (const uintptr_t place : PlacesFor(preferred))
-    if (void* block = MapExactly(place, size, flags, file)) return block;
-  return MapAnywhere(size, flags, file);
-}
-
 // Board memory a thread gave back, still mapped, every page zero.
 struct IdleBlock {
   uintptr_t address;
@@ -67,11 +61,20 @@ class IdleBoardMemory {
   IdleBoardMemory() = default;
   IdleBoardMemory(const IdleBoardMemory&) = delete;
   IdleBoardMemory& operator=(const IdleBoardMemory&) = delete;
-  ~IdleBoardMemory() {
+  void Release() {
+    const std::lock_guard lock(mutex_);
     for (const IdleBlock& block : blocks_) munmap(reinterpret_cast<void*>(block.address), block.size);
+    blocks_.clear();
+  }
+
+  // Where only idle blocks stand in the way, a fresh process would have found the place free.
+  bool ReleaseAt(uintptr_t address, uint32_t size) {
+    const std::lock_guard lock(mutex_);
+    return ReleaseOverlapping(address, size);
   }
 
   void* Take(uintptr_t preferred, uint32_t size) {
+    const std::lock_guard lock(mutex_);
     const int flags = MAP_ANONYMOUS | BoardMappingFlags;
     for (const uintptr_t place : PlacesFor(preferred)) {
       const auto idle = std::find_if(blocks_.begin(), blocks_.end(),
@@ -89,6 +92,7 @@ class IdleBoardMemory {
   }
 
   void GiveBack(void* block, uint32_t size) {
+    const std::lock_guard lock(mutex_);
     const auto address = reinterpret_cast<uintptr_t>(block);
     if (size > LargestKeptBlock || blocks_.size() >= MostKeptBlocks || mprotect(block, size, PROT_READ | PROT_WRITE) != 0 ||
         !ZeroTouchedPages(address, size)) {
@@ -131,13 +135,27 @@ class IdleBoardMemory {
     return true;
   }
 
+  std::mutex mutex_;
   std::vector<IdleBlock> blocks_;
   std::vector<unsigned char> residency_;
 };
 
-IdleBoardMemory& IdleOfThisThread() {
-  thread_local IdleBoardMemory idle;
+// One for the process, not one per thread: an idle block holds its place against every mapping,
+// so a thread that kept it to itself would push another thread's boot to another address.
+// Never destroyed: a boot that ends while the process exits still gives its memory back.
+IdleBoardMemory& IdleOfTheProcess() {
+  static IdleBoardMemory& idle = *new IdleBoardMemory;
   return idle;
+}
+
+void* MapAtPreferred(uintptr_t preferred, uint32_t size, int flags, int file) {
+  flags |= BoardMappingFlags;
+  for (const uintptr_t place : PlacesFor(preferred)) {
+    if (void* block = MapExactly(place, size, flags, file)) return block;
+    if (IdleOfTheProcess().ReleaseAt(place, size))
+      if (void* block = MapExactly(place, size, flags, file)) return block;
+  }
+  return MapAnywhere(size, flags, file);
 }
 
 }  // namespace
@@ -146,8 +164,10 @@ void* MapBoardMemory(uintptr_t preferred, uint32_t size) { return MapAtPreferred
 
 void* MapBoardFileCopy(uintptr_t preferred, uint32_t size, int file) { return MapAtPreferred(preferred, size, 0, file); }
 
-void* TakeBoardMemory(uintptr_t preferred, uint32_t size) { return IdleOfThisThread().Take(preferred, size); }
+void* TakeBoardMemory(uintptr_t preferred, uint32_t size) { return IdleOfTheProcess().Take(preferred, size); }
 
-void GiveBackBoardMemory(void* block, uint32_t size) { IdleOfThisThread().GiveBack(block, size); }
+void GiveBackBoardMemory(void* block, uint32_t size) { IdleOfTheProcess().GiveBack(block, size); }
+
+void ReleaseIdleBoardMemory() { IdleOfTheProcess().Release(); }
 
 }  // namespace platform

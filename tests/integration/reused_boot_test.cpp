@@ -1,16 +1,19 @@
-// Boots that run where earlier boots ran: a thread keeps its board memory, temporary RAM and module
-// stack between boots (fixed_mapping.h), and a sweep's boots share a preparation. Whatever boots
-// came before, in whatever order, and whichever board they had, each report must be the very bytes
-// that a cold boot gives: one on a thread that has booted nothing yet.
+// Boots that run where earlier boots ran: the process keeps board memory, temporary RAM and the
+// module stack between boots (fixed_mapping.h), and a sweep's boots share a preparation. Whatever
+// boots came before, in whatever order, on whichever thread, and whichever board they had, each
+// report must be the very bytes that a cold boot gives: one that maps everything afresh, as the
+// first boot of a process does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/board/scenario_loader.h"
+#include "platform/pei/fixed_mapping.h"
 #include "platform/report/diff/report_diff.h"
 #include "platform/report/html/report_html.h"
 #include "platform/report/json/report_json.h"
@@ -24,8 +27,20 @@ struct Printed {
   std::string text;
   std::string json;
   std::string html;
-  bool operator==(const Printed&) const = default;
 };
+
+// Where two printed reports part, for a failure that shows the line and not the whole report.
+std::string FirstDifference(const Printed& got, const Printed& wanted) {
+  for (const auto& [format, a, b] : {std::tuple{"text", &got.text, &wanted.text}, std::tuple{"json", &got.json, &wanted.json},
+                                     std::tuple{"html", &got.html, &wanted.html}}) {
+    if (*a == *b) continue;
+    const size_t at = std::mismatch(a->begin(), a->end(), b->begin(), b->end()).first - a->begin();
+    const size_t from = at < 80 ? 0 : at - 80;
+    return std::string(format) + " differs at byte " + std::to_string(at) + ": ..." + a->substr(from, 160) +
+           "\n  instead of ..." + b->substr(from, 160);
+  }
+  return "";
+}
 
 Printed Print(const platform::BootReport& report) {
   return {platform::ReportToText(report), platform::ReportToJson(report).dump(1), platform::ReportToHtml(report)};
@@ -46,9 +61,10 @@ std::vector<platform::BoardDescription> EveryBoard() {
   return boards;
 }
 
-// A boot on a thread of its own, which has kept nothing from an earlier boot.
+// A boot after the kept memory is given up, on a thread of its own.
 template <typename F>
-auto OnFreshThread(F f) {
+auto Cold(F f) {
+  platform::ReleaseIdleBoardMemory();
   decltype(f()) result;
   std::thread([&] { result = f(); }).join();
   return result;
@@ -67,7 +83,7 @@ TEST(ReusedBoot, EveryBoardReportsWhatAColdBootReportsWhateverBootedBefore) {
   ASSERT_GT(boards.size(), 10u);
   for (const bool trace : {false, true}) {
     std::vector<Printed> cold;
-    for (const auto& board : boards) cold.push_back(OnFreshThread([&] { return Print(Boot(board, trace)); }));
+    for (const auto& board : boards) cold.push_back(Cold([&] { return Print(Boot(board, trace)); }));
 
     // Forwards, then backwards, so that each board follows another one (a larger memory, other
     // volumes, another stack depth), then each board twice in a row, the second time prepared.
@@ -75,11 +91,14 @@ TEST(ReusedBoot, EveryBoardReportsWhatAColdBootReportsWhateverBootedBefore) {
     for (size_t i = 0; i < boards.size(); ++i) order.push_back(i);
     for (size_t i = boards.size(); i-- > 0;) order.push_back(i);
     for (const size_t i : order)
-      EXPECT_EQ(Print(Boot(boards[i], trace)), cold[i]) << "board " << i << (trace ? ", traced" : "");
+      EXPECT_EQ(FirstDifference(Print(Boot(boards[i], trace)), cold[i]), "") << "board " << i << (trace ? ", traced" : "");
     for (size_t i = 0; i < boards.size(); ++i) {
       const platform::BootPreparation preparation(boards[i]);
-      EXPECT_EQ(Print(Boot(boards[i], trace)), cold[i]) << "board " << i << ", again";
-      EXPECT_EQ(Print(Boot(boards[i], trace, &preparation)), cold[i]) << "board " << i << ", prepared";
+      EXPECT_EQ(FirstDifference(Print(Boot(boards[i], trace)), cold[i]), "") << "board " << i << ", again";
+      EXPECT_EQ(FirstDifference(Print(Boot(boards[i], trace, &preparation)), cold[i]), "") << "board " << i << ", prepared";
+      Printed elsewhere;
+      std::thread([&] { elsewhere = Print(Boot(boards[i], trace, &preparation)); }).join();
+      EXPECT_EQ(FirstDifference(elsewhere, cold[i]), "") << "board " << i << ", prepared, on another thread";
     }
   }
 }
@@ -96,7 +115,7 @@ TEST(ReusedBoot, SweepResultsAreWhatColdBootsCompareTo) {
   };
   for (const platform::SweepVariation& variation : variations) {
     const platform::SweepResult swept = booter.Run(variation);
-    const platform::SweepResult cold = OnFreshThread([&] {
+    const platform::SweepResult cold = Cold([&] {
       platform::BoardDescription changed = board;
       changed.FindVariable("Setup")->bytes[variation.offset] = variation.value;
       return platform::SweepResult{variation, std::nullopt,
