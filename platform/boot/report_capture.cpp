@@ -141,10 +141,12 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
   report.subsystemIds = CaptureSubsystemIds(capture.machine);
   // Read from the window's bytes, not through the bus: the report's reads are no guest accesses.
   const FlashWindow* const flash = capture.flash;
-  report.microcode = CaptureMicrocodeReport(report.pcdWrites, report.hobs, [flash](uint64_t address) -> std::optional<uint8_t> {
-    if (flash == nullptr || address < FlashWindowBase || address - FlashWindowBase >= FlashWindowSize) return std::nullopt;
-    return flash->ByteAt(static_cast<uint32_t>(address - FlashWindowBase));
-  });
+  const FlashRangeReader flashBytes = [flash](uint64_t address, std::span<uint8_t> out) {
+    if (flash == nullptr || address < FlashWindowBase || address - FlashWindowBase + out.size() > FlashWindowSize) return false;
+    flash->CopyBytes(static_cast<uint32_t>(address - FlashWindowBase), out);
+    return true;
+  };
+  report.microcode = CaptureMicrocodeReport(report.pcdWrites, report.hobs, flashBytes);
   if (capture.board != nullptr) {
     const SecuritySources sources{*capture.board, capture.machine, capture.chipset, capture.core, capture.flash, flashModule};
     report.security = SummarizeSecurity(report, ObserveSecurity(sources, report.cacheMap));

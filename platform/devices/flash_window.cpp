@@ -74,6 +74,29 @@ uint8_t FlashWindow::ByteAt(uint32_t offset) const {
   return piece != nullptr ? piece->bytes[address - piece->address] : FlashErasedByte;
 }
 
+void FlashWindow::CopyBytes(uint32_t offset, std::span<uint8_t> out) const {
+  uint64_t address = uint64_t{FlashWindowBase} + offset;
+  size_t done = 0;
+  while (done < out.size()) {
+    const size_t left = out.size() - done;
+    if (const FlashContent* piece = PieceAt(address)) {
+      const size_t run = static_cast<size_t>(std::min<uint64_t>(left, EndOf(*piece) - address));
+      std::copy_n(piece->bytes.begin() + static_cast<ptrdiff_t>(address - piece->address), run, out.begin() + done);
+      done += run;
+      address += run;
+      continue;
+    }
+    // Erased up to the next piece, if one starts before the run ends.
+    auto next = std::upper_bound(contents_.begin(), contents_.end(), address,
+                                 [](uint64_t a, const FlashContent& content) { return a < content.address; });
+    const size_t run =
+        static_cast<size_t>(next == contents_.end() ? left : std::min<uint64_t>(left, next->address - address));
+    std::fill_n(out.begin() + done, run, FlashErasedByte);
+    done += run;
+    address += run;
+  }
+}
+
 uint32_t FlashWindow::MmioRead(uint32_t offset, AccessWidth width) {
   uint32_t value = 0;
   bool outside = false;

@@ -67,6 +67,9 @@ class FlashWindow final : public Device, public MmioHandler {
 
   // The byte at an offset of the window.
   uint8_t ByteAt(uint32_t offset) const;
+  // The bytes from an offset of the window on, as ByteAt gives them one by one; the caller keeps
+  // them inside the window.
+  void CopyBytes(uint32_t offset, std::span<uint8_t> out) const;
 
   uint64_t OutsideReadCount() const { return outsideReadCount_; }
   const std::vector<FlashOutsideRead>& FirstOutsideReads() const { return firstOutsideReads_; }

@@ -45,10 +45,23 @@ class PmTimer final : public Device, public IoHandler {
   static uint64_t TicksAt(uint64_t ns);
 
  private:
+  // TicksAt(now), worked out from the last time asked: a busy-wait reads the timer millions of
+  // times, and each read has moved the clock by only a step, so the new ticks follow from the
+  // old ones by adding what that step adds, with no 64-bit division.
+  uint64_t TicksNow() const;
+
   Machine& machine_;
   RegionId range_;
   uint64_t readStepNs_;
   uint32_t counterOffset_ = 0;
+  // lastTicks_ * 10^9 + lastRemainder_ == lastNs_ * FrequencyHz.
+  mutable uint64_t lastNs_ = 0;
+  mutable uint64_t lastTicks_ = 0;
+  mutable uint32_t lastRemainder_ = 0;
+  // What stepNs_ nanoseconds add: stepTicks_ * 10^9 + stepRemainder_ == stepNs_ * FrequencyHz.
+  mutable uint32_t stepNs_ = 0;
+  mutable uint32_t stepTicks_ = 0;
+  mutable uint32_t stepRemainder_ = 0;
 };
 
 }  // namespace platform

@@ -9,6 +9,8 @@ bool AccessFilter::Matches(const AccessRecord& record) const {
          (!address || *address == record.address) && (!width || *width == record.width);
 }
 
+// Out of line on purpose: the guest's accesses that reach here run on the module's stack, and
+// the deepest use a boot reports counts this frame, as every report kept so far does.
 void AccessLog::Record(const AccessRecord& record) {
   if (!enabled_) return;
   if (placed_ >= capacity_) {

@@ -23,4 +23,18 @@ void* MapBoardMemory(uintptr_t preferred, uint32_t size);
 // pages show the file until written, and what is written stays in this mapping.
 void* MapBoardFileCopy(uintptr_t preferred, uint32_t size, int file);
 
+// Board memory as MapBoardMemory places it, but kept by the process between boots: a boot takes
+// it, and gives it back when it is done, with every page the boot touched zeroed again. The next
+// boot (of any thread) then finds the pages it reads zero, at the address a fresh mapping would
+// have, and pays neither the mapping nor a page fault for each page it touches again. Memory
+// given back is placed before anything else is mapped, and given up where it stands in the way
+// of a mapping, so a block that a fresh mapping would put elsewhere is never handed out. Throws
+// std::bad_alloc as MapBoardMemory does.
+void* TakeBoardMemory(uintptr_t preferred, uint32_t size);
+// block and size as TakeBoardMemory gave them; protections set on pages in between are left.
+void GiveBackBoardMemory(void* block, uint32_t size);
+// Unmaps every block given back and not taken again: the next boot maps afresh, as the first boot
+// of a process does.
+void ReleaseIdleBoardMemory();
+
 }  // namespace platform

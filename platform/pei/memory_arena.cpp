@@ -40,11 +40,11 @@ MemoryArena::MemoryArena(uint32_t size, uint32_t reservedBottom, uint32_t poolLi
   poolOffset_ = std::min(RoundUpToPage(reservedBottom), size_);
   pageOffset_ = size_;
   pages_.assign(size_ / PageSize, PageState::Unused);
-  void* block = MapBoardMemory(PreferredPermanentMemoryBase, size_);
+  void* block = TakeBoardMemory(PreferredPermanentMemoryBase, size_);
   base_ = static_cast<uint8_t*>(block);
 }
 
-MemoryArena::~MemoryArena() { munmap(base_, size_); }
+MemoryArena::~MemoryArena() { GiveBackBoardMemory(base_, size_); }
 
 EFI_STATUS MemoryArena::AllocatePages(uint32_t memoryType, uint32_t pages, EFI_PHYSICAL_ADDRESS* address) {
   if (address == nullptr || pages == 0 || !IsPageMemoryType(memoryType)) return EFI_INVALID_PARAMETER;

@@ -28,7 +28,7 @@ TemporaryRam::TemporaryRam(uint32_t stackSize, uint32_t volumeRecordCount)
   volumeOffset_ = idtOffset_ + IdtSize;
   size_ = RoundUpToPage(volumeOffset_ + volumeRecordCount_ * sizeof(VolumeRecord));
 
-  void* block = MapBoardMemory(PreferredTemporaryRamBase, size_);
+  void* block = TakeBoardMemory(PreferredTemporaryRamBase, size_);
   base_ = static_cast<uint8_t*>(block);
   mprotect(base_, PageSize, PROT_NONE);
 
@@ -40,6 +40,6 @@ TemporaryRam::TemporaryRam(uint32_t stackSize, uint32_t volumeRecordCount)
   std::memcpy(base_ + idtOffset_ - 4, &location, sizeof(location));
 }
 
-TemporaryRam::~TemporaryRam() { munmap(base_, size_); }
+TemporaryRam::~TemporaryRam() { GiveBackBoardMemory(base_, size_); }
 
 }  // namespace platform

@@ -17,16 +17,10 @@ bool IsGuid(const std::optional<EFI_GUID>& guid, const EFI_GUID& wanted) {
 }
 
 // The flash bytes [address, address + size), or none when any of them lies outside the window.
-std::optional<std::vector<uint8_t>> FlashBytes(const FlashByteReader& flash, uint64_t address, uint64_t size) {
-  // The window is one run of bytes: when both ends lie in it, all between do.
-  if (size == 0 || address + size > 0x100000000ull || !flash(address) || !flash(address + size - 1)) return std::nullopt;
-  std::vector<uint8_t> bytes;
-  bytes.reserve(static_cast<size_t>(size));
-  for (uint64_t i = 0; i < size; ++i) {
-    const std::optional<uint8_t> byte = flash(address + i);
-    if (!byte) return std::nullopt;
-    bytes.push_back(*byte);
-  }
+std::optional<std::vector<uint8_t>> FlashBytes(const FlashRangeReader& flash, uint64_t address, uint64_t size) {
+  if (size == 0 || address + size > 0x100000000ull) return std::nullopt;
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (!flash(address, bytes)) return std::nullopt;
   return bytes;
 }
 
@@ -45,7 +39,7 @@ uint32_t DwordSum(const std::vector<uint8_t>& bytes, size_t from, size_t to) {
 // The processor's loader sums the update as it finds it: the header's sizes say how far, the first
 // format's 2048 bytes when the data size is 0. A total that is no whole number of dwords, or that
 // would not lie in flash, is not one the loader accepts.
-std::optional<MicrocodeHeaderReport> DecodeHeader(const FlashByteReader& flash, uint64_t address) {
+std::optional<MicrocodeHeaderReport> DecodeHeader(const FlashRangeReader& flash, uint64_t address) {
   const auto header = FlashBytes(flash, address, MicrocodeHeaderSize);
   if (!header) return std::nullopt;
   MicrocodeHeaderReport report;
@@ -97,6 +91,21 @@ CpuPowerInfoReport DecodePowerInfo(const std::vector<uint8_t>& data) {
 
 MicrocodeReport CaptureMicrocodeReport(const std::vector<PcdWriteReport>& pcdWrites,
                                        const std::vector<HobReport>& moduleHobs, const FlashByteReader& flash) {
+  // The window is one run of bytes: when both ends lie in it, all between do.
+  const FlashRangeReader range = [&flash](uint64_t address, std::span<uint8_t> out) {
+    if (out.empty() || !flash(address) || !flash(address + out.size() - 1)) return false;
+    for (size_t i = 0; i < out.size(); ++i) {
+      const std::optional<uint8_t> byte = flash(address + i);
+      if (!byte) return false;
+      out[i] = *byte;
+    }
+    return true;
+  };
+  return CaptureMicrocodeReport(pcdWrites, moduleHobs, range);
+}
+
+MicrocodeReport CaptureMicrocodeReport(const std::vector<PcdWriteReport>& pcdWrites,
+                                       const std::vector<HobReport>& moduleHobs, const FlashRangeReader& flash) {
   MicrocodeReport report;
   std::optional<uint64_t> address;
   std::optional<uint64_t> size;

@@ -36,6 +36,30 @@ TEST(FlashWindowTest, ReadsShowEachPieceAtItsAddressAndErasedFlashAround) {
   EXPECT_TRUE(machine.GuestErrors().Empty());
 }
 
+// The host's copy of a run of the window (the report's reads) holds what ByteAt gives byte by byte:
+// runs within a piece, from one piece across erased flash into the next, and past the last one.
+TEST(FlashWindowTest, ACopiedRunHoldsTheBytesByteAtGives) {
+  const std::vector<uint8_t> low = Counting(0x1000, 0x10);
+  const std::vector<uint8_t> middle = Counting(0x1000, 0x40);
+  const std::vector<uint8_t> high = Counting(0x2000, 0x80);
+  Machine machine;
+  const FlashWindow& flash = machine.Emplace<FlashWindow>(
+      machine, std::vector<FlashContent>{{"low", 0xFF000000, low}, {"middle", 0xFF002000, middle}, {"high", 0xFFFE0000, high}});
+  struct Case {
+    uint32_t offset;
+    uint32_t size;
+  };
+  const Case cases[] = {{0, 0x10}, {0xFF0, 0x2020}, {0x1800, 0x1000}, {0x2FFF, 2}, {0xFDFFF0, 0x20}, {0xFFFFF0, 0x10}, {0, 0x4000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset);
+    std::vector<uint8_t> copied(c.size, 0);
+    flash.CopyBytes(c.offset, copied);
+    std::vector<uint8_t> byByte;
+    for (uint32_t i = 0; i < c.size; ++i) byByte.push_back(flash.ByteAt(c.offset + i));
+    EXPECT_EQ(copied, byByte);
+  }
+}
+
 TEST(FlashWindowTest, ReadsThatReachPastEveryPieceAreCountedWithTheirAddress) {
   const std::vector<uint8_t> piece = Counting(0x1000, 0);
   Machine machine;

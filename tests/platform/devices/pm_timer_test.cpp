@@ -39,6 +39,26 @@ TEST_F(PmTimerTest, CounterFollowsTheVirtualClock) {
   }
 }
 
+// One timer read again and again as time moves on by steps of every size: a busy-wait's, one that
+// crosses a whole second, a stall's of minutes, so that each reading is worked out from the one
+// before; each must still be the whole ticks of the time since reset.
+TEST_F(PmTimerTest, CounterStaysExactAsTimeMovesOnInStepsOfEverySize) {
+  const uint64_t steps[] = {1, 279, 1, 1000, 999999999, 7, 1000000000, 0x0FFFFFFF, 0x10000000, 0x10000001,
+                            3, 600000000000ull, 1000, 123456789, 1};
+  for (int round = 0; round < 3; ++round) {
+    for (const uint64_t step : steps) {
+      machine.AdvanceNs(step);
+      SCOPED_TRACE(machine.NowNs());
+      ASSERT_EQ(timer.Counter(), static_cast<uint32_t>(PmTimer::TicksAt(machine.NowNs())) & PmTimer::CounterMask);
+    }
+  }
+  // A counter set in between keeps counting from the value it was given.
+  timer.SetCounter(0x123456);
+  const uint64_t set = machine.NowNs();
+  machine.AdvanceNs(1000);
+  EXPECT_EQ(timer.Counter(), 0x123456u + PmTimer::TicksAt(set + 1000) - PmTimer::TicksAt(set));
+}
+
 TEST_F(PmTimerTest, EveryReadAdvancesTheClockByTheStep) {
   EXPECT_EQ(machine.IoRead(PmTimer::Port, AccessWidth::Dword), 0u);
   EXPECT_EQ(machine.NowNs(), 1000u);

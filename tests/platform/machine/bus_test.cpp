@@ -87,6 +87,38 @@ TEST_F(MachineBusTest, RegionMovedOverAnotherDecodesAheadOfIt) {
   EXPECT_EQ(machine.Memory().Owner(0xFE1000E0), "bar");
 }
 
+// Each page's decode is remembered from its first access: every later change of the map must be
+// seen by the next access all the same, in both spaces.
+TEST_F(MachineBusTest, DecodeOfAPageAlreadyReachedFollowsEveryChangeOfTheMap) {
+  const RegionId base = machine.Memory().Map(0xFE000000, 0x10000, first, "first");
+  const RegionId ports = machine.Io().Map(0x60, 0x10, first, "first ports");
+  EXPECT_EQ(machine.MemRead(0xFE001010, AccessWidth::Dword), 0x11001010u);
+  EXPECT_EQ(machine.IoRead(0x66, AccessWidth::Byte), 0x06u);
+
+  // A whole page mapped over, then a part of one.
+  const RegionId page = machine.Memory().Map(0xFE001000, 0x1000, second, "page");
+  const RegionId port = machine.Io().Map(0x66, 1, second, "port");
+  EXPECT_EQ(machine.MemRead(0xFE001010, AccessWidth::Dword), 0x22000010u);
+  machine.IoWrite(0x66, AccessWidth::Byte, 0x5A);
+  EXPECT_EQ(second.writes[0].second, 0x5Au);
+  const RegionId part = machine.Memory().Map(0xFE001800, 0x10, first, "part");
+  EXPECT_EQ(machine.MemRead(0xFE001010, AccessWidth::Dword), 0x22000010u);
+  EXPECT_EQ(machine.MemRead(0xFE001804, AccessWidth::Dword), 0x11000004u);
+
+  // Taken away again, moved off, and gone.
+  machine.Memory().Unmap(part);
+  machine.Memory().Unmap(page);
+  machine.Io().Unmap(port);
+  EXPECT_EQ(machine.MemRead(0xFE001010, AccessWidth::Dword), 0x11001010u);
+  EXPECT_EQ(machine.IoRead(0x66, AccessWidth::Byte), 0x06u);
+  machine.Memory().Move(base, 0x90000000);
+  EXPECT_EQ(machine.MemRead(0xFE001010, AccessWidth::Dword), 0xFFFFFFFFu);
+  EXPECT_EQ(machine.MemRead(0x90001010, AccessWidth::Dword), 0x11001010u);
+  machine.Io().Unmap(ports);
+  EXPECT_EQ(machine.IoRead(0x66, AccessWidth::Byte), 0xFFu);
+  EXPECT_EQ(machine.GuestErrors().Messages().size(), 2u);
+}
+
 TEST_F(MachineBusTest, RegionReachingTheTopOfTheAddressSpace) {
   machine.Memory().Map(0xFFFF0000, 0x10000, first, "top");
   EXPECT_EQ(machine.MemRead(0xFFFFFFFC, AccessWidth::Dword), 0x1100FFFCu);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/machine/machine.h"
+#include "platform/pei/fixed_mapping.h"
 #include "platform/pei/pei_core.h"
 
 namespace platform {
@@ -189,6 +190,43 @@ TEST(PeiMemoryGuards, WithoutGuardsAllocationsStayPackedAndNothingIsChecked) {
   static_cast<uint8_t*>(first)[13] = 0;
   EXPECT_TRUE(arena.GuardBreaches().empty());
   EXPECT_FALSE(arena.Guarded());
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// Board memory a thread gives back comes back to it at the same place and reads zero, as a fresh
+// mapping would, even where the boot before wrote; one still held leaves the next take elsewhere.
+TEST(KeptBoardMemory, ComesBackAtItsPlaceWithEveryByteZero) {
+  constexpr uintptr_t Preferred = 0x4C000000;
+  constexpr uint32_t Size = 64 * Page;
+  auto* first = static_cast<uint8_t*>(TakeBoardMemory(Preferred, Size));
+  ASSERT_EQ(reinterpret_cast<uintptr_t>(first), Preferred);
+  // Pages written in part and whole, one only read, the last byte.
+  first[0] = 1;
+  std::memset(first + 3 * Page, 0xAF, Page);
+  first[10 * Page + 7] = 2;
+  volatile uint8_t read = first[20 * Page];
+  (void)read;
+  first[Size - 1] = 3;
+
+  auto* held = static_cast<uint8_t*>(TakeBoardMemory(Preferred, Size));
+  EXPECT_NE(held, first);
+  GiveBackBoardMemory(first, Size);
+  auto* again = static_cast<uint8_t*>(TakeBoardMemory(Preferred, Size));
+  EXPECT_EQ(again, first);
+  EXPECT_TRUE(std::all_of(again, again + Size, [](uint8_t b) { return b == 0; }));
+  GiveBackBoardMemory(held, Size);
+  GiveBackBoardMemory(again, Size);
+
+  // A block of another size at that place is given up for the new one.
+  auto* other = static_cast<uint8_t*>(TakeBoardMemory(Preferred, 2 * Size));
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(other), Preferred);
+  EXPECT_TRUE(std::all_of(other, other + 2 * Size, [](uint8_t b) { return b == 0; }));
+  GiveBackBoardMemory(other, 2 * Size);
 }
 
 }  // namespace
