@@ -16,6 +16,7 @@ class SiliconCode;
 class FlashRegions;
 struct Chipset;
 class FlashWindow;
+class BoardQueryPpis;
 
 struct BootCapture {
   const Machine& machine;
@@ -31,6 +32,7 @@ struct BootCapture {
   const std::vector<ExtractionCall>& extractionCalls;  // the sections the core opened
   const FlashWindow* flash = nullptr;  // the flash the microcode patch is read from
   const BoardDescription* board = nullptr;  // the board booted: the values the security summary names
+  const BoardQueryPpis* boardQueries = nullptr;  // what the module asked of the board-list and board-setting PPIs
 };
 
 BootReport CaptureReport(const BootCapture& capture, const BootOptions& options);

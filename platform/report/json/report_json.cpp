@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/report/json/board_inputs_json.h"
 #include "platform/report/json/cache_map_json.h"
 #include "platform/report/json/code_reference_json.h"
 #include "platform/report/json/extraction_json.h"
@@ -57,6 +58,7 @@ constexpr std::array<SectionPrinter<JsonPrinter>, ReportSections.size()> JsonSec
      [](const BootReport& report, json& out) {
        out["timeUs"] = report.timeUs;
        out["stackBytes"] = report.stackBytes;
+       out["boardInputs"] = BoardInputsToJson(report.boardInputs);
      }},
     {ReportSectionId::GuestErrors, [](const BootReport& report, json& out) { out["guestErrors"] = report.guestErrors; }},
     {ReportSectionId::Policy,

@@ -1,0 +1,13 @@
+// The board-inputs part of the JSON report ("boardInputs").
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "platform/report/model/board_inputs_report.h"
+
+namespace platform {
+
+// [{"input", "value", "read"}, ...], every value text as the report words it.
+nlohmann::ordered_json BoardInputsToJson(const BoardInputsReport& inputs);
+
+}  // namespace platform
