@@ -207,6 +207,21 @@ void Endpoints(const BoardInputSources& s, BoardInputsReport& rows) {
   }
 }
 
+void SsidTables(const BoardInputSources& s, BoardInputsReport& rows) {
+  const auto row = [&](std::string_view name, const std::optional<BoardDescription::SsidTable>& table) {
+    std::string value = "none (the module's own table)";
+    if (table && table->nullTable) value = "null (a table address of 0)";
+    else if (table)
+      value = fmt::format("{} entr{}, {}", table->entries.size(), table->entries.size() == 1 ? "y" : "ies",
+                          table->terminated ? "terminated" : "open");
+    rows.push_back({fmt::format("ssid-table:{}", name), value,
+                    "reads not recorded: the module walks the table in the other module's memory, at most 70 entries up to "
+                    "its end; subsystemIds shows what it wrote"});
+  };
+  row("sa", s.board.saSsidTable);
+  row("pch", s.board.pchSsidTable);
+}
+
 void Presets(const BoardInputSources& s, BoardInputsReport& rows) {
   for (const auto& [address, preset] : s.board.mmio)
     rows.push_back({fmt::format("mmio{}:{}", 8 * preset.width, FixedHex(address, 8)), FixedHex(preset.value, 2 * preset.width),
@@ -225,6 +240,7 @@ BoardInputsReport CaptureBoardInputs(const BoardInputSources& sources) {
   TraceHubs(sources, rows);
   Spi(sources, rows);
   Endpoints(sources, rows);
+  SsidTables(sources, rows);
   Presets(sources, rows);
   return rows;
 }
