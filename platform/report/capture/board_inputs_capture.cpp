@@ -7,7 +7,6 @@
 
 #include "module/pi/boot_mode.h"
 #include "module/pi/guids.h"
-#include "platform/board/root_port_form.h"
 #include "platform/devices/chipset.h"
 #include "platform/firmware/board_queries_ppi.h"
 #include "platform/firmware/recovery_fixup_hob.h"
@@ -178,33 +177,8 @@ void Spi(const BoardInputSources& s, BoardInputsReport& rows) {
   row.read = spi != nullptr && spi->StatusRead()
                  ? fmt::format("read by the PCH policy: bit 13 (descriptor-override strap not asserted) is {}; no other bit is used",
                                (s.board.chipset.spi.status >> 13) & 1)
-                 : "not read: the PCH policy reads it only while PreMemFeatureBlock's flag bit is clear";
+                 : "not read: the PCH policy reads it only while bit 0 of PreMemFeatureBlock's dword 0x24 is clear";
   rows.push_back(std::move(row));
-}
-
-void Endpoints(const BoardInputSources& s, BoardInputsReport& rows) {
-  for (unsigned i = 0; i < PcieRootPort::PortCount; ++i) {
-    const RootPortSettings& port = s.board.chipset.rootPorts.ports[i];
-    const PcieEndpointSettings& endpoint = port.endpoint;
-    std::string caps;
-    for (const PcieCapabilityEntry& entry : endpoint.capabilities)
-      caps += fmt::format("{}{}:{}", caps.empty() ? "" : ",", Hex(entry.offset), Hex(entry.id));
-    if (caps.empty()) caps = "none";
-    else if (endpoint.lastNext != 0) caps += fmt::format(",->{}", Hex(endpoint.lastNext));
-    BoardInputReport row{fmt::format("root-port:{}.endpoint", i),
-                         fmt::format("{:04X}:{:04X}, capabilities {}", endpoint.vendorId, endpoint.deviceId, caps), ""};
-    const PcieRootPort* model = s.chipset.rootPorts[i];
-    const bool answered = model != nullptr && std::any_of(model->Sessions().begin(), model->Sessions().end(),
-                                                          [](const RootPortSession& session) { return session.answered.has_value(); });
-    if (answered)
-      row.read = fmt::format("read: the link check saw vendor ID {:04X} answer; no step reads the device ID or the capabilities",
-                             endpoint.vendorId);
-    else if (model != nullptr && !model->Sessions().empty())
-      row.read = "not read: the link check found no device behind the port";
-    else
-      row.read = "not read: the link check runs only on the ports Setup[0x856+N] and Pch[0xF8+N] mark";
-    rows.push_back(std::move(row));
-  }
 }
 
 void SsidTables(const BoardInputSources& s, BoardInputsReport& rows) {
@@ -239,7 +213,6 @@ BoardInputsReport CaptureBoardInputs(const BoardInputSources& sources) {
   PciData(sources, rows);
   TraceHubs(sources, rows);
   Spi(sources, rows);
-  Endpoints(sources, rows);
   SsidTables(sources, rows);
   Presets(sources, rows);
   return rows;
