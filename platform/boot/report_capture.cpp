@@ -87,11 +87,11 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
   for (const auto& run : records.callbacks)
     report.callbacks.push_back({capture.module.SymbolName(run.callback), run.status});
   // Before any other capture reads a device: the devices' records of reads are the module's alone.
-  if (capture.board != nullptr && capture.boardQueries != nullptr) {
+  if (capture.board != nullptr && capture.boardQueries != nullptr && capture.boardItems != nullptr) {
     std::vector<std::string> callbacksRun;
     for (const CallbackStatusReport& run : report.callbacks) callbacksRun.push_back(run.callback);
     report.boardInputs =
-        CaptureBoardInputs({*capture.board, *capture.boardQueries, capture.core, capture.chipset, callbacksRun});
+        CaptureBoardInputs({*capture.board, *capture.boardQueries, *capture.boardItems, capture.core, capture.chipset, callbacksRun});
   }
 
   // In list order: the order in which they were appended before the end HOB.

@@ -17,6 +17,7 @@ class FlashRegions;
 struct Chipset;
 class FlashWindow;
 class BoardQueryPpis;
+class BoardItems;
 
 struct BootCapture {
   const Machine& machine;
@@ -33,6 +34,7 @@ struct BootCapture {
   const FlashWindow* flash = nullptr;  // the flash the microcode patch is read from
   const BoardDescription* board = nullptr;  // the board booted: the values the security summary names
   const BoardQueryPpis* boardQueries = nullptr;  // what the module asked of the board-list and board-setting PPIs
+  const BoardItems* boardItems = nullptr;        // what it asked of the board-item PPI
 };
 
 BootReport CaptureReport(const BootCapture& capture, const BootOptions& options);

@@ -33,6 +33,12 @@ TEST(BoardInputsBoot, EachInputSaysWhatItHoldsAndWhetherTheModuleReadIt) {
       {{}, "board-list", "status Success, result 0x0", "read: asked 1 time"},
       {{"board-list-status=0x80000003"}, "board-list", "status Unsupported", "read: asked 1 time about 16 values, answered Unsupported"},
       {{"absent:BoardListPpi"}, "board-list", "absent", "not read: the PPI is left out"},
+      // The pad pair asks item 0x3D and looks at its byte alone.
+      {{"board-item-status:0x3D=0x8000000E"}, "board-item:0x3D", "0x0, status Not Found",
+       "read: asked 1 time, answered Not Found; the module takes the byte"},
+      {{"board-item:7=1"}, "board-item:0x7", "0x1, status Success", "not read: the module asks item 0x3D only"},
+      {{"policy-byte-hob=00"}, "policy-byte-hob", "00", "reads not recorded"},
+      {{"absent:PolicyByteHob"}, "policy-byte-hob", "absent", "reads not recorded"},
       // The cache set-up takes no more descriptors than the HOB holds.
       {{"smram-count=5"}, "smram-count", "5 claimed, 2 held", "read at the end of PEI: count 5; the module takes the 2"},
       {{"smram-count=1"}, "smram-count", "1 claimed, 2 held", "read at the end of PEI: count 1; the module takes the 1 "},

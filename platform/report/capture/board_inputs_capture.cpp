@@ -8,6 +8,7 @@
 #include "module/pi/boot_mode.h"
 #include "module/pi/guids.h"
 #include "platform/devices/chipset.h"
+#include "platform/firmware/board_items.h"
 #include "platform/firmware/board_queries_ppi.h"
 #include "platform/firmware/recovery_fixup_hob.h"
 #include "platform/pei/pei_core.h"
@@ -88,6 +89,43 @@ void BoardSettings(const BoardInputSources& s, BoardInputsReport& rows) {
     }
     rows.push_back(std::move(row));
   }
+}
+
+// The module asks item 0x3D for the pad pair and looks at the byte alone, never at the status.
+void BoardItemAnswers(const BoardInputSources& s, BoardInputsReport& rows) {
+  constexpr uint32_t PadPairItem = 0x3D;
+  std::set<uint32_t> numbers{PadPairItem};
+  for (const auto& [number, answer] : s.board.boardItems) numbers.insert(number);
+  for (const BoardItemCall& call : s.boardItems.Calls()) numbers.insert(call.item);
+  for (const uint32_t number : numbers) {
+    BoardInputReport row{fmt::format("board-item:{}", Hex(number)), "not listed (writes nothing, Not Found)", ""};
+    if (const auto it = s.board.boardItems.find(number); it != s.board.boardItems.end())
+      row.value = fmt::format("{}, status {}", it->second.byte ? Hex(*it->second.byte) : std::string("none"),
+                              StatusName(it->second.status));
+    if (s.board.IsAbsent(StandInId::BoardItemPpi)) row.value = "absent (absent:BoardItemPpi)";
+    unsigned asks = 0;
+    EFI_STATUS status = 0;
+    for (const BoardItemCall& call : s.boardItems.Calls())
+      if (call.item == number) {
+        ++asks;
+        status = call.status;
+      }
+    if (asks != 0)
+      row.read = fmt::format("read: asked {} time{}, answered {}; the module takes the byte and leaves the status unread", asks,
+                             asks == 1 ? "" : "s", StatusName(status));
+    else if (number == PadPairItem)
+      row.read = "not read: asked by the pad-pair board setting of the policy update";
+    else
+      row.read = "not read: the module asks item 0x3D only";
+    rows.push_back(std::move(row));
+  }
+}
+
+void PolicyByte(const BoardInputSources& s, BoardInputsReport& rows) {
+  BoardInputReport row{"policy-byte-hob", BytesText(s.board.policyByteHob), ""};
+  if (s.board.IsAbsent(StandInId::PolicyByteHob)) row.value = "absent (absent:PolicyByteHob)";
+  row.read = "reads not recorded: the microcode step reads the first data byte, and no setting of this boot takes it";
+  rows.push_back(std::move(row));
 }
 
 void Smram(const BoardInputSources& s, BoardInputsReport& rows) {
@@ -208,12 +246,14 @@ BoardInputsReport CaptureBoardInputs(const BoardInputSources& sources) {
   BoardInputsReport rows;
   BoardList(sources, rows);
   BoardSettings(sources, rows);
+  BoardItemAnswers(sources, rows);
   Smram(sources, rows);
   RecoveryRanges(sources, rows);
   PciData(sources, rows);
   TraceHubs(sources, rows);
   Spi(sources, rows);
   SsidTables(sources, rows);
+  PolicyByte(sources, rows);
   Presets(sources, rows);
   return rows;
 }

@@ -12,6 +12,7 @@
 
 namespace platform {
 
+class BoardItems;
 class BoardQueryPpis;
 class PeiCore;
 struct Chipset;
@@ -19,6 +20,7 @@ struct Chipset;
 struct BoardInputSources {
   const BoardDescription& board;
   const BoardQueryPpis& boardQueries;
+  const BoardItems& boardItems;
   const PeiCore& core;
   const Chipset& chipset;
   const std::vector<std::string>& callbacksRun;  // the module's callbacks by name, in the order they ran
