@@ -30,9 +30,9 @@ std::string RootPortLine(const RootPortReport& port) {
   if (!port.present) return fmt::format("root port {}: not on the board", port.port);
   std::string line = fmt::format("root port {} (0:28.{}, link {}): flag {}", port.port, port.function,
                                  RootPortLinkName(port.link), port.flag ? fmt::format("{}", *port.flag) : "(no block)");
-  if (port.endpoint) line += ", " + RootPortEndpointText(*port.endpoint);
-  if (port.checks.empty()) return line + ", not checked";
+  if (port.checks.empty()) line += ", not checked";
   for (const RootPortCheckReport& check : port.checks) line += "; " + CheckText(check);
+  if (port.endpoint) line += "; " + RootPortEndpointText(*port.endpoint);
   return line;
 }
 

@@ -11,8 +11,8 @@ namespace platform {
 
 // "device 144D:A808 (capabilities 0x40:0x01,...; its vendor ID read by the link check)".
 std::string RootPortEndpointText(const RootPortEndpointReport& endpoint);
-// "root port 2 (0:28.2, link never): flag 1, device 8086:2723 (...); check on bus 1: found never,
-// 1201.000 ms".
+// "root port 2 (0:28.2, link never): flag 1; check on bus 1: found never, 1201.000 ms; device
+// 8086:2723 (...)".
 std::string RootPortLine(const RootPortReport& port);
 std::string RootPortsToText(const std::vector<RootPortReport>& ports);
 
