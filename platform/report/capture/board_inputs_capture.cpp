@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "module/pi/boot_mode.h"
@@ -13,6 +14,7 @@
 #include "platform/firmware/recovery_fixup_hob.h"
 #include "platform/pei/pei_core.h"
 #include "platform/text/guid_text.h"
+#include "platform/text/hex_text.h"
 #include "platform/text/number_text.h"
 
 namespace platform {
@@ -33,10 +35,13 @@ bool Ran(const BoardInputSources& s, std::string_view callback) {
   return std::find(s.callbacksRun.begin(), s.callbacksRun.end(), callback) != s.callbacksRun.end();
 }
 
-std::string BytesText(const std::vector<uint8_t>& bytes) {
-  if (bytes.empty()) return "no bytes";
+std::string BytesText(const std::vector<uint8_t>& bytes) { return bytes.empty() ? "no bytes" : HexBytes(bytes); }
+
+// "0x3:0xFFF191, 0x0:0x0, ...": the recovery-range entries as recovery-range:K= writes each.
+std::string RangesText(const std::array<BoardDescription::RecoveryRange, 5>& ranges) {
   std::string text;
-  for (uint8_t byte : bytes) text += fmt::format("{:02x}", byte);
+  for (const BoardDescription::RecoveryRange& range : ranges)
+    text += fmt::format("{}{}:{}", text.empty() ? "" : ", ", Hex(range.control), Hex(range.limit));
   return text;
 }
 
@@ -150,18 +155,12 @@ void Smram(const BoardInputSources& s, BoardInputsReport& rows) {
 }
 
 void RecoveryRanges(const BoardInputSources& s, BoardInputsReport& rows) {
-  std::string value;
-  for (const BoardDescription::RecoveryRange& range : s.board.recoveryRanges)
-    value += fmt::format("{}{}:{}", value.empty() ? "" : ", ", Hex(range.control), Hex(range.limit));
-  BoardInputReport row{"recovery-range", value, ""};
+  BoardInputReport row{"recovery-range", RangesText(s.board.recoveryRanges), ""};
   const bool left = s.board.IsAbsent(StandInId::RecoveryFixupHob);
   if (left) row.value = "absent (absent:RecoveryFixupHob)";
   const auto after = ReadRecoveryRanges(s.core.FindGuidHob(RecoveryFixupHobGuid));
   if (!left && Ran(s, "RecoveryHobCallback") && s.core.BootMode() == BOOT_IN_RECOVERY_MODE && after) {
-    std::string cleared;
-    for (const BoardDescription::RecoveryRange& range : *after)
-      cleared += fmt::format("{}{}:{}", cleared.empty() ? "" : ", ", Hex(range.control), Hex(range.limit));
-    row.read = fmt::format("read and cleared by RecoveryHobCallback: {}", cleared);
+    row.read = fmt::format("read and cleared by RecoveryHobCallback: {}", RangesText(*after));
   } else {
     row.read =
         "not read: RecoveryHobCallback reads the ranges only when the boot mode is recovery at the end of PEI, and "
