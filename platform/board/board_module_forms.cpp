@@ -37,7 +37,7 @@ void ApplyBoardItem(BoardDescription& board, std::string_view target, std::strin
 
 void ApplyBoardItemStatus(BoardDescription& board, std::string_view target, std::string_view value) {
   const uint32_t item = Number32(target, "item number");
-  board.boardItems[item].status = static_cast<EFI_STATUS>(Number32(value, "status"));
+  board.boardItems[item].status = FormStatus(value, "status");
 }
 
 void ApplyFlashRegion(BoardDescription& board, std::string_view target, std::string_view value) {
@@ -54,7 +54,7 @@ void ApplyFlashRegion(BoardDescription& board, std::string_view target, std::str
 
 void ApplyFlashRegionStatus(BoardDescription& board, std::string_view target, std::string_view value) {
   const uint32_t region = Number32(target, "region number");
-  board.flashRegions[region].status = static_cast<EFI_STATUS>(Number32(value, "status"));
+  board.flashRegions[region].status = FormStatus(value, "status");
 }
 
 void ApplyRecoveryRange(BoardDescription& board, std::string_view target, std::string_view value) {

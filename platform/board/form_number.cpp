@@ -51,4 +51,30 @@ uint64_t FormSize(std::string_view text, std::string_view what, uint64_t max) {
   return Bounded(ParseSizeNumber(text), text, what, max, " (K, M or G may follow)", {}, FormBound::Hex);
 }
 
+uint16_t FormHexId(std::string_view text, std::string_view what) {
+  text = FormTrim(text);
+  std::string_view digits = text;
+  if (digits.starts_with("0x") || digits.starts_with("0X")) digits.remove_prefix(2);
+  const bool hex = !digits.empty() && digits.size() <= 4 &&
+                   digits.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
+  if (!hex) throw InputError(fmt::format("{} '{}' is not a hex ID of at most 4 digits (as lspci prints it: 8086, or 0x8086)", what, text));
+  uint16_t value = 0;
+  for (const char c : digits)
+    value = static_cast<uint16_t>(value * 16 + (c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10));
+  return value;
+}
+
+uint32_t FormStatus(std::string_view text, std::string_view what) {
+  constexpr uint64_t ErrorBit64 = uint64_t{1} << 63;
+  constexpr uint32_t ErrorBit32 = uint32_t{1} << 31;
+  const uint64_t value = FormNumber(text, what, UINT64_MAX);
+  if (value <= UINT32_MAX) return static_cast<uint32_t>(value);
+  const uint64_t code = value & ~ErrorBit64;
+  if ((value & ErrorBit64) == 0 || code >= ErrorBit32)
+    throw InputError(fmt::format("{} {} is no EFI status: a status is 32 bits (0x8000000E) or the 64-bit form of one, "
+                                 "the error bit 63 over a code below 0x80000000 (0x800000000000000E)",
+                                 what, FormTrim(text)));
+  return static_cast<uint32_t>(code) | ErrorBit32;
+}
+
 }  // namespace platform

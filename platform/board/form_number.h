@@ -28,4 +28,13 @@ uint64_t FormRegisterValue(std::string_view text, unsigned bytes);
 // The same for sizes and addresses, which may end in K, M or G.
 uint64_t FormSize(std::string_view text, std::string_view what, uint64_t max);
 
+// A 16-bit PCI vendor or device ID: hex digits, as lspci prints them and the docs write them
+// ("144D"), or 0x-hex. "WHAT 'TEXT' is not a hex ID" otherwise.
+uint16_t FormHexId(std::string_view text, std::string_view what);
+
+// An EFI_STATUS in either width: 32 bits as the IA-32 module sees it, or the 64-bit form, whose
+// error bit 63 is bit 31 of the 32-bit one (0x800000000000000E is 0x8000000E). A 64-bit value with
+// other high bits, or with bit 31 set under the error bit, is no status of either width.
+uint32_t FormStatus(std::string_view text, std::string_view what);
+
 }  // namespace platform

@@ -114,7 +114,7 @@ void ApplyMicrocodeProvider(BoardDescription& board, std::string_view value) {
 }
 
 void ApplyMicrocodeProviderStatus(BoardDescription& board, std::string_view value) {
-  board.microcodeProvider.status = static_cast<EFI_STATUS>(FormNumber(value, "status", UINT32_MAX));
+  board.microcodeProvider.status = FormStatus(value, "status");
 }
 
 void ApplyPolicyByteHob(BoardDescription& board, std::string_view value) {

@@ -49,8 +49,8 @@ void ApplyLink(RootPortSettings& port, std::string_view value) {
 void ApplyEndpointIds(PcieEndpointSettings& endpoint, std::string_view value) {
   const auto colon = value.find(':');
   if (colon == npos) throw InputError(fmt::format("IDs '{}' are not VID:DID", value));
-  const auto vendor = static_cast<uint16_t>(FormNumber(value.substr(0, colon), "vendor ID", 0xFFFF));
-  endpoint.deviceId = static_cast<uint16_t>(FormNumber(value.substr(colon + 1), "device ID", 0xFFFF));
+  const uint16_t vendor = FormHexId(value.substr(0, colon), "vendor ID");
+  endpoint.deviceId = FormHexId(value.substr(colon + 1), "device ID");
   endpoint.vendorId = vendor;
 }
 

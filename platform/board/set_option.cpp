@@ -241,7 +241,7 @@ void ApplyBoardSetting(BoardDescription& board, std::string_view rest) {
 void ApplyBoardSettingStatus(BoardDescription& board, std::string_view rest) {
   const Assignment parts = SplitAssignment(rest, "board-setting-status:N=V");
   const auto number = static_cast<uint32_t>(FormNumber(parts.target, "setting number", UINT32_MAX));
-  board.boardSettings[number].status = static_cast<EFI_STATUS>(FormNumber(parts.value, "status", UINT32_MAX));
+  board.boardSettings[number].status = FormStatus(parts.value, "status");
 }
 
 void ApplyBoardListResult(BoardDescription& board, std::string_view value) {
@@ -249,7 +249,7 @@ void ApplyBoardListResult(BoardDescription& board, std::string_view value) {
 }
 
 void ApplyBoardListStatus(BoardDescription& board, std::string_view value) {
-  board.boardList.status = static_cast<EFI_STATUS>(FormNumber(value, "status", UINT32_MAX));
+  board.boardList.status = FormStatus(value, "status");
 }
 
 void ApplyDevice(BoardDescription& board, std::string_view rest) {
@@ -358,7 +358,7 @@ void ApplySmramCount(BoardDescription& board, std::string_view value) {
 }
 
 void ApplyTriggerStatus(BoardDescription& board, std::string_view value) {
-  board.triggerStatus = static_cast<EFI_STATUS>(FormNumber(value, "status", UINT32_MAX));
+  board.triggerStatus = FormStatus(value, "status");
 }
 
 void ApplyPmc(BoardDescription& board, std::string_view rest) {

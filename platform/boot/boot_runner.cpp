@@ -210,7 +210,7 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   }
 
   BootCapture capture{machine,      chipset, core,       pcds, traceHandle, hookHost, silicon, flashRegions,
-                      module,       bootErrors, volumePpi.ExtractionCalls(), &flashWindow, &board};
+                      module,       bootErrors, volumePpi.ExtractionCalls(), &flashWindow, &board, &boardQueries, &boardItems};
   return CaptureReport(capture, options);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/machine/pci_ecam_window.h"
 #include "platform/pei/pei_core.h"
 #include "platform/text/access_text.h"
+#include "platform/report/capture/board_inputs_capture.h"
 #include "platform/report/capture/logo_capture.h"
 #include "platform/devices/flash_window.h"
 #include "platform/report/capture/microcode_capture.h"
@@ -85,6 +86,13 @@ BootReport CaptureReport(const BootCapture& capture, const BootOptions& options)
   report.entryStatus = records.entryStatus;
   for (const auto& run : records.callbacks)
     report.callbacks.push_back({capture.module.SymbolName(run.callback), run.status});
+  // Before any other capture reads a device: the devices' records of reads are the module's alone.
+  if (capture.board != nullptr && capture.boardQueries != nullptr && capture.boardItems != nullptr) {
+    std::vector<std::string> callbacksRun;
+    for (const CallbackStatusReport& run : report.callbacks) callbacksRun.push_back(run.callback);
+    report.boardInputs =
+        CaptureBoardInputs({*capture.board, *capture.boardQueries, *capture.boardItems, capture.core, capture.chipset, callbacksRun});
+  }
 
   // In list order: the order in which they were appended before the end HOB.
   for (const auto* header : capture.core.Hobs())

@@ -16,6 +16,8 @@ class SiliconCode;
 class FlashRegions;
 struct Chipset;
 class FlashWindow;
+class BoardQueryPpis;
+class BoardItems;
 
 struct BootCapture {
   const Machine& machine;
@@ -31,6 +33,8 @@ struct BootCapture {
   const std::vector<ExtractionCall>& extractionCalls;  // the sections the core opened
   const FlashWindow* flash = nullptr;  // the flash the microcode patch is read from
   const BoardDescription* board = nullptr;  // the board booted: the values the security summary names
+  const BoardQueryPpis* boardQueries = nullptr;  // what the module asked of the board-list and board-setting PPIs
+  const BoardItems* boardItems = nullptr;        // what it asked of the board-item PPI
 };
 
 BootReport CaptureReport(const BootCapture& capture, const BootOptions& options);

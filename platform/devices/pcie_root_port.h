@@ -105,6 +105,7 @@ class PcieRootPort final : public Device {
   PciLocation Location() const { return location_; }
   PciFunction& Function() { return function_; }
   PcieEndpoint& Endpoint() { return endpoint_; }
+  const PcieEndpoint& Endpoint() const { return endpoint_; }
   RootPortLink LinkBehaviour() const { return link_; }
   bool LinkUp() const { return linkUp_; }
   // Where the device answers now, if anywhere.

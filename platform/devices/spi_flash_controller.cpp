@@ -20,7 +20,10 @@ SpiFlashController::SpiFlashController(Machine& machine, uint16_t status)
 
 SpiFlashController::~SpiFlashController() { machine_.Memory().Unmap(region_); }
 
-uint32_t SpiFlashController::MmioRead(uint32_t offset, AccessWidth width) { return registers_.Read(offset, width); }
+uint32_t SpiFlashController::MmioRead(uint32_t offset, AccessWidth width) {
+  if (offset <= StatusOffset + 1 && offset + Bytes(width) > StatusOffset) statusRead_ = true;
+  return registers_.Read(offset, width);
+}
 
 void SpiFlashController::MmioWrite(uint32_t offset, AccessWidth width, uint32_t value) {
   registers_.Write(offset, width, value);

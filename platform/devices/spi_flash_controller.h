@@ -41,11 +41,14 @@ class SpiFlashController final : public Device, public MmioHandler {
   void MmioWrite(uint32_t offset, AccessWidth width, uint32_t value) override;
 
   uint16_t Status() const { return static_cast<uint16_t>(registers_.Get(StatusOffset)); }
+  // Whether software read the status word: the report says whether the straps were looked at.
+  bool StatusRead() const { return statusRead_; }
 
  private:
   Machine& machine_;
   MmioRegisterBlock registers_;
   RegionId region_;
+  bool statusRead_ = false;
 };
 
 }  // namespace platform

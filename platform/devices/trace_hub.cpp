@@ -63,6 +63,10 @@ TraceHub::TraceHub(Machine& machine, unsigned index, const TraceHubSettings& set
   block_.Set(StatusOffset, settings.status);
   if (presence_ == DevicePresence::Absent) return;
 
+  // The BAR is what the hub's own probe reads and no walk of the bus's IDs does.
+  function_.SetReadHook([this](uint16_t offset, AccessWidth width) {
+    if (offset < BarLow + 4 && offset + Bytes(width) > BarLow) probed_ = true;
+  });
   function_.SetWriteHook(
       [this](uint16_t offset, AccessWidth width, uint32_t, uint32_t) { bar_.OnConfigWrite(offset, width); });
   if (presence_ == DevicePresence::Hidden) function_.SetVisibility(PciVisibility::Hidden);
@@ -78,7 +82,10 @@ TraceHub::~TraceHub() {
     machine_.Pci().Detach(Location());
 }
 
-uint32_t TraceHub::MmioRead(uint32_t offset, AccessWidth width) { return block_.Read(offset, width); }
+uint32_t TraceHub::MmioRead(uint32_t offset, AccessWidth width) {
+  probed_ = true;
+  return block_.Read(offset, width);
+}
 
 void TraceHub::MmioWrite(uint32_t offset, AccessWidth width, uint32_t value) { block_.Write(offset, width, value); }
 

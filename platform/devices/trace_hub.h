@@ -69,6 +69,9 @@ class TraceHub final : public Device, public MmioHandler {
   // Where the register block decodes through the BAR, if it does.
   std::optional<uint32_t> BarDecodeBase() const { return bar_.DecodeBase(); }
   bool FixedBaseDecodes() const { return fixedRegion_.has_value(); }
+  // Whether software read the hub's BAR or its registers: the report says whether the hub was
+  // probed at all.
+  bool Probed() const { return probed_; }
 
  private:
   Machine& machine_;
@@ -79,6 +82,7 @@ class TraceHub final : public Device, public MmioHandler {
   MmioRegisterBlock block_;
   PciMemoryBar bar_;
   std::optional<RegionId> fixedRegion_;
+  bool probed_ = false;
 };
 
 }  // namespace platform

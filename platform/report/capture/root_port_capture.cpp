@@ -38,6 +38,10 @@ std::vector<RootPortReport> CaptureRootPorts(const Chipset& chipset, const Polic
     const size_t flagAt = CheckFlagOffset + RootPortEntrySize * i;
     if (block != nullptr && flagAt < block->bytes.size()) port.flag = block->bytes[flagAt];
     if (port.present) {
+      const PcieEndpointSettings& device = model->Endpoint().Settings();
+      RootPortEndpointReport endpoint{device.vendorId, device.deviceId, device.capabilities, device.lastNext, false};
+      for (const RootPortSession& session : model->Sessions()) endpoint.vendorIdRead |= session.answered.has_value();
+      port.endpoint = std::move(endpoint);
       for (const RootPortSession& session : model->Sessions()) {
         const uint64_t end = session.endNs.value_or(endNs);
         port.checks.push_back({session.secondaryBus, Finding(session), (end - session.startNs) / 1000,

@@ -33,7 +33,9 @@ constexpr std::array<SectionPrinter<HtmlPrinter>, ReportSections.size()> HtmlSec
     {ReportSectionId::Hook, nullptr, InTheGlance},
     {ReportSectionId::PostCodes, nullptr, InTheGlance},
     {ReportSectionId::GuestErrors, nullptr, InTheGlance},
-    {ReportSectionId::Boot, nullptr, InTheGlance},
+    // Virtual time and stack use are in the glance; the board inputs have a section of their own.
+    {ReportSectionId::Boot,
+     [](const BootReport& report, std::vector<HtmlSection>& sections) { sections.push_back(BoardInputsHtml(report.boardInputs)); }},
     {ReportSectionId::Security,
      [](const BootReport& report, std::vector<HtmlSection>& sections) { sections.push_back(SecurityHtml(report.security)); }},
     {ReportSectionId::SecurityValues, nullptr, "each item's deciding values, under the item in the security section"},

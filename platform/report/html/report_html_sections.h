@@ -22,6 +22,7 @@ HtmlSection NotificationsHtml(const std::vector<NotificationReport>& notificatio
 HtmlSection PcdWritesHtml(const std::vector<PcdWriteReport>& writes);  // id pcd-writes
 HtmlSection MsrWritesHtml(const std::vector<MsrWriteReport>& writes);  // id msr-writes
 HtmlSection DebugOutputHtml(const std::vector<std::string>& lines);    // id debug-output
+HtmlSection BoardInputsHtml(const BoardInputsReport& inputs);  // id board-inputs
 HtmlSection TraceHtml(const std::vector<std::string>& trace);          // id trace
 
 }  // namespace platform

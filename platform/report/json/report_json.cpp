@@ -2,6 +2,7 @@
 #include "platform/report/json/logo_json.h"
 #include "platform/report/json/report_json.h"
 
+#include "platform/report/json/board_inputs_json.h"
 #include "platform/report/json/cache_map_json.h"
 #include "platform/report/json/code_reference_json.h"
 #include "platform/report/json/extraction_json.h"
@@ -50,7 +51,10 @@ constexpr std::array<SectionPrinter<JsonPrinter>, ReportSections.size()> JsonSec
      [](const BootReport& report, JsonWriter& out) { out.Key("msrWrites").ArrayOf(report.msrWrites, WriteMsrWrite); }},
     {ReportSectionId::Hook, [](const BootReport& report, JsonWriter& out) { WriteHook(out.Key("hook"), report.hook); }},
     {ReportSectionId::Boot,
-     [](const BootReport& report, JsonWriter& out) { out.Field("timeUs", report.timeUs).Field("stackBytes", report.stackBytes); }},
+     [](const BootReport& report, JsonWriter& out) {
+       out.Field("timeUs", report.timeUs).Field("stackBytes", report.stackBytes);
+       WriteBoardInputs(out.Key("boardInputs"), report.boardInputs);
+     }},
     {ReportSectionId::GuestErrors, [](const BootReport& report, JsonWriter& out) { out.Field("guestErrors", report.guestErrors); }},
     {ReportSectionId::Policy,
      [](const BootReport& report, JsonWriter& out) {

@@ -3,6 +3,17 @@
 #include "platform/board/root_port_form.h"
 
 namespace platform {
+namespace {
+
+void WriteEndpoint(JsonWriter& out, const RootPortEndpointReport& endpoint) {
+  out.BeginObject().HexField("vendorId", endpoint.vendorId, 4).HexField("deviceId", endpoint.deviceId, 4);
+  out.Key("capabilities").ArrayOf(endpoint.capabilities, [](JsonWriter& out, const PcieCapabilityEntry& entry) {
+    out.BeginObject().HexField("offset", entry.offset, 2).HexField("id", entry.id, 2).EndObject();
+  });
+  out.HexField("lastNext", endpoint.lastNext, 2).Field("vendorIdRead", endpoint.vendorIdRead).EndObject();
+}
+
+}  // namespace
 
 void WriteRootPort(JsonWriter& out, const RootPortReport& port) {
   out.BeginObject()
@@ -19,6 +30,9 @@ void WriteRootPort(JsonWriter& out, const RootPortReport& port) {
         .Field("returned", check.returned)
         .EndObject();
   });
+  out.Key("endpoint");
+  if (port.endpoint) WriteEndpoint(out, *port.endpoint);
+  else out.Value(nullptr);
   out.EndObject();
 }
 

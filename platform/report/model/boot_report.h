@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "module/pi/efi_types.h"
+#include "platform/report/model/board_inputs_report.h"
 #include "platform/report/model/cache_map.h"
 #include "platform/report/model/extraction_report.h"
 #include "platform/report/model/flash_protection_report.h"
@@ -92,6 +93,7 @@ struct BootReport {
   HookReport hook;
   uint64_t timeUs = 0;
   uint32_t stackBytes = 0;
+  BoardInputsReport boardInputs;               // what the module read of the board's other inputs
   std::vector<std::string> guestErrors;        // accesses a real device would not have accepted
   PolicyReport policy;                         // both policy tables at the end of the boot
   std::vector<CacheMapRange> cacheMap;         // effective memory types; empty when no MTRR was written

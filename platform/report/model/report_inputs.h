@@ -11,7 +11,7 @@ namespace platform {
 
 // The JSON reports' layout version (docs/boot-report.schema.json, docs/diff-report.schema.json);
 // raised whenever a key is renamed, retyped or removed.
-inline constexpr int ReportSchemaVersion = 2;
+inline constexpr int ReportSchemaVersion = 3;
 
 struct ScenarioInput {
   std::string path;    // as given on the command line

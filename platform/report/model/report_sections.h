@@ -44,7 +44,7 @@ enum class ReportSectionId : uint8_t {
   Hda,
   SubsystemIds,
   GuestErrors,      // accesses a real device would not accept
-  Boot,             // virtual time and deepest stack use
+  Boot,             // virtual time, deepest stack use, what the module read of the board's inputs
   Trace,            // the access log, when asked for
 };
 

@@ -33,6 +33,17 @@ struct RootPortCheckReport {
   bool operator==(const RootPortCheckReport&) const = default;
 };
 
+// The device behind the port as the board describes it, and whether the module saw it: the link
+// check reads its vendor ID to tell whether it answers; no step of the module reads more of it.
+struct RootPortEndpointReport {
+  uint16_t vendorId = 0;
+  uint16_t deviceId = 0;
+  std::vector<PcieCapabilityEntry> capabilities;  // in link order
+  uint8_t lastNext = 0;                           // the last entry's next pointer
+  bool vendorIdRead = false;                      // the link check saw the device answer
+  bool operator==(const RootPortEndpointReport&) const = default;
+};
+
 struct RootPortReport {
   unsigned port = 0;
   bool present = false;
@@ -40,6 +51,7 @@ struct RootPortReport {
   RootPortLink link = RootPortLink::Never;  // Never for a port the board lacks
   std::optional<uint8_t> flag;  // none without PchRootPortBlock (or an entry it cuts short)
   std::vector<RootPortCheckReport> checks;
+  std::optional<RootPortEndpointReport> endpoint;  // none for a port the board lacks
   bool operator==(const RootPortReport&) const = default;
 };
 

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/report/text/board_inputs_text.h"
 #include "platform/report/text/cache_map_text.h"
 #include "platform/report/text/ec_service_text.h"
 #include "platform/report/text/extraction_text.h"
@@ -123,6 +124,7 @@ constexpr std::array<SectionPrinter<TextPrinter>, ReportSections.size()> TextSec
      [](const BootReport& report, std::string& out) {
        Section(out, "Boot");
        Line(out, "  virtual time {} us, deepest stack use {} bytes", report.timeUs, report.stackBytes);
+       out += BoardInputsToText(report.boardInputs);
      }},
     {ReportSectionId::Trace,
      [](const BootReport& report, std::string& out) {

@@ -2,6 +2,8 @@
 // and that every refusal names what is wrong and leaves the board as it was.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "platform/board/default_board.h"
 #include "platform/board/input_error.h"
 #include "platform/board/scenario_loader.h"
@@ -33,6 +35,15 @@ TEST(RootPortForms, SetLinksDevicesCapabilitiesAndFunctions) {
   EXPECT_TRUE(ports[3].endpoint.capabilities.empty());
   EXPECT_EQ(board.chipset.rootPorts.functions, (std::array<uint8_t, 8>{3, 2, 1, 0, 4, 5, 7, 6}));
 
+  // IDs are hex as lspci prints them, with or without 0x: 8086:1234 is never the decimal 0x1F96.
+  for (const auto& [change, vendor, device] : {std::tuple{"root-port:2.endpoint=144D:A808", 0x144D, 0xA808},
+                                               std::tuple{"root-port:2.endpoint=8086:1234", 0x8086, 0x1234},
+                                               std::tuple{"root-port:2.endpoint= 0x10ec : 8168 ", 0x10EC, 0x8168}}) {
+    ApplySetOption(board, change);
+    EXPECT_EQ(ports[2].endpoint.vendorId, vendor) << change;
+    EXPECT_EQ(ports[2].endpoint.deviceId, device) << change;
+  }
+
   // pci:0:28.F follows the function numbers: function 6 is now port 7's.
   ApplySetOption(board, "pci:0:28.6=present");
   EXPECT_TRUE(ports[7].present);
@@ -51,7 +62,10 @@ TEST(RootPortForms, RefusalsSayWhyAndChangeNothing) {
       {"root-port:0=sometimes", "link 'sometimes' is not present, after-retrain"},
       {"root-port:0.speed=1", "root port 0 has no field 'speed'"},
       {"root-port:0.endpoint=0x8086", "IDs '0x8086' are not VID:DID"},
-      {"root-port:0.endpoint=0x8086:0x10000", "device ID 0x10000 is larger than 0xFFFF"},
+      {"root-port:0.endpoint=0x8086:0x10000", "device ID '0x10000' is not a hex ID of at most 4 digits"},
+      {"root-port:0.endpoint=80861:1234", "vendor ID '80861' is not a hex ID"},
+      {"root-port:0.endpoint=8086:12G4", "device ID '12G4' is not a hex ID"},
+      {"root-port:0.endpoint=:1234", "vendor ID '' is not a hex ID"},
       {"root-port:0.capabilities=0x3C:0x10", "capability offset 0x3C is not a multiple of 4 from 0x40"},
       {"root-port:0.capabilities=0x42:0x10", "capability offset 0x42"},
       {"root-port:0.capabilities=0x40:0x10,0x40:0x05", "two capabilities at offset 0x40"},

@@ -172,7 +172,7 @@ const ScenarioErrorCase ScenarioErrorCases[] = {
     // TOML escapes can put any character into a change; the message shows it rather than ending there.
     {"set = [\"Set\\u0000up[0]=1\"]\n", 1, "\"Set\\x00up[0]=1\": unknown variable 'Set\\x00up'"},
     {"[variables]\n\"Se\\tup[0]\" = 1\n", 2, "\"Se\\x09up[0]=1\": unknown variable 'Se\\x09up'"},
-    {"trigger-status = \"0x1FFFFFFFF\"\n", 1, "status 0x1FFFFFFFF is larger than 0xFFFFFFFF"},
+    {"trigger-status = \"0x1FFFFFFFF\"\n", 1, "status 0x1FFFFFFFF is no EFI status"},
 };
 
 TEST(BoardScenario, ErrorsNameFileAndLineAndChangeNothing) {

@@ -196,6 +196,36 @@ TEST(BoardSetOption, BoardQueryAnswers) {
   EXPECT_EQ(board.boardList.status, 0x8000000Eu);
 }
 
+// Every status form takes an EFI status in either width: the 64-bit form's error bit 63 is bit 31
+// of the 32 bits the IA-32 module sees. Other 64-bit values are no status and are refused.
+TEST(BoardSetOption, StatusesInEitherWidth) {
+  const struct {
+    const char* form;
+    EFI_STATUS (*read)(const BoardDescription&);
+  } forms[] = {
+      {"trigger-status=", [](const BoardDescription& b) { return b.triggerStatus; }},
+      {"board-list-status=", [](const BoardDescription& b) { return b.boardList.status; }},
+      {"board-setting-status:0x613=", [](const BoardDescription& b) { return b.boardSettings.at(0x613).status; }},
+      {"board-item-status:0x3D=", [](const BoardDescription& b) { return b.boardItems.at(0x3D).status; }},
+      {"flash-region-status:1=", [](const BoardDescription& b) { return b.flashRegions.at(1).status; }},
+      {"microcode-provider-status=", [](const BoardDescription& b) { return b.microcodeProvider.status; }},
+  };
+  const struct {
+    const char* value;
+    EFI_STATUS status;
+  } widths[] = {{"0x8000000E", 0x8000000Eu}, {"0x800000000000000E", 0x8000000Eu}, {"0x8000000000000000", 0x80000000u},
+                {"3", 3u}, {"0xFFFFFFFF", 0xFFFFFFFFu}};
+  for (const auto& form : forms) {
+    for (const auto& width : widths) {
+      BoardDescription board = DefaultBoard();
+      ApplySetOption(board, std::string(form.form) + width.value);
+      EXPECT_EQ(form.read(board), width.status) << form.form << width.value;
+    }
+    for (const char* value : {"0x100000000", "0x4000000000000003", "0x8000000080000000", "0xFFFFFFFFFFFFFFFF"})
+      board_test::ExpectRefused(ApplySetOption, std::string(form.form) + value, "is no EFI status");
+  }
+}
+
 TEST(BoardSetOption, ChipsetDevicesAtReset) {
   BoardDescription board = DefaultBoard();
   ApplySetOption(board, "device:trace-hub0=hidden");

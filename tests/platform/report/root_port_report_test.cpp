@@ -100,19 +100,30 @@ TEST(RootPortReport, GivesEachPortsFindingFlagAndCost) {
 TEST(RootPortReport, TextAndJsonNameTheOutcome) {
   const std::vector<RootPortReport> ports = CheckedPorts();
   EXPECT_EQ(RootPortLine(ports[1]),
-            "root port 1 (0:28.1, link after-speed-change): flag 1; check on bus 1: found after speed change, 800.500 ms");
-  EXPECT_EQ(RootPortLine(ports[5]), "root port 5 (0:28.5, link never): flag 0, not checked");
+            "root port 1 (0:28.1, link after-speed-change): flag 1; check on bus 1: found after speed change, 800.500 ms; "
+            "device 8086:2723 (capabilities 0x40:0x01,0x50:0x05,0x70:0x10; its vendor ID read by the link check)");
+  EXPECT_EQ(RootPortLine(ports[5]), "root port 5 (0:28.5, link never): flag 0, not checked; device 8086:2723 (capabilities "
+                                    "0x40:0x01,0x50:0x05,0x70:0x10; not read)");
   EXPECT_EQ(RootPortLine(ports[6]), "root port 6: not on the board");
   const json expected = {{"port", 7},
                          {"present", true},
                          {"function", 6},
                          {"link", "never"},
                          {"flag", 1},
-                         {"checks", json::array({{{"bus", 1}, {"found", "never"}, {"costUs", 1201000}, {"returned", true}}})}};
+                         {"checks", json::array({{{"bus", 1}, {"found", "never"}, {"costUs", 1201000}, {"returned", true}}})},
+                         {"endpoint",
+                          {{"vendorId", "0x8086"},
+                           {"deviceId", "0x2723"},
+                           {"capabilities", json::array({{{"offset", "0x40"}, {"id", "0x01"}},
+                                                         {{"offset", "0x50"}, {"id", "0x05"}},
+                                                         {{"offset", "0x70"}, {"id", "0x10"}}})},
+                           {"lastNext", "0x00"},
+                           {"vendorIdRead", false}}}};
   EXPECT_EQ(RootPortToJson(ports[7]), expected);
   const std::string text = RootPortsToText(ports);
   EXPECT_NE(text.find("PCI Express root ports\n"), std::string::npos);
-  EXPECT_NE(text.find("  root port 3 (0:28.3, link after-slow-retrain): flag 0; check on bus 1: found after second retrain, 1201.000 ms\n"),
+  EXPECT_NE(text.find("  root port 3 (0:28.3, link after-slow-retrain): flag 0; check on bus 1: found after second retrain, 1201.000 ms; "
+                      "device 8086:2723 (capabilities 0x40:0x01,0x50:0x05,0x70:0x10; its vendor ID read by the link check)\n"),
             std::string::npos)
       << text;
 }
@@ -147,7 +158,7 @@ TEST(RootPortReport, ABootReportsThePortsAndDiffComparesThem) {
             std::string::npos);
   EXPECT_NE(ReportToText(base).find("  root port 1 (0:28.1, link never): flag 1; check on bus 1: found never, 1201.000 ms"),
             std::string::npos);
-  EXPECT_NE(ReportToText(base).find("  root port 5 (0:28.5, link never): flag 0, not checked\n"), std::string::npos);
+  EXPECT_NE(ReportToText(base).find("  root port 5 (0:28.5, link never): flag 0, not checked; device 8086:2723"), std::string::npos);
 
   EXPECT_TRUE(DiffReports(base, base).Empty());
   const ReportDiff diff = DiffReports(base, other);
@@ -160,7 +171,8 @@ TEST(RootPortReport, ABootReportsThePortsAndDiffComparesThem) {
   EXPECT_EQ(ports[0]["before"]["present"], true);
   EXPECT_EQ(ports[0]["after"]["present"], false);
   const std::string text = ReportDiffToText(diff);
-  EXPECT_NE(text.find("  ~ root port 2 (0:28.2, link never): flag 0, not checked\n    -> root port 2: not on the board\n"),
+  EXPECT_NE(text.find("  ~ root port 2 (0:28.2, link never): flag 0, not checked; device 8086:2723 (capabilities "
+                      "0x40:0x01,0x50:0x05,0x70:0x10; not read)\n    -> root port 2: not on the board\n"),
             std::string::npos)
       << text;
 

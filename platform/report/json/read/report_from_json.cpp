@@ -40,6 +40,7 @@ constexpr std::array<SectionPrinter<JsonReader>, ReportSections.size()> JsonRead
      [](const JsonField& r, BootReport& out) {
        out.timeUs = r["timeUs"].Number<uint64_t>();
        out.stackBytes = r["stackBytes"].Number<uint32_t>();
+       out.boardInputs = BoardInputsFromJson(r["boardInputs"]);
      }},
     {ReportSectionId::GuestErrors, [](const JsonField& r, BootReport& out) { out.guestErrors = r["guestErrors"].Strings(); }},
     {ReportSectionId::Policy, [](const JsonField& r, BootReport& out) { out.policy = PolicyFromJson(r); }},

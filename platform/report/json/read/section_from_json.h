@@ -41,5 +41,6 @@ PciInterruptReport PciInterruptsFromJson(const JsonField& pciInterrupts);
 HdaReport HdaFromJson(const JsonField& hda);
 std::vector<SubsystemIdReport> SubsystemIdsFromJson(const JsonField& subsystemIds);
 MicrocodeReport MicrocodeFromJson(const JsonField& microcode);
+BoardInputsReport BoardInputsFromJson(const JsonField& boardInputs);
 
 }  // namespace platform
