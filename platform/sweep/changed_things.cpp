@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/report/diff/json_leaf_changes.h"
 #include "platform/report/json/ec_service_json.h"
+#include "platform/report/text/policy_text.h"
+#include "platform/report/text/warnings_text.h"
 #include "platform/report/text/flash_protection_text.h"
 #include "platform/report/text/logo_text.h"
 #include "platform/report/text/lpc_text.h"
@@ -195,9 +198,18 @@ void AddBootServices(ThingList& things, const ReportDiff& diff) {
 
 std::vector<ChangedThing> ChangedThings(const ReportDiff& diff) {
   ThingList things;
-  for (const auto& entry : diff.warnings) AddEntry(things, "warning", entry, [](const std::string& s) { return s; });
+  for (const auto& entry : diff.warnings) AddEntry(things, "warning", entry, WarningText);
   for (const auto& entry : diff.bootErrors) AddEntry(things, "boot error", entry, [](const std::string& s) { return s; });
   AddBlocks(things, diff.blocks);
+  for (const auto& entry : diff.policyChanges) {
+    const PolicyChangeReport& change = entry.before ? *entry.before : *entry.after;
+    AddEntry(things, fmt::format("policy change {} {} {}", TableName(change.table), change.block, Hex(change.offset)), entry,
+             [](const PolicyChangeReport& c) {
+               const std::string note = BoardStepNote(c.boardStep);
+               return fmt::format("default {}{}{}", Hex(c.before), c.sources.empty() ? "" : ", from " + PolicySourceList(c.sources),
+                                  note.empty() ? "" : ", " + note);
+             });
+  }
   for (const auto& entry : diff.statuses) {
     const CallbackStatusReport& run = entry.before ? *entry.before : *entry.after;
     AddEntry(things, "status " + run.callback, entry, [](const CallbackStatusReport& r) { return StatusName(r.status); });
@@ -286,6 +298,8 @@ std::vector<ChangedThing> ChangedThings(const ReportDiff& diff) {
     things.Add("CpuPowerInfoHob", DescribeCpuPowerInfo(diff.cpuPowerInfo->before),
                DescribeCpuPowerInfo(diff.cpuPowerInfo->after));
   AddBootServices(things, diff);
+  for (const SectionFieldDifference& field : diff.sectionFields)
+    things.Add(field.path, JsonLeafText(field.before), JsonLeafText(field.after));
   if (diff.timeUs)
     things.Add("virtual time", fmt::format("{} us", diff.timeUs->before), fmt::format("{} us", diff.timeUs->after));
   return things.Take();

@@ -12,7 +12,7 @@ size_t PolicyChanges(const ReportDiff& diff) {
   size_t count = 0;
   for (const PolicyBlockDifference& block : diff.blocks)
     count += block.fields.size() + (block.change != DiffChange::Changed || block.sizeBefore != block.sizeAfter ? 1 : 0);
-  return count;
+  return count + diff.policyChanges.size();
 }
 
 size_t CacheMapChanges(const ReportDiff& diff) {
@@ -85,6 +85,7 @@ DiffSummary SummarizeDiff(const ReportDiff& diff) {
   std::array<size_t, ReportSections.size()> counts{};
   for (const SectionPrinter<ChangeCounter>& counter : ChangeCounters)
     if (counter.print != nullptr) counts[static_cast<size_t>(counter.section)] = counter.print(diff);
+  for (const SectionFieldDifference& field : diff.sectionFields) ++counts[static_cast<size_t>(field.section)];
   for (const ReportSection& section : ReportSections)
     if (const size_t count = counts[static_cast<size_t>(section.id)]; count != 0) summary.counts.push_back({section.id, count});
   return summary;

@@ -34,6 +34,7 @@ std::string GpioRegisterChanges(const GpioPadRegisters& before, const GpioPadReg
   if (before.dw0 != after.dw0) add(fmt::format("dw0 0x{:08X}->0x{:08X}", before.dw0, after.dw0));
   if (before.dw1 != after.dw1) add(fmt::format("dw1 0x{:08X}->0x{:08X}", before.dw1, after.dw1));
   if (before.dw2 != after.dw2) add(fmt::format("dw2 0x{:08X}->0x{:08X}", before.dw2, after.dw2));
+  if (before.owner != after.owner) add(fmt::format("owner {}->{}", before.owner, after.owner));
   const auto flag = [&add](const char* name, bool was, bool is) {
     if (was != is) add(fmt::format("{} {}->{}", name, was ? 1 : 0, is ? 1 : 0));
   };
