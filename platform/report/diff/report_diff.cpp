@@ -88,6 +88,10 @@ bool SameKey(const PolicyChangeReport& a, const PolicyChangeReport& b) {
   return a.table == b.table && a.block == b.block && a.offset == b.offset && a.width == b.width;
 }
 
+// A module function a block's dword names, known by the dword's place.
+bool Same(const CodeReference& a, const CodeReference& b) { return a.offset == b.offset && a.symbol == b.symbol; }
+bool SameKey(const CodeReference& a, const CodeReference& b) { return a.offset == b.offset; }
+
 // Plain values have no identity beyond their value: they are never Changed.
 bool Same(uint32_t a, uint32_t b) { return a == b; }
 bool SameKey(uint32_t, uint32_t) { return false; }
@@ -106,11 +110,12 @@ bool Same(const SubsystemIdReport& a, const SubsystemIdReport& b) { return a == 
 bool SameKey(const SubsystemIdReport& a, const SubsystemIdReport& b) { return a.function == b.function; }
 
 bool Same(const ExtractionHandlerReport& a, const ExtractionHandlerReport& b) {
-  return SameGuid(a.guid, b.guid) && a.decode == b.decode && a.getInfo == b.getInfo;
+  return SameGuid(a.guid, b.guid) && a.guidName == b.guidName && a.decode == b.decode && a.getInfo == b.getInfo;
 }
 bool SameKey(const ExtractionHandlerReport& a, const ExtractionHandlerReport& b) { return SameGuid(a.guid, b.guid); }
 bool Same(const ExtractionCallReport& a, const ExtractionCallReport& b) {
-  return SameGuid(a.file, b.file) && SameGuid(a.section, b.section) && a.largeHeader == b.largeHeader &&
+  return SameGuid(a.file, b.file) && a.fileName == b.fileName && SameGuid(a.section, b.section) &&
+         a.sectionName == b.sectionName && a.largeHeader == b.largeHeader &&
          a.inputSize == b.inputSize && a.handlerFound == b.handlerFound && a.getInfo == b.getInfo &&
          a.getInfoStatus == b.getInfoStatus && a.outputSize == b.outputSize && a.scratchSize == b.scratchSize &&
          a.attributes == b.attributes && a.decode == b.decode && a.decodeCalled == b.decodeCalled &&
@@ -246,7 +251,8 @@ void DiffTable(PolicyStage stage, const std::vector<PolicyBlockReport>& before,
     }
     // Most blocks come out of two boots alike; a sweep compares thousands of boots, so the byte
     // comparison settles those before the field rule's work.
-    if (block.bytes == other->bytes) continue;
+    const bool sameFunctions = SameFunctions(block.codeReferences, other->codeReferences);
+    if (block.bytes == other->bytes && sameFunctions) continue;
     std::vector<uint8_t> compared = block.bytes, otherCompared = other->bytes;
     ClearSharedCodeReferences(compared, block.codeReferences, otherCompared, other->codeReferences);
     PolicyBlockDifference difference{stage, block.name, block.guid, DiffChange::Changed, block.bytes.size(),
@@ -260,7 +266,9 @@ void DiffTable(PolicyStage stage, const std::vector<PolicyBlockReport>& before,
       changed.afterFill = PolicyFillMask(other->guid, field.offset, field.width, changed.after);
       difference.fields.push_back(std::move(changed));
     }
-    if (!difference.fields.empty() || difference.sizeBefore != difference.sizeAfter) out.push_back(std::move(difference));
+    if (!sameFunctions) difference.functions = DiffLists(block.codeReferences, other->codeReferences);
+    if (!difference.fields.empty() || !difference.functions.empty() || difference.sizeBefore != difference.sizeAfter)
+      out.push_back(std::move(difference));
   }
   for (size_t i = 0; i < after.size(); ++i)
     if (const PolicyBlockReport& block = after[i]; FindByName(before, block, i) == nullptr)
@@ -324,6 +332,18 @@ std::optional<ValueDifference<Number>> DiffNumbers(Number before, Number after) 
 
 }  // namespace
 
+std::string_view NotComparedReason(std::string_view pointer) {
+  for (const NotComparedValue& value : NotComparedValues) {
+    if (value.path.starts_with("*")) {
+      if (pointer.ends_with(value.path.substr(1)) || pointer.find(std::string(value.path.substr(1)) + "/") != std::string_view::npos)
+        return value.why;
+    } else if (pointer == value.path || (pointer.starts_with(value.path) && pointer[value.path.size()] == '/')) {
+      return value.why;
+    }
+  }
+  return {};
+}
+
 const char* DiffChangeName(DiffChange change) {
   switch (change) {
     case DiffChange::Removed: return "removed";
@@ -343,10 +363,16 @@ bool SameItem(const SecurityItemReport& a, const SecurityItemReport& b) {
   return true;
 }
 
-const SecurityItemReport* ItemOf(const SecurityReport& report, const std::string& key) {
+// The nth item of that key: a summary lists each key once, but a saved one may not.
+const SecurityItemReport* ItemOf(const SecurityReport& report, const std::string& key, size_t nth) {
   for (const SecurityItemReport& item : report.items)
-    if (item.key == key) return &item;
+    if (item.key == key && nth-- == 0) return &item;
   return nullptr;
+}
+
+size_t EarlierOfKey(const SecurityReport& report, size_t index) {
+  return static_cast<size_t>(std::count_if(report.items.begin(), report.items.begin() + static_cast<ptrdiff_t>(index),
+                                           [&](const SecurityItemReport& item) { return item.key == report.items[index].key; }));
 }
 
 std::optional<std::string> ValueNamed(const SecurityItemReport& item, const std::string& name) {
@@ -367,16 +393,17 @@ std::vector<SecurityValueDifference> DiffDecidingValues(const SecurityItemReport
 
 std::vector<SecurityItemDifference> DiffSecurity(const SecurityReport& base, const SecurityReport& other) {
   std::vector<SecurityItemDifference> differences;
-  const auto compare = [&](const std::string& key) {
-    const SecurityItemReport* before = ItemOf(base, key);
-    const SecurityItemReport* after = ItemOf(other, key);
+  const auto compare = [&](const std::string& key, size_t nth) {
+    const SecurityItemReport* before = ItemOf(base, key, nth);
+    const SecurityItemReport* after = ItemOf(other, key, nth);
     if (before != nullptr && after != nullptr && SameItem(*before, *after)) return;
     differences.push_back({key, before ? std::optional(*before) : std::nullopt, after ? std::optional(*after) : std::nullopt,
                            before && after ? DiffDecidingValues(*before, *after) : std::vector<SecurityValueDifference>{}});
   };
-  for (const SecurityItemReport& item : base.items) compare(item.key);
-  for (const SecurityItemReport& item : other.items)
-    if (ItemOf(base, item.key) == nullptr) compare(item.key);
+  for (size_t i = 0; i < base.items.size(); ++i) compare(base.items[i].key, EarlierOfKey(base, i));
+  for (size_t i = 0; i < other.items.size(); ++i)
+    if (const size_t nth = EarlierOfKey(other, i); ItemOf(base, other.items[i].key, nth) == nullptr)
+      compare(other.items[i].key, nth);
   return differences;
 }
 
@@ -458,7 +485,8 @@ constexpr std::array<SectionPrinter<Comparison>, ReportSections.size()> Comparis
        const auto range = [](const FlashProtectionReport& report, unsigned k) {
          return k < report.ranges.size() ? std::optional<FlashRangeReport>(report.ranges[k]) : std::nullopt;
        };
-       for (unsigned k = 0; k < FlashRangeRecords; ++k)
+       const size_t records = std::max(base.flashProtection.ranges.size(), other.flashProtection.ranges.size());
+       for (unsigned k = 0; k < std::max<size_t>(records, FlashRangeRecords); ++k)
          if (range(base.flashProtection, k) != range(other.flashProtection, k))
            diff.flashRanges.push_back({k, range(base.flashProtection, k), range(other.flashProtection, k)});
      }},

@@ -25,11 +25,13 @@
 // (section_fields_diff.h), so that every value a report states takes part.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/report/model/boot_report.h"
@@ -42,6 +44,27 @@ inline constexpr std::string_view NotComparedGlance = "the page's summary of sec
 inline constexpr std::string_view NotComparedSecurityValues =
     "each item's deciding values are compared with the item, in the security section";
 inline constexpr std::string_view NotComparedTrace = "the access trace is not compared";
+inline constexpr std::string_view NotComparedInputs =
+    "what made each report (program, module image, board, changes): shown beside the comparison, no difference of the boots";
+
+// The values of a boot report that the comparison leaves out on purpose, each by its place in the
+// report's JSON: a JSON pointer, or "*/key" for that key at any depth. Every other value the report
+// states is a difference when it differs.
+struct NotComparedValue {
+  std::string_view path;
+  std::string_view why;
+};
+inline constexpr std::array NotComparedValues = {
+    NotComparedValue{"/schema", "the layout's version: a saved report of another is refused, not compared"},
+    NotComparedValue{"/inputs", NotComparedInputs},
+    NotComparedValue{"/trace", NotComparedTrace},
+    // Two builds that behave alike may place a function elsewhere.
+    NotComparedValue{"*/imageOffset", "where a build placed a module function: the function is compared by its name"},
+    NotComparedValue{"/ecService/service", "the service routine's image offset: compared by its name, serviceName"},
+};
+
+// The reason the comparison leaves the value at this JSON pointer out, or empty when it compares it.
+std::string_view NotComparedReason(std::string_view pointer);
 
 enum class DiffChange : uint8_t { Removed, Added, Changed };
 
@@ -82,6 +105,9 @@ struct PolicyBlockDifference {
   size_t sizeBefore = 0;  // 0 for a boot that lacks the block
   size_t sizeAfter = 0;
   std::vector<BlockFieldDifference> fields;  // by offset, over the bytes both boots have
+  // The module functions the block's dwords name, where the boots name others (by the dword's
+  // offset; a function is the same wherever a build placed it).
+  std::vector<ListDifference<CodeReference>> functions;
 };
 
 // A decode register of the LPC bridge, or its copy, that differs between the boots.

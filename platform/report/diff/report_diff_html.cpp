@@ -120,7 +120,7 @@ void SectionFieldRows(const ReportDiff& diff, ReportSectionId section, std::vect
 }
 
 constexpr std::array<SectionPrinter<DiffHtmlPrinter>, ReportSections.size()> DiffHtmlSections = {{
-    {ReportSectionId::Inputs, nullptr, "the inputs of both sides open the comparison: they are no difference of the boots"},
+    {ReportSectionId::Inputs, nullptr, NotComparedInputs},
     {ReportSectionId::Warnings,
      [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
        ListSection(sections, "warnings", "Warnings (records a capacity cut short)", diff.warnings);

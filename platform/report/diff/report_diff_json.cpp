@@ -5,6 +5,7 @@
 #include "platform/report/diff/diff_item_json.h"
 
 #include "platform/report/json/cache_map_json.h"
+#include "platform/report/json/code_reference_json.h"
 #include "platform/report/json/flash_protection_json.h"
 #include "platform/report/json/lpc_json.h"
 #include "platform/report/json/root_port_json.h"
@@ -82,6 +83,12 @@ json BlocksToJson(const std::vector<PolicyBlockDifference>& blocks) {
       fields.push_back(entry);
     }
     entry["fields"] = fields;
+    json functions = json::array();
+    for (const ListDifference<CodeReference>& function : block.functions)
+      functions.push_back({{"change", DiffChangeName(function.change)},
+                           {"before", function.before ? CodeReferenceToJson(*function.before) : json(nullptr)},
+                           {"after", function.after ? CodeReferenceToJson(*function.after) : json(nullptr)}});
+    entry["functions"] = functions;
     out.push_back(entry);
   }
   return out;
@@ -90,7 +97,7 @@ json BlocksToJson(const std::vector<PolicyBlockDifference>& blocks) {
 using DiffJsonPrinter = void (*)(const ReportDiff& diff, json& out);
 
 constexpr std::array<SectionPrinter<DiffJsonPrinter>, ReportSections.size()> DiffJsonSections = {{
-    {ReportSectionId::Inputs, nullptr, "the inputs of both sides open the comparison: they are no difference of the boots"},
+    {ReportSectionId::Inputs, nullptr, NotComparedInputs},
     {ReportSectionId::Warnings, [](const ReportDiff& diff, json& out) { out["warnings"] = ListToJson(diff.warnings); }},
     {ReportSectionId::BootErrors, [](const ReportDiff& diff, json& out) { out["bootErrors"] = ListToJson(diff.bootErrors); }},
     {ReportSectionId::Policy,

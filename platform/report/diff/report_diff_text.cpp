@@ -171,6 +171,11 @@ void PolicySection(std::string& out, const std::vector<PolicyBlockDifference>& b
       else
         Line(out, "    {}{}", text, PolicySourcesText(field.sources, field.boardStep));
     }
+    for (const ListDifference<CodeReference>& function : block.functions) {
+      const auto side = [](const std::optional<CodeReference>& code) { return code ? code->symbol : std::string("(none)"); };
+      const CodeReference& at = function.before ? *function.before : *function.after;
+      Line(out, "    dword 0x{:X} names {} -> {}", at.offset, side(function.before), side(function.after));
+    }
   }
   if (changes.empty()) return;
   Line(out, "  changes against the silicon defaults that the fields above do not show:");
@@ -232,7 +237,7 @@ void SectionFieldLines(const ReportDiff& diff, ReportSectionId section, std::str
 }
 
 constexpr std::array<SectionPrinter<DiffTextPrinter>, ReportSections.size()> DiffTextSections = {{
-    {ReportSectionId::Inputs, nullptr, "the inputs of both sides open the comparison: they are no difference of the boots"},
+    {ReportSectionId::Inputs, nullptr, NotComparedInputs},
     {ReportSectionId::Warnings,
      [](const ReportDiff& diff, std::string& out) { ListSection(out, "Warnings (records a capacity cut short)", diff.warnings); }},
     {ReportSectionId::BootErrors,
