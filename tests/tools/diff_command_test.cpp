@@ -225,8 +225,9 @@ TEST(DiffCommand, LeadsWithTheInputsOfBothBootsAndASummary) {
     EXPECT_EQ(counts["flash-protection"], diff["flashRanges"].size());
     EXPECT_EQ(counts["security"], diff["security"].size());
     size_t fields = 0;
-    for (const json& block : diff["policy"]) fields += block["fields"].size() + (block["size"].is_null() ? 0 : 1);
-    EXPECT_EQ(counts["policy"], fields);
+    for (const json& block : diff["policy"])
+      fields += block["fields"].size() + block["functions"].size() + (block["size"].is_null() ? 0 : 1);
+    EXPECT_EQ(counts["policy"], fields + diff["policyChanges"].size());
   }
 }
 
@@ -287,6 +288,49 @@ TEST(DiffCommand, ComparesTheExtractionEcServiceAndCrashLogSections) {
     text.insert(text.begin() + 1, "--exit-code");
     EXPECT_EQ(Peisim(text).status, 1) << what;
   }
+}
+
+// The documentation's examples of values that only the EC's answers, a crash-log region's words
+// or a pad's owner move: each is a difference for --exit-code, named in the text.
+TEST(DiffCommand, AnswersContentsAndOwnersThatAloneDifferAreDifferences) {
+  const TempDir dir;
+  const std::string capture = dir.Write("capture.toml", "[variables]\n\"Setup[0x6FA]\" = 1\n");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string textLine;
+  } cases[] = {
+      {{"--set", "ec-command:0x90=1B06"}, "  ~ read: Success, answer 0x05 -> read: Success, answer 0x06\n"},
+      {{"--base", capture, "--set", "crashlog-region:0=0x100+768:2"},
+       "    -> copy at 0x51FFE000, 3072 bytes, first bytes 02000000020000000200000002000000\n"},
+      {{"--set", "pad:2.3.owner=1"}, "  ~ pad 2.3 (0x07020003): owner 0->1 (at power-on: owner 0->1)\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> text = {"diff", "--exit-code"};
+    text.insert(text.end(), c.arguments.begin(), c.arguments.end());
+    const PeisimRun run = Peisim(text);
+    EXPECT_EQ(run.status, 1) << testing::PrintToString(c.arguments) << run.err;
+    EXPECT_NE(run.out.find(c.textLine), std::string::npos) << run.out;
+  }
+}
+
+// A value no readable line speaks of is named by its key in the JSON report, in every format.
+TEST(ReportDiff, ValuesWithoutWordsOfTheirOwnAreNamedByTheirKeys) {
+  platform::BootReport base, other;
+  base.ecService.blockFound = other.ecService.blockFound = true;
+  base.ecService.markerA = other.ecService.markerA = 0xB1;
+  other.ecService.markerB = 0x01;
+  const platform::ReportDiff diff = platform::DiffReports(base, other);
+  ASSERT_EQ(diff.sectionFields.size(), 1u);
+  EXPECT_EQ(diff.sectionFields[0].path, "ecService.markers[1]");
+  EXPECT_FALSE(diff.Empty());
+
+  const json printed = platform::ReportDiffToJson(diff);
+  EXPECT_EQ(printed["sectionFields"], json::parse(R"([{"section": "ec-service", "path": "ecService.markers[1]",
+                                                      "before": "0x00", "after": "0x01"}])"));
+  EXPECT_EQ(printed["summary"]["changes"], json::parse(R"({"ec-service": 1})"));
+  const std::string text = platform::ReportDiffToText(diff);
+  EXPECT_NE(text.find("  ~ ecService.markers[1]: 0x00 -> 0x01\n"), std::string::npos) << text;
+  EXPECT_EQ(platform::ChangedThings(diff), (std::vector<platform::ChangedThing>{{"ecService.markers[1]", "0x00", "0x01"}}));
 }
 
 // The values of these sections: whether the crash-log HOB was made, what the digest check rests on.

@@ -229,7 +229,7 @@ static_assert(NamesEverySectionOnce(DiffJsonSections), "the JSON comparison hold
 
 nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
   json out;
-  out["schema"] = ReportSchemaVersion;
+  out["schema"] = DiffSchemaVersion;
   out["inputs"] = DiffInputsToJson(diff.inputs);
   out["identical"] = diff.Empty();
   out["summary"] = DiffSummaryToJson(diff);
