@@ -38,7 +38,10 @@ std::string Side(const std::optional<Item>& item, const std::optional<Item>& oth
   if (!item) return {};
   HtmlBuilder html;
   html.Element("span", Describe(*item));
-  if (other && Describe(*item) == Describe(*other))
+  // A HOB whose bytes differ shows them below: its description may well read alike.
+  bool bytesShow = false;
+  if constexpr (std::is_same_v<Item, HobReport>) bytesShow = other && other->data != item->data;
+  if (other && !bytesShow && Describe(*item) == Describe(*other))
     html.Element("span", fmt::format(" ({})", JsonLeafChangesText(DiffItemToJson(*other), DiffItemToJson(*item))),
                  {{"class", "quiet"}});
   // A HOB is its bytes: they fold under its description.

@@ -61,7 +61,11 @@ std::string Unlike(const Item& before, const Item& after) {
 std::string Change(const HobReport& before, const HobReport& after) {
   if (before.length != after.length)
     return fmt::format("{}: length {} -> {}", Describe(before), before.length, after.length);
-  if (before.name != after.name || before.data == after.data) return Describe(before) + Unlike(before, after);
+  if (before.data == after.data) return Describe(before) + Unlike(before, after);
+  // The bytes follow as a dump each.
+  if (before.name != after.name)
+    return fmt::format("{}: named {} -> {}, data differs", Describe(before), before.name.empty() ? "(none)" : before.name,
+                       after.name.empty() ? "(none)" : after.name);
   return fmt::format("{}: data differs", Describe(before));
 }
 std::string Change(const PpiReport& before, const PpiReport& after) { return Describe(before) + Unlike(before, after); }

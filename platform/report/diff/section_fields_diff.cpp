@@ -27,13 +27,25 @@ struct SectionFields {
 constexpr std::array<SectionFields, 4> Sections = {{
     // The rest of the EC service block. "service" is the routine's image offset: where a build placed it. The routine is compared
     // by its name, "serviceName", as every module function is.
-    {ReportSectionId::Gpio, "gpio", [](const BootReport& r) { return GpioToJson(r.gpio); }, {"pads", "locked", "unlocked"}},
+    // A board changes hundreds of pads from power-on: the pads, compared as a list, are not rendered.
+    {ReportSectionId::Gpio, "gpio",
+     [](const BootReport& r) {
+       GpioReport rest = r.gpio;
+       rest.pads.clear();
+       return GpioToJson(rest);
+     },
+     {"pads", "locked", "unlocked"}},
     {ReportSectionId::Extraction, "extraction", [](const BootReport& r) { return ExtractionToJson(r.extraction); },
      {"handlers", "calls"}},
     {ReportSectionId::EcService, "ecService", [](const BootReport& r) { return EcServiceToJson(r.ecService); },
      {"calls", "digest", "tableLength", "tableDigest", "digestCheck", "service"}},
     {ReportSectionId::PciInterrupts, "pciInterrupts",
-     [](const BootReport& r) { return PciInterruptsToJson(r.pciInterrupts); }, {"entries"}},
+     [](const BootReport& r) {
+       PciInterruptReport rest = r.pciInterrupts;
+       rest.entries.clear();
+       return PciInterruptsToJson(rest);
+     },
+     {"entries"}},
 }};
 
 consteval bool InSectionOrder() {
