@@ -18,6 +18,9 @@ struct SectionFields {
   ReportSectionId section;
   std::string_view key;  // the section's key in the boot report
   json (*render)(const BootReport& report);
+  // Whether the section is alike in both boots, so that a sweep's thousands of comparisons render
+  // nothing for it; null where only the rendering can tell.
+  bool (*alike)(const BootReport& base, const BootReport& other);
   // The keys the readable comparison states in full, or leaves out on purpose (with why, below).
   std::array<std::string_view, 6> compared;
 };
@@ -27,17 +30,24 @@ struct SectionFields {
 constexpr std::array<SectionFields, 4> Sections = {{
     // The rest of the EC service block. "service" is the routine's image offset: where a build placed it. The routine is compared
     // by its name, "serviceName", as every module function is.
-    // A board changes hundreds of pads from power-on: the pads, compared as a list, are not rendered.
+    // The lists the readable comparison compares item by item are left out of the rendering: a
+    // board changes hundreds of pads from power-on.
     {ReportSectionId::Gpio, "gpio",
      [](const BootReport& r) {
        GpioReport rest = r.gpio;
        rest.pads.clear();
        return GpioToJson(rest);
      },
-     {"pads", "locked", "unlocked"}},
-    {ReportSectionId::Extraction, "extraction", [](const BootReport& r) { return ExtractionToJson(r.extraction); },
-     {"handlers", "calls"}},
+     [](const BootReport& a, const BootReport& b) { return a.gpio == b.gpio; }, {"pads", "locked", "unlocked"}},
+    {ReportSectionId::Extraction, "extraction",
+     [](const BootReport& r) {
+       std::optional<ExtractionReport> rest = r.extraction;
+       if (rest) rest->handlers.clear(), rest->calls.clear();
+       return ExtractionToJson(rest);
+     },
+     nullptr, {"handlers", "calls"}},
     {ReportSectionId::EcService, "ecService", [](const BootReport& r) { return EcServiceToJson(r.ecService); },
+     [](const BootReport& a, const BootReport& b) { return a.ecService == b.ecService; },
      {"calls", "digest", "tableLength", "tableDigest", "digestCheck", "service"}},
     {ReportSectionId::PciInterrupts, "pciInterrupts",
      [](const BootReport& r) {
@@ -45,7 +55,7 @@ constexpr std::array<SectionFields, 4> Sections = {{
        rest.entries.clear();
        return PciInterruptsToJson(rest);
      },
-     {"entries"}},
+     [](const BootReport& a, const BootReport& b) { return a.pciInterrupts == b.pciInterrupts; }, {"entries"}},
 }};
 
 consteval bool InSectionOrder() {
@@ -73,6 +83,7 @@ json LeftOver(const json& section, const SectionFields& fields, const json& shap
 std::vector<SectionFieldDifference> DiffSectionFields(const BootReport& base, const BootReport& other) {
   std::vector<SectionFieldDifference> out;
   for (const SectionFields& fields : Sections) {
+    if (fields.alike != nullptr && fields.alike(base, other)) continue;
     const json before = fields.render(base);
     const json after = fields.render(other);
     if (before == after) continue;
