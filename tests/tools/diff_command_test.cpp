@@ -333,6 +333,39 @@ TEST(ReportDiff, ValuesWithoutWordsOfTheirOwnAreNamedByTheirKeys) {
   EXPECT_EQ(platform::ChangedThings(diff), (std::vector<platform::ChangedThing>{{"ecService.markers[1]", "0x00", "0x01"}}));
 }
 
+// A record cut by other counts is one changed warning; a change against the silicon defaults is
+// listed only where the block's bytes cannot show it.
+TEST(ReportDiff, WarningsPairByRecordAndPolicyChangesShowWhatTheBytesCannot) {
+  platform::BootReport base, other;
+  base.warnings = {{"guest-errors-full", "the guest errors", 256, 3}};
+  other.warnings = {{"guest-errors-full", "the guest errors", 256, 9}};
+  const EFI_GUID guid = MeOptionBlockGuid;
+  base.policy.post = other.policy.post = {{"MeOptionBlock", guid, std::vector<uint8_t>(0x20, 0x3E)}};
+  other.policy.post[0].bytes[0x1C] = 0x1E;
+  const platform::PolicyChangeReport moved{PolicyStage::PostMem, "MeOptionBlock", 0x1C, 1, 0x00, 0x3E, {}};
+  const platform::PolicyChangeReport sourced{PolicyStage::PostMem, "MeOptionBlock", 0x10, 1, 0x00, 0x3E,
+                                             {{"MeSetup", 0x10, 1}}};
+  base.policy.changes = {sourced, moved};
+  other.policy.changes = {sourced, moved};
+  other.policy.changes[1].after = 0x1E;                      // the value the field shows
+  other.policy.changes[0].sources[0].offset = 0x12;          // what no byte shows
+
+  const platform::ReportDiff diff = platform::DiffReports(base, other);
+  ASSERT_EQ(diff.warnings.size(), 1u);
+  EXPECT_EQ(diff.warnings[0].change, DiffChange::Changed);
+  ASSERT_EQ(diff.blocks.size(), 1u);
+  ASSERT_EQ(diff.policyChanges.size(), 1u);
+  EXPECT_EQ(diff.policyChanges[0].change, DiffChange::Changed);
+  EXPECT_EQ(diff.policyChanges[0].after->offset, 0x10u);
+  const std::string text = platform::ReportDiffToText(diff);
+  EXPECT_NE(text.find("  ~ post MeOptionBlock byte  0x10  0x00 -> 0x3E  (from MeSetup[0x10]) -> "
+                      "post MeOptionBlock byte  0x10  0x00 -> 0x3E  (from MeSetup[0x12])\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(json::parse(platform::ReportDiffToJson(diff)["summary"]["changes"].dump()),
+            json::parse(R"({"policy": 2, "warnings": 1})"));
+}
+
 // The values of these sections: whether the crash-log HOB was made, what the digest check rests on.
 TEST(ReportDiff, CrashLogHobAndEcDigestAreComparedAsValues) {
   platform::BootReport base, other;
