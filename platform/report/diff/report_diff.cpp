@@ -246,7 +246,7 @@ void DiffTable(PolicyStage stage, const std::vector<PolicyBlockReport>& before,
     const PolicyBlockReport& block = before[i];
     const PolicyBlockReport* const other = FindByName(after, block, i);
     if (other == nullptr) {
-      out.push_back({stage, block.name, block.guid, DiffChange::Removed, block.bytes.size(), 0, {}});
+      out.push_back({stage, block.name, block.guid, DiffChange::Removed, block.bytes.size(), 0, {}, {}});
       continue;
     }
     // Most blocks come out of two boots alike; a sweep compares thousands of boots, so the byte
@@ -256,7 +256,7 @@ void DiffTable(PolicyStage stage, const std::vector<PolicyBlockReport>& before,
     std::vector<uint8_t> compared = block.bytes, otherCompared = other->bytes;
     ClearSharedCodeReferences(compared, block.codeReferences, otherCompared, other->codeReferences);
     PolicyBlockDifference difference{stage, block.name, block.guid, DiffChange::Changed, block.bytes.size(),
-                                     other->bytes.size(), {}};
+                                     other->bytes.size(), {}, {}};
     for (const PolicyField& field : ChangedFields(compared, otherCompared, BlockFieldLayout(block.guid))) {
       BlockFieldDifference changed{field.offset, field.width, FieldValue(block.bytes, field.offset, field.width),
                                    FieldValue(other->bytes, field.offset, field.width),
@@ -272,7 +272,7 @@ void DiffTable(PolicyStage stage, const std::vector<PolicyBlockReport>& before,
   }
   for (size_t i = 0; i < after.size(); ++i)
     if (const PolicyBlockReport& block = after[i]; FindByName(before, block, i) == nullptr)
-      out.push_back({stage, block.name, block.guid, DiffChange::Added, 0, block.bytes.size(), {}});
+      out.push_back({stage, block.name, block.guid, DiffChange::Added, 0, block.bytes.size(), {}, {}});
 }
 
 // Whether a field difference of the blocks covers any byte of the change's field, or the block is

@@ -42,7 +42,10 @@ constexpr std::array<SectionFields, 4> Sections = {{
     {ReportSectionId::Extraction, "extraction",
      [](const BootReport& r) {
        std::optional<ExtractionReport> rest = r.extraction;
-       if (rest) rest->handlers.clear(), rest->calls.clear();
+       if (rest) {
+         rest->handlers.clear();
+         rest->calls.clear();
+       }
        return ExtractionToJson(rest);
      },
      nullptr, {"handlers", "calls"}},
