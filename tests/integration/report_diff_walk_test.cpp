@@ -107,11 +107,11 @@ std::string Shape(const json::json_pointer& pointer) {
 }
 
 struct Mutation {
-  json::json_pointer at;  // the value that changes
+  json::json_pointer at;  // the value that changes: a leaf, an array, or the member an object loses
   std::string kind;       // "leaf", "drop", "twice", "member": with the shape, what is walked once
   std::string what;
-  std::function<void(json& node)> change;  // of the node at "at", or at its parent for "member"
-  json::json_pointer node;
+  std::function<void(json& node)> change;
+  json::json_pointer node;  // what change is applied to: at, or the object that loses a member
 
   json Applied(const json& report) const {
     json copy = report;
