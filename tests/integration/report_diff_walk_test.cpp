@@ -246,13 +246,17 @@ TEST(ReportDiffWalk, EveryValueAReportStatesIsADifferenceInEveryFormAndTheSweep)
       EXPECT_TRUE(HasDetails(platform::ReportDiffToText(diff))) << platform::ReportDiffToText(diff);
       EXPECT_TRUE(HasDetails(platform::ReportDiffToJson(diff))) << platform::ReportDiffToJson(diff).dump(2);
       EXPECT_GT(Sections(platform::ReportDiffToHtml(diff)), emptyPage);
-      if (platform::SweepLeftOutReason(pointer).empty())
+      if (platform::SweepLeftOutReason(pointer).empty()) {
         EXPECT_FALSE(platform::ChangedThings(diff).empty()) << platform::ReportDiffToText(diff);
+      }
     }
   }
   // Every section's values were walked: a reader that refused every change would leave one out.
-  for (const auto& [key, value] : saved.front().items())
-    if (platform::NotComparedReason("/" + key).empty()) EXPECT_TRUE(sections.contains("/" + key)) << key;
+  for (const auto& [key, value] : saved.front().items()) {
+    if (platform::NotComparedReason("/" + key).empty()) {
+      EXPECT_TRUE(sections.contains("/" + key)) << key;
+    }
+  }
 }
 
 }  // namespace
