@@ -494,7 +494,7 @@ TEST(ReportDiff, SameItemsPairUpAsChangedAndSharedItemsStayOut) {
   other.debugLines = {"a", "x", "c"};
   other.hook = {true, EFI_UNSUPPORTED, 0};
   other.timeUs = 5;
-  base.stackBytes = 100;  // not compared: it also measures host code
+  base.stackBytes = 100;  // compared; only the sweep leaves it out (SweepLeavesOut)
   other.stackBytes = 120;
 
   const platform::ReportDiff diff = platform::DiffReports(base, other);
@@ -536,6 +536,8 @@ TEST(ReportDiff, SameItemsPairUpAsChangedAndSharedItemsStayOut) {
   EXPECT_FALSE(diff.hook->before.called);
   ASSERT_TRUE(diff.timeUs.has_value());
   EXPECT_EQ(diff.timeUs->after, 5u);
+  ASSERT_TRUE(diff.stackBytes.has_value());
+  EXPECT_EQ(diff.stackBytes->after, 120u);
   EXPECT_TRUE(diff.ppis.empty());
   EXPECT_TRUE(diff.blocks.empty());
 
