@@ -340,11 +340,11 @@ TEST(ReportDiff, WarningsPairByRecordAndPolicyChangesShowWhatTheBytesCannot) {
   base.warnings = {{"guest-errors-full", "the guest errors", 256, 3}};
   other.warnings = {{"guest-errors-full", "the guest errors", 256, 9}};
   const EFI_GUID guid = MeOptionBlockGuid;
-  base.policy.post = other.policy.post = {{"MeOptionBlock", guid, std::vector<uint8_t>(0x20, 0x3E)}};
+  base.policy.post = other.policy.post = {{"MeOptionBlock", guid, std::vector<uint8_t>(0x20, 0x3E), {}}};
   other.policy.post[0].bytes[0x1C] = 0x1E;
-  const platform::PolicyChangeReport moved{PolicyStage::PostMem, "MeOptionBlock", 0x1C, 1, 0x00, 0x3E, {}};
+  const platform::PolicyChangeReport moved{PolicyStage::PostMem, "MeOptionBlock", 0x1C, 1, 0x00, 0x3E, {}, std::nullopt};
   const platform::PolicyChangeReport sourced{PolicyStage::PostMem, "MeOptionBlock", 0x10, 1, 0x00, 0x3E,
-                                             {{"MeSetup", 0x10, 1}}};
+                                             {{"MeSetup", 0x10, 1}}, std::nullopt};
   base.policy.changes = {sourced, moved};
   other.policy.changes = {sourced, moved};
   other.policy.changes[1].after = 0x1E;                      // the value the field shows
