@@ -48,6 +48,7 @@ struct EcServiceCall {
 
   // A read that succeeded: the one call whose result is the EC's answer.
   bool Answered() const { return call.kind == BoardDescription::EcCall::Kind::Read && !EFI_ERROR(status); }
+  bool operator==(const EcServiceCall&) const = default;
 };
 
 class SiliconCode {

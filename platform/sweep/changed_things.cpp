@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/report/diff/diff_summary.h"
+#include "platform/report/diff/json_leaf_changes.h"
 #include "platform/report/json/ec_service_json.h"
+#include "platform/report/text/policy_text.h"
+#include "platform/report/text/warnings_text.h"
 #include "platform/report/text/flash_protection_text.h"
 #include "platform/report/text/logo_text.h"
 #include "platform/report/text/lpc_text.h"
@@ -59,6 +63,11 @@ void AddBlocks(ThingList& things, const std::vector<PolicyBlockDifference>& bloc
       things.Add(name + " size", size(block.sizeBefore), size(block.sizeAfter));
     for (const BlockFieldDifference& field : block.fields)
       things.Add(fmt::format("{} {}", name, Hex(field.offset)), Hex(field.before), Hex(field.after));
+    for (const auto& function : block.functions) {
+      const CodeReference& at = function.before ? *function.before : *function.after;
+      AddEntry(things, fmt::format("{} {} function", name, Hex(at.offset)), function,
+               [](const CodeReference& code) { return code.symbol; });
+    }
   }
 }
 
@@ -132,8 +141,7 @@ std::string CacheRanges(const std::vector<CacheMapRange>& map, const std::vector
   if (map.empty()) return "MTRRs not written";
   std::string text;
   size_t count = 0;
-  for (const CacheMapRange& range : map) {
-    if (std::find(other.begin(), other.end(), range) != other.end()) continue;
+  for (const CacheMapRange& range : CacheRangesOnlyIn(map, other)) {
     if (count++ < ListedItems)
       text += (text.empty() ? "" : " ") + fmt::format("[0x{:X},0x{:X}) {}", range.base, range.end, CacheTypeName(range.type));
   }
@@ -195,9 +203,18 @@ void AddBootServices(ThingList& things, const ReportDiff& diff) {
 
 std::vector<ChangedThing> ChangedThings(const ReportDiff& diff) {
   ThingList things;
-  for (const auto& entry : diff.warnings) AddEntry(things, "warning", entry, [](const std::string& s) { return s; });
+  for (const auto& entry : diff.warnings) AddEntry(things, "warning", entry, WarningText);
   for (const auto& entry : diff.bootErrors) AddEntry(things, "boot error", entry, [](const std::string& s) { return s; });
   AddBlocks(things, diff.blocks);
+  for (const auto& entry : diff.policyChanges) {
+    const PolicyChangeReport& change = entry.before ? *entry.before : *entry.after;
+    AddEntry(things, fmt::format("policy change {} {} {}", TableName(change.table), change.block, Hex(change.offset)), entry,
+             [](const PolicyChangeReport& c) {
+               const std::string note = BoardStepNote(c.boardStep);
+               return fmt::format("default {}{}{}", Hex(c.before), c.sources.empty() ? "" : ", from " + PolicySourceList(c.sources),
+                                  note.empty() ? "" : ", " + note);
+             });
+  }
   for (const auto& entry : diff.statuses) {
     const CallbackStatusReport& run = entry.before ? *entry.before : *entry.after;
     AddEntry(things, "status " + run.callback, entry, [](const CallbackStatusReport& r) { return StatusName(r.status); });
@@ -286,9 +303,28 @@ std::vector<ChangedThing> ChangedThings(const ReportDiff& diff) {
     things.Add("CpuPowerInfoHob", DescribeCpuPowerInfo(diff.cpuPowerInfo->before),
                DescribeCpuPowerInfo(diff.cpuPowerInfo->after));
   AddBootServices(things, diff);
+  for (const SectionFieldDifference& field : diff.sectionFields)
+    things.Add(field.path, JsonLeafText(field.before), JsonLeafText(field.after));
   if (diff.timeUs)
     things.Add("virtual time", fmt::format("{} us", diff.timeUs->before), fmt::format("{} us", diff.timeUs->after));
   return things.Take();
+}
+
+std::string_view SweepLeftOutReason(std::string_view pointer) {
+  for (const SweepLeftOut& value : SweepLeavesOut) {
+    // "*" stands for one step of the pointer: an item's index.
+    std::string_view pattern = value.path, rest = pointer;
+    bool matches = true;
+    while (matches && !pattern.empty()) {
+      const size_t patternStep = pattern.find('/', 1), restStep = rest.find('/', 1);
+      const std::string_view want = pattern.substr(0, patternStep), have = rest.substr(0, restStep);
+      matches = want == "/*" ? have.size() > 1 : want == have;
+      pattern = patternStep == std::string_view::npos ? std::string_view() : pattern.substr(patternStep);
+      rest = restStep == std::string_view::npos ? std::string_view() : rest.substr(restStep);
+    }
+    if (matches) return value.why;
+  }
+  return {};
 }
 
 bool IsSummedThing(std::string_view thing) {

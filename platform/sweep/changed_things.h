@@ -5,6 +5,7 @@
 // processes and to keep in a resume file.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,9 +21,26 @@ struct ChangedThing {
   bool operator==(const ChangedThing&) const = default;
 };
 
+// What a sweep leaves out of a comparison on purpose, by its place in the boot report's JSON (a
+// JSON pointer; a value below it is left out too).
+struct SweepLeftOut {
+  std::string_view path;
+  std::string_view why;
+};
+inline constexpr std::array SweepLeavesOut = {
+    SweepLeftOut{"/stackBytes", "the deepest stack use follows the code path and the compiler, not anything a board setting decides"},
+    // Its key and verdict are things; the rest of an item is what it reads.
+    SweepLeftOut{"/security/*/title", "an item's words: a security item is one thing by its verdict"},
+    SweepLeftOut{"/security/*/reason", "a security item is one thing by its verdict: why it holds follows the values it reads"},
+    SweepLeftOut{"/security/*/deciding",
+                 "a security item is one thing by its verdict: the values that decide it are things where they are set"},
+};
+
+// The reason a sweep leaves the value at this JSON pointer out, or empty when it keeps it.
+std::string_view SweepLeftOutReason(std::string_view pointer);
+
 // In the order of the comparison's sections; an entry that the comparison lists twice (an MSR
-// written twice, say) is kept once. The deepest stack use is left out: it follows the code path
-// and the compiler, not anything a board setting decides.
+// written twice, say) is kept once. What SweepLeavesOut names is left out.
 std::vector<ChangedThing> ChangedThings(const ReportDiff& diff);
 
 // Things that add up what many parts of a boot do (virtual time, the number of debug lines, the

@@ -72,6 +72,8 @@ TEST(ReportJsonRoundTrip, EveryScenarioReadsBackAsItWasSaved) {
     const platform::ReportDiff diff = platform::DiffReports(report, readBack);
     EXPECT_TRUE(diff.Empty()) << platform::ReportDiffToText(diff);
     EXPECT_TRUE(platform::DiffReports(readBack, report).Empty());
+    // The JSON as the printer builds it, before any text: its counts are signed integers there.
+    EXPECT_EQ(platform::ReportToJson(platform::ReportFromJson(platform::ReportToJson(report))), platform::ReportToJson(report));
   }
 }
 

@@ -61,6 +61,8 @@ diffs = {
     "diff of the extraction, EC service and crash-log sections": [
         "diff", "--set", "file-lzma:logo=corrupt", "--set", "ec-calls=none", "--set", "hashed-table:0x10=AA",
         "--set", "Setup[0x6FA]=1", "--format", "json"],
+    # The EC service block's other fields leaf by leaf, and the block's function gone.
+    "diff of values without words of their own": ["diff", "--set", "missing:Setup", "--format", "json"],
 }
 for what, args in diffs.items():
     check(what, diff_schema, json.loads(run(*args)))

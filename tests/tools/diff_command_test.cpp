@@ -225,8 +225,9 @@ TEST(DiffCommand, LeadsWithTheInputsOfBothBootsAndASummary) {
     EXPECT_EQ(counts["flash-protection"], diff["flashRanges"].size());
     EXPECT_EQ(counts["security"], diff["security"].size());
     size_t fields = 0;
-    for (const json& block : diff["policy"]) fields += block["fields"].size() + (block["size"].is_null() ? 0 : 1);
-    EXPECT_EQ(counts["policy"], fields);
+    for (const json& block : diff["policy"])
+      fields += block["fields"].size() + block["functions"].size() + (block["size"].is_null() ? 0 : 1);
+    EXPECT_EQ(counts["policy"], fields + diff["policyChanges"].size());
   }
 }
 
@@ -287,6 +288,82 @@ TEST(DiffCommand, ComparesTheExtractionEcServiceAndCrashLogSections) {
     text.insert(text.begin() + 1, "--exit-code");
     EXPECT_EQ(Peisim(text).status, 1) << what;
   }
+}
+
+// The documentation's examples of values that only the EC's answers, a crash-log region's words
+// or a pad's owner move: each is a difference for --exit-code, named in the text.
+TEST(DiffCommand, AnswersContentsAndOwnersThatAloneDifferAreDifferences) {
+  const TempDir dir;
+  const std::string capture = dir.Write("capture.toml", "[variables]\n\"Setup[0x6FA]\" = 1\n");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string textLine;
+  } cases[] = {
+      {{"--set", "ec-command:0x90=1B06"}, "  ~ read: Success, answer 0x05 -> read: Success, answer 0x06\n"},
+      {{"--base", capture, "--set", "crashlog-region:0=0x100+768:2"},
+       "    -> copy at 0x51FFE000, 3072 bytes, first bytes 02000000020000000200000002000000\n"},
+      {{"--set", "pad:2.3.owner=1"}, "  ~ pad 2.3 (0x07020003): owner 0->1 (at power-on: owner 0->1)\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> text = {"diff", "--exit-code"};
+    text.insert(text.end(), c.arguments.begin(), c.arguments.end());
+    const PeisimRun run = Peisim(text);
+    EXPECT_EQ(run.status, 1) << testing::PrintToString(c.arguments) << run.err;
+    EXPECT_NE(run.out.find(c.textLine), std::string::npos) << run.out;
+  }
+}
+
+// A value no readable line speaks of is named by its key in the JSON report, in every format.
+TEST(ReportDiff, ValuesWithoutWordsOfTheirOwnAreNamedByTheirKeys) {
+  platform::BootReport base, other;
+  base.ecService.blockFound = other.ecService.blockFound = true;
+  base.ecService.markerA = other.ecService.markerA = 0xB1;
+  other.ecService.markerB = 0x01;
+  const platform::ReportDiff diff = platform::DiffReports(base, other);
+  ASSERT_EQ(diff.sectionFields.size(), 1u);
+  EXPECT_EQ(diff.sectionFields[0].path, "ecService.markers[1]");
+  EXPECT_FALSE(diff.Empty());
+
+  const json printed = platform::ReportDiffToJson(diff);
+  EXPECT_EQ(printed["sectionFields"], json::parse(R"([{"section": "ec-service", "path": "ecService.markers[1]",
+                                                      "before": "0x00", "after": "0x01"}])"));
+  EXPECT_EQ(printed["summary"]["changes"], json::parse(R"({"ec-service": 1})"));
+  const std::string text = platform::ReportDiffToText(diff);
+  EXPECT_NE(text.find("  ~ ecService.markers[1]: 0x00 -> 0x01\n"), std::string::npos) << text;
+  EXPECT_EQ(platform::ChangedThings(diff), (std::vector<platform::ChangedThing>{{"ecService.markers[1]", "0x00", "0x01"}}));
+}
+
+// A record cut by other counts is one changed warning; a change against the silicon defaults is
+// listed only where the block's bytes cannot show it.
+TEST(ReportDiff, WarningsPairByRecordAndPolicyChangesShowWhatTheBytesCannot) {
+  platform::BootReport base, other;
+  base.warnings = {{"guest-errors-full", "the guest errors", 256, 3}};
+  other.warnings = {{"guest-errors-full", "the guest errors", 256, 9}};
+  const EFI_GUID guid = MeOptionBlockGuid;
+  base.policy.post = other.policy.post = {{"MeOptionBlock", guid, std::vector<uint8_t>(0x20, 0x3E), {}}};
+  other.policy.post[0].bytes[0x1C] = 0x1E;
+  const platform::PolicyChangeReport moved{PolicyStage::PostMem, "MeOptionBlock", 0x1C, 1, 0x00, 0x3E, {}, std::nullopt};
+  const platform::PolicyChangeReport sourced{PolicyStage::PostMem, "MeOptionBlock", 0x10, 1, 0x00, 0x3E,
+                                             {{"MeSetup", 0x10, 1}}, std::nullopt};
+  base.policy.changes = {sourced, moved};
+  other.policy.changes = {sourced, moved};
+  other.policy.changes[1].after = 0x1E;                      // the value the field shows
+  other.policy.changes[0].sources[0].offset = 0x12;          // what no byte shows
+
+  const platform::ReportDiff diff = platform::DiffReports(base, other);
+  ASSERT_EQ(diff.warnings.size(), 1u);
+  EXPECT_EQ(diff.warnings[0].change, DiffChange::Changed);
+  ASSERT_EQ(diff.blocks.size(), 1u);
+  ASSERT_EQ(diff.policyChanges.size(), 1u);
+  EXPECT_EQ(diff.policyChanges[0].change, DiffChange::Changed);
+  EXPECT_EQ(diff.policyChanges[0].after->offset, 0x10u);
+  const std::string text = platform::ReportDiffToText(diff);
+  EXPECT_NE(text.find("  ~ post MeOptionBlock byte  0x10  0x00 -> 0x3E  (from MeSetup[0x10]) -> "
+                      "post MeOptionBlock byte  0x10  0x00 -> 0x3E  (from MeSetup[0x12])\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(json::parse(platform::ReportDiffToJson(diff)["summary"]["changes"].dump()),
+            json::parse(R"({"policy": 2, "warnings": 1})"));
 }
 
 // The values of these sections: whether the crash-log HOB was made, what the digest check rests on.
@@ -417,7 +494,7 @@ TEST(ReportDiff, SameItemsPairUpAsChangedAndSharedItemsStayOut) {
   other.debugLines = {"a", "x", "c"};
   other.hook = {true, EFI_UNSUPPORTED, 0};
   other.timeUs = 5;
-  base.stackBytes = 100;  // not compared: it also measures host code
+  base.stackBytes = 100;  // compared; only the sweep leaves it out (SweepLeavesOut)
   other.stackBytes = 120;
 
   const platform::ReportDiff diff = platform::DiffReports(base, other);
@@ -459,6 +536,8 @@ TEST(ReportDiff, SameItemsPairUpAsChangedAndSharedItemsStayOut) {
   EXPECT_FALSE(diff.hook->before.called);
   ASSERT_TRUE(diff.timeUs.has_value());
   EXPECT_EQ(diff.timeUs->after, 5u);
+  ASSERT_TRUE(diff.stackBytes.has_value());
+  EXPECT_EQ(diff.stackBytes->after, 120u);
   EXPECT_TRUE(diff.ppis.empty());
   EXPECT_TRUE(diff.blocks.empty());
 

@@ -121,7 +121,9 @@ TEST_F(SavedReports, UnknownTopLevelKeysAndHexOrIntegerNumbersAreTaken) {
   report["timeUs"] = fmt::format("0x{:X}", report["timeUs"].get<uint64_t>());
   report["gpio"]["pads"][0]["group"] = "0x" + std::to_string(report["gpio"]["pads"][0]["group"].get<unsigned>());
   report["msrWrites"][0]["index"] = std::stoul(report["msrWrites"][0]["index"].get<std::string>(), nullptr, 16);
-  report["hobs"][0].erase("name");
+  // An optional value left out reads as null: a change's code reference where it names none.
+  ASSERT_TRUE(report["changes"][0]["code"].is_null());
+  report["changes"][0].erase("code");
   const PeisimRun run = Peisim({"diff", "--exit-code", "--report", Write("tolerant.json", report.dump())});
   EXPECT_EQ(run.status, 0) << run.err << run.out;
 }

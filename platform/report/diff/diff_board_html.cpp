@@ -156,6 +156,11 @@ void DiffSecurityHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections
     html.Open("tr", {{"class", "changed"}}).Element("td", item.key);
     DiffSides(html, side(item.before), side(item.after));
     html.Close("tr");
+    if (item.before && item.after && item.before->title != item.after->title) {
+      html.Open("tr", {{"class", "changed deciding"}}).Element("td", "title");
+      DiffSides(html, HtmlEscape(item.before->title), HtmlEscape(item.after->title));
+      html.Close("tr");
+    }
     for (const SecurityValueDifference& changed : item.values) {
       html.Open("tr", {{"class", "changed deciding"}}).Element("td", changed.name);
       DiffSides(html, value(changed.before, "(not named before)"), value(changed.after, "(no longer named)"));

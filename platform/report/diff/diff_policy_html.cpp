@@ -42,6 +42,11 @@ void DiffPolicyHtml(const ReportDiff& diff, std::vector<HtmlSection>& sections) 
     }
     if (block.sizeBefore != block.sizeAfter)
       html.Element("p", fmt::format("size {} -> {} bytes", block.sizeBefore, block.sizeAfter));
+    for (const ListDifference<CodeReference>& function : block.functions) {
+      const auto side = [](const std::optional<CodeReference>& code) { return code ? code->symbol : std::string("(none)"); };
+      const CodeReference& at = function.before ? *function.before : *function.after;
+      html.Element("p", fmt::format("dword 0x{:X} names {} -> {}", at.offset, side(function.before), side(function.after)));
+    }
     if (block.fields.empty()) continue;
     html.Open("table", {{"class", "diff policy-block"}});
     TableHeading(html, {"offset", "width", "base boot (before)", "other boot (after)", "set by"});

@@ -11,8 +11,8 @@ using ChangeCounter = size_t (*)(const ReportDiff& diff);
 size_t PolicyChanges(const ReportDiff& diff) {
   size_t count = 0;
   for (const PolicyBlockDifference& block : diff.blocks)
-    count += block.fields.size() + (block.change != DiffChange::Changed || block.sizeBefore != block.sizeAfter ? 1 : 0);
-  return count;
+    count += block.fields.size() + block.functions.size() + (block.change != DiffChange::Changed || block.sizeBefore != block.sizeAfter ? 1 : 0);
+  return count + diff.policyChanges.size();
 }
 
 size_t CacheMapChanges(const ReportDiff& diff) {
@@ -56,7 +56,7 @@ constexpr std::array<SectionPrinter<ChangeCounter>, ReportSections.size()> Chang
     {ReportSectionId::EcService, [](const ReportDiff& diff) { return diff.ecCalls.size() + size_t{diff.ecDigest.has_value()}; }},
     {ReportSectionId::CrashLog,
      [](const ReportDiff& diff) { return size_t{diff.crashLogHob.has_value()} + diff.crashLogCopies.size(); }},
-    {ReportSectionId::Inputs, nullptr, "the inputs open the comparison: they are no change of the boots"},
+    {ReportSectionId::Inputs, nullptr, NotComparedInputs},
     {ReportSectionId::Glance, nullptr, NotComparedGlance},
     {ReportSectionId::SecurityValues, nullptr, NotComparedSecurityValues},
     {ReportSectionId::Trace, nullptr, NotComparedTrace},
@@ -66,9 +66,14 @@ static_assert(NamesEverySectionOnce(ChangeCounters), "the summary counts the cha
 }  // namespace
 
 std::vector<CacheMapRange> CacheRangesOnlyIn(const std::vector<CacheMapRange>& map, const std::vector<CacheMapRange>& other) {
-  std::vector<CacheMapRange> only;
-  for (const CacheMapRange& range : map)
-    if (std::find(other.begin(), other.end(), range) == other.end()) only.push_back(range);
+  // Each range of other matches one of map at most, so a range one map lists twice shows.
+  std::vector<CacheMapRange> only, unmatched = other;
+  for (const CacheMapRange& range : map) {
+    if (const auto match = std::find(unmatched.begin(), unmatched.end(), range); match != unmatched.end())
+      unmatched.erase(match);
+    else
+      only.push_back(range);
+  }
   return only;
 }
 
@@ -85,6 +90,7 @@ DiffSummary SummarizeDiff(const ReportDiff& diff) {
   std::array<size_t, ReportSections.size()> counts{};
   for (const SectionPrinter<ChangeCounter>& counter : ChangeCounters)
     if (counter.print != nullptr) counts[static_cast<size_t>(counter.section)] = counter.print(diff);
+  for (const SectionFieldDifference& field : diff.sectionFields) ++counts[static_cast<size_t>(field.section)];
   for (const ReportSection& section : ReportSections)
     if (const size_t count = counts[static_cast<size_t>(section.id)]; count != 0) summary.counts.push_back({section.id, count});
   return summary;

@@ -1,5 +1,7 @@
 #include "platform/report/diff/report_diff.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -8,7 +10,7 @@
 #include "platform/report/model/policy_fields.h"
 #include "platform/report/model/policy_fill.h"
 #include "platform/report/model/policy_sources.h"
-#include "platform/report/text/warnings_text.h"
+#include "platform/report/diff/section_fields_diff.h"
 
 namespace platform {
 namespace {
@@ -35,22 +37,29 @@ bool SameBytes(const std::vector<uint8_t>& a, const std::vector<CodeReference>& 
   return aCleared == bCleared;
 }
 
+// The module functions named at the same places, whatever image offsets a build gave them.
+bool SameFunctions(const std::vector<CodeReference>& a, const std::vector<CodeReference>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const CodeReference& x, const CodeReference& y) {
+    return x.offset == y.offset && x.symbol == y.symbol;
+  });
+}
+
 bool Same(const HobReport& a, const HobReport& b) {
-  return a.type == b.type && a.length == b.length && SameOptionalGuid(a.guid, b.guid) &&
-         SameBytes(a.data, a.codeReferences, b.data, b.codeReferences);
+  return a.type == b.type && a.length == b.length && SameOptionalGuid(a.guid, b.guid) && a.name == b.name &&
+         SameFunctions(a.codeReferences, b.codeReferences) && SameBytes(a.data, a.codeReferences, b.data, b.codeReferences);
 }
 bool SameKey(const HobReport& a, const HobReport& b) { return a.type == b.type && SameOptionalGuid(a.guid, b.guid); }
 
-bool Same(const PpiReport& a, const PpiReport& b) { return SameGuid(a.guid, b.guid); }
-bool SameKey(const PpiReport& a, const PpiReport& b) { return Same(a, b); }
+bool Same(const PpiReport& a, const PpiReport& b) { return SameGuid(a.guid, b.guid) && a.name == b.name; }
+bool SameKey(const PpiReport& a, const PpiReport& b) { return SameGuid(a.guid, b.guid); }
 
 bool Same(const NotificationReport& a, const NotificationReport& b) {
-  return SameGuid(a.guid, b.guid) && a.flags == b.flags && a.callback == b.callback;
+  return SameGuid(a.guid, b.guid) && a.name == b.name && a.flags == b.flags && a.callback == b.callback;
 }
 bool SameKey(const NotificationReport& a, const NotificationReport& b) { return SameGuid(a.guid, b.guid); }
 
 bool Same(const PcdWriteReport& a, const PcdWriteReport& b) {
-  return a.token == b.token && a.value == b.value && SameOptionalGuid(a.tokenSpace, b.tokenSpace);
+  return a.token == b.token && a.value == b.value && a.bytes == b.bytes && SameOptionalGuid(a.tokenSpace, b.tokenSpace);
 }
 bool SameKey(const PcdWriteReport& a, const PcdWriteReport& b) {
   return a.token == b.token && SameOptionalGuid(a.tokenSpace, b.tokenSpace);
@@ -63,6 +72,25 @@ bool Same(const CallbackStatusReport& a, const CallbackStatusReport& b) {
   return a.callback == b.callback && a.status == b.status;
 }
 bool SameKey(const CallbackStatusReport& a, const CallbackStatusReport& b) { return a.callback == b.callback; }
+
+// A cut record is known by its kind and what it is: other counts make it Changed.
+bool Same(const ReportWarning& a, const ReportWarning& b) { return a == b; }
+bool SameKey(const ReportWarning& a, const ReportWarning& b) { return a.kind == b.kind && a.what == b.what; }
+
+bool SameCode(const std::optional<CodeReference>& a, const std::optional<CodeReference>& b) {
+  return a.has_value() == b.has_value() && (!a || (a->offset == b->offset && a->symbol == b->symbol));
+}
+bool Same(const PolicyChangeReport& a, const PolicyChangeReport& b) {
+  return a.table == b.table && a.block == b.block && a.offset == b.offset && a.width == b.width && a.before == b.before &&
+         a.after == b.after && a.sources == b.sources && SameCode(a.code, b.code) && a.boardStep == b.boardStep;
+}
+bool SameKey(const PolicyChangeReport& a, const PolicyChangeReport& b) {
+  return a.table == b.table && a.block == b.block && a.offset == b.offset && a.width == b.width;
+}
+
+// A module function a block's dword names, known by the dword's place.
+bool Same(const CodeReference& a, const CodeReference& b) { return a.offset == b.offset && a.symbol == b.symbol; }
+bool SameKey(const CodeReference& a, const CodeReference& b) { return a.offset == b.offset; }
 
 // Plain values have no identity beyond their value: they are never Changed.
 bool Same(uint32_t a, uint32_t b) { return a == b; }
@@ -82,11 +110,12 @@ bool Same(const SubsystemIdReport& a, const SubsystemIdReport& b) { return a == 
 bool SameKey(const SubsystemIdReport& a, const SubsystemIdReport& b) { return a.function == b.function; }
 
 bool Same(const ExtractionHandlerReport& a, const ExtractionHandlerReport& b) {
-  return SameGuid(a.guid, b.guid) && a.decode == b.decode && a.getInfo == b.getInfo;
+  return SameGuid(a.guid, b.guid) && a.guidName == b.guidName && a.decode == b.decode && a.getInfo == b.getInfo;
 }
 bool SameKey(const ExtractionHandlerReport& a, const ExtractionHandlerReport& b) { return SameGuid(a.guid, b.guid); }
 bool Same(const ExtractionCallReport& a, const ExtractionCallReport& b) {
-  return SameGuid(a.file, b.file) && SameGuid(a.section, b.section) && a.largeHeader == b.largeHeader &&
+  return SameGuid(a.file, b.file) && a.fileName == b.fileName && SameGuid(a.section, b.section) &&
+         a.sectionName == b.sectionName && a.largeHeader == b.largeHeader &&
          a.inputSize == b.inputSize && a.handlerFound == b.handlerFound && a.getInfo == b.getInfo &&
          a.getInfoStatus == b.getInfoStatus && a.outputSize == b.outputSize && a.scratchSize == b.scratchSize &&
          a.attributes == b.attributes && a.decode == b.decode && a.decodeCalled == b.decodeCalled &&
@@ -217,16 +246,17 @@ void DiffTable(PolicyStage stage, const std::vector<PolicyBlockReport>& before,
     const PolicyBlockReport& block = before[i];
     const PolicyBlockReport* const other = FindByName(after, block, i);
     if (other == nullptr) {
-      out.push_back({stage, block.name, block.guid, DiffChange::Removed, block.bytes.size(), 0, {}});
+      out.push_back({stage, block.name, block.guid, DiffChange::Removed, block.bytes.size(), 0, {}, {}});
       continue;
     }
     // Most blocks come out of two boots alike; a sweep compares thousands of boots, so the byte
     // comparison settles those before the field rule's work.
-    if (block.bytes == other->bytes) continue;
+    const bool sameFunctions = SameFunctions(block.codeReferences, other->codeReferences);
+    if (block.bytes == other->bytes && sameFunctions) continue;
     std::vector<uint8_t> compared = block.bytes, otherCompared = other->bytes;
     ClearSharedCodeReferences(compared, block.codeReferences, otherCompared, other->codeReferences);
     PolicyBlockDifference difference{stage, block.name, block.guid, DiffChange::Changed, block.bytes.size(),
-                                     other->bytes.size(), {}};
+                                     other->bytes.size(), {}, {}};
     for (const PolicyField& field : ChangedFields(compared, otherCompared, BlockFieldLayout(block.guid))) {
       BlockFieldDifference changed{field.offset, field.width, FieldValue(block.bytes, field.offset, field.width),
                                    FieldValue(other->bytes, field.offset, field.width),
@@ -236,11 +266,56 @@ void DiffTable(PolicyStage stage, const std::vector<PolicyBlockReport>& before,
       changed.afterFill = PolicyFillMask(other->guid, field.offset, field.width, changed.after);
       difference.fields.push_back(std::move(changed));
     }
-    if (!difference.fields.empty() || difference.sizeBefore != difference.sizeAfter) out.push_back(std::move(difference));
+    if (!sameFunctions) difference.functions = DiffLists(block.codeReferences, other->codeReferences);
+    if (!difference.fields.empty() || !difference.functions.empty() || difference.sizeBefore != difference.sizeAfter)
+      out.push_back(std::move(difference));
   }
   for (size_t i = 0; i < after.size(); ++i)
     if (const PolicyBlockReport& block = after[i]; FindByName(before, block, i) == nullptr)
-      out.push_back({stage, block.name, block.guid, DiffChange::Added, 0, block.bytes.size(), {}});
+      out.push_back({stage, block.name, block.guid, DiffChange::Added, 0, block.bytes.size(), {}, {}});
+}
+
+// Whether a field difference of the blocks covers any byte of the change's field, or the block is
+// only in one boot or changed its size: then the block comparison already shows the change.
+bool BlocksShow(const std::vector<PolicyBlockDifference>& blocks, const PolicyChangeReport& change) {
+  for (const PolicyBlockDifference& block : blocks) {
+    if (block.table != change.table || block.block != change.block) continue;
+    if (block.change != DiffChange::Changed || block.sizeBefore != block.sizeAfter) return true;
+    for (const BlockFieldDifference& field : block.fields)
+      if (field.offset < change.offset + change.width && change.offset < field.offset + field.width) return true;
+  }
+  return false;
+}
+
+// The changes against the silicon defaults that the block fields do not account for. A change
+// that only one boot lists, or whose value (or the function it names) moved, is the block field's
+// difference; what the bytes cannot show (the default, the sources, the board step's note) is not.
+std::vector<ListDifference<PolicyChangeReport>> DiffPolicyChanges(const PolicyReport& base, const PolicyReport& other,
+                                                                  const std::vector<PolicyBlockDifference>& blocks) {
+  std::vector<ListDifference<PolicyChangeReport>> out;
+  for (ListDifference<PolicyChangeReport>& entry : DiffLists(base.changes, other.changes)) {
+    const PolicyChangeReport& change = entry.before ? *entry.before : *entry.after;
+    if (BlocksShow(blocks, change)) {
+      if (entry.change != DiffChange::Changed) continue;
+      PolicyChangeReport valueAsBefore = *entry.after;
+      valueAsBefore.after = entry.before->after;
+      valueAsBefore.code = entry.before->code;
+      if (Same(*entry.before, valueAsBefore)) continue;
+    }
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+// Where the block's list and each table lie, then what HdaComparisonLines gives.
+std::vector<std::string> HdaLines(const HdaReport& report) {
+  std::vector<std::string> lines;
+  if (!report.blockFound) return lines;
+  lines.push_back(fmt::format("verb table array at 0x{:08X}", report.arrayAddress));
+  for (size_t i = 0; i < report.tables.size(); ++i) lines.push_back(fmt::format("table {} at 0x{:08X}", i, report.tables[i].address));
+  const std::vector<std::string> content = HdaComparisonLines(report);
+  lines.insert(lines.end(), content.begin(), content.end());
+  return lines;
 }
 
 template <typename Value>
@@ -257,6 +332,18 @@ std::optional<ValueDifference<Number>> DiffNumbers(Number before, Number after) 
 
 }  // namespace
 
+std::string_view NotComparedReason(std::string_view pointer) {
+  for (const NotComparedValue& value : NotComparedValues) {
+    if (value.path.starts_with("*")) {
+      if (pointer.ends_with(value.path.substr(1)) || pointer.find(std::string(value.path.substr(1)) + "/") != std::string_view::npos)
+        return value.why;
+    } else if (pointer == value.path || (pointer.starts_with(value.path) && pointer[value.path.size()] == '/')) {
+      return value.why;
+    }
+  }
+  return {};
+}
+
 const char* DiffChangeName(DiffChange change) {
   switch (change) {
     case DiffChange::Removed: return "removed";
@@ -269,16 +356,23 @@ const char* DiffChangeName(DiffChange change) {
 namespace {
 
 bool SameItem(const SecurityItemReport& a, const SecurityItemReport& b) {
-  if (a.verdict != b.verdict || a.reason != b.reason || a.deciding.size() != b.deciding.size()) return false;
+  if (a.title != b.title || a.verdict != b.verdict || a.reason != b.reason || a.deciding.size() != b.deciding.size())
+    return false;
   for (size_t i = 0; i < a.deciding.size(); ++i)
     if (a.deciding[i].name != b.deciding[i].name || a.deciding[i].value != b.deciding[i].value) return false;
   return true;
 }
 
-const SecurityItemReport* ItemOf(const SecurityReport& report, const std::string& key) {
+// The nth item of that key: a summary lists each key once, but a saved one may not.
+const SecurityItemReport* ItemOf(const SecurityReport& report, const std::string& key, size_t nth) {
   for (const SecurityItemReport& item : report.items)
-    if (item.key == key) return &item;
+    if (item.key == key && nth-- == 0) return &item;
   return nullptr;
+}
+
+size_t EarlierOfKey(const SecurityReport& report, size_t index) {
+  return static_cast<size_t>(std::count_if(report.items.begin(), report.items.begin() + static_cast<ptrdiff_t>(index),
+                                           [&](const SecurityItemReport& item) { return item.key == report.items[index].key; }));
 }
 
 std::optional<std::string> ValueNamed(const SecurityItemReport& item, const std::string& name) {
@@ -299,16 +393,17 @@ std::vector<SecurityValueDifference> DiffDecidingValues(const SecurityItemReport
 
 std::vector<SecurityItemDifference> DiffSecurity(const SecurityReport& base, const SecurityReport& other) {
   std::vector<SecurityItemDifference> differences;
-  const auto compare = [&](const std::string& key) {
-    const SecurityItemReport* before = ItemOf(base, key);
-    const SecurityItemReport* after = ItemOf(other, key);
+  const auto compare = [&](const std::string& key, size_t nth) {
+    const SecurityItemReport* before = ItemOf(base, key, nth);
+    const SecurityItemReport* after = ItemOf(other, key, nth);
     if (before != nullptr && after != nullptr && SameItem(*before, *after)) return;
     differences.push_back({key, before ? std::optional(*before) : std::nullopt, after ? std::optional(*after) : std::nullopt,
                            before && after ? DiffDecidingValues(*before, *after) : std::vector<SecurityValueDifference>{}});
   };
-  for (const SecurityItemReport& item : base.items) compare(item.key);
-  for (const SecurityItemReport& item : other.items)
-    if (ItemOf(base, item.key) == nullptr) compare(item.key);
+  for (size_t i = 0; i < base.items.size(); ++i) compare(base.items[i].key, EarlierOfKey(base, i));
+  for (size_t i = 0; i < other.items.size(); ++i)
+    if (const size_t nth = EarlierOfKey(other, i); ItemOf(base, other.items[i].key, nth) == nullptr)
+      compare(other.items[i].key, nth);
   return differences;
 }
 
@@ -324,7 +419,7 @@ constexpr std::array<SectionPrinter<Comparison>, ReportSections.size()> Comparis
      [](const BootReport& base, const BootReport& other, ReportDiff& diff) { diff.inputs = {base.inputs, other.inputs}; }},
     {ReportSectionId::Warnings,
      [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
-       diff.warnings = DiffLists(WarningTexts(base.warnings), WarningTexts(other.warnings));
+       diff.warnings = DiffLists(base.warnings, other.warnings);
      }},
     {ReportSectionId::BootErrors,
      [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
@@ -334,6 +429,7 @@ constexpr std::array<SectionPrinter<Comparison>, ReportSections.size()> Comparis
      [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
        for (const PolicyStage stage : {PolicyStage::PreMem, PolicyStage::PostMem})
          DiffTable(stage, base.policy.Table(stage), other.policy.Table(stage), diff.blocks);
+       diff.policyChanges = DiffPolicyChanges(base.policy, other.policy, diff.blocks);
      }},
     {ReportSectionId::Statuses,
      [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
@@ -389,7 +485,8 @@ constexpr std::array<SectionPrinter<Comparison>, ReportSections.size()> Comparis
        const auto range = [](const FlashProtectionReport& report, unsigned k) {
          return k < report.ranges.size() ? std::optional<FlashRangeReport>(report.ranges[k]) : std::nullopt;
        };
-       for (unsigned k = 0; k < FlashRangeRecords; ++k)
+       const size_t records = std::max(base.flashProtection.ranges.size(), other.flashProtection.ranges.size());
+       for (unsigned k = 0; k < std::max<size_t>(records, FlashRangeRecords); ++k)
          if (range(base.flashProtection, k) != range(other.flashProtection, k))
            diff.flashRanges.push_back({k, range(base.flashProtection, k), range(other.flashProtection, k)});
      }},
@@ -416,7 +513,7 @@ constexpr std::array<SectionPrinter<Comparison>, ReportSections.size()> Comparis
      }},
     {ReportSectionId::Hda,
      [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
-       if (!(base.hda == other.hda)) diff.hda = DiffLists(HdaComparisonLines(base.hda), HdaComparisonLines(other.hda));
+       if (!(base.hda == other.hda)) diff.hda = DiffLists(HdaLines(base.hda), HdaLines(other.hda));
      }},
     {ReportSectionId::SubsystemIds,
      [](const BootReport& base, const BootReport& other, ReportDiff& diff) {
@@ -465,7 +562,7 @@ constexpr std::array<SectionPrinter<Difference>, ReportSections.size()> Differen
     {ReportSectionId::Inputs, nullptr, "the inputs of both sides open the comparison: they are no difference of the boots"},
     {ReportSectionId::Warnings, [](const ReportDiff& diff) { return !diff.warnings.empty(); }},
     {ReportSectionId::BootErrors, [](const ReportDiff& diff) { return !diff.bootErrors.empty(); }},
-    {ReportSectionId::Policy, [](const ReportDiff& diff) { return !diff.blocks.empty(); }},
+    {ReportSectionId::Policy, [](const ReportDiff& diff) { return !diff.blocks.empty() || !diff.policyChanges.empty(); }},
     {ReportSectionId::Statuses, [](const ReportDiff& diff) { return !diff.statuses.empty(); }},
     {ReportSectionId::Hobs, [](const ReportDiff& diff) { return !diff.hobs.empty(); }},
     {ReportSectionId::Ppis, [](const ReportDiff& diff) { return !diff.ppis.empty(); }},
@@ -501,6 +598,7 @@ static_assert(NamesEverySectionOnce(Differences), "an empty comparison asks ever
 }  // namespace
 
 bool ReportDiff::Empty() const {
+  if (!sectionFields.empty()) return false;
   for (const SectionPrinter<Difference>& section : Differences)
     if (section.print != nullptr && section.print(*this)) return false;
   return true;
@@ -510,6 +608,7 @@ ReportDiff DiffReports(const BootReport& base, const BootReport& other) {
   ReportDiff diff;
   for (const SectionPrinter<Comparison>& section : Comparisons)
     if (section.print != nullptr) section.print(base, other, diff);
+  diff.sectionFields = DiffSectionFields(base, other);
   return diff;
 }
 

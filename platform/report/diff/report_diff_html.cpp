@@ -6,6 +6,11 @@
 #include <type_traits>
 
 #include "platform/report/diff/report_diff_html_sections.h"
+#include "platform/report/diff/diff_item_json.h"
+#include "platform/report/diff/json_leaf_changes.h"
+#include "platform/report/text/warnings_text.h"
+#include "platform/report/text/policy_text.h"
+#include "platform/report/json/policy_json.h"
 #include "platform/report/text/report_item_text.h"
 #include "platform/report/html/inputs_html.h"
 #include "platform/report/text/ec_service_text.h"
@@ -15,10 +20,30 @@ namespace platform {
 namespace {
 
 template <typename Item>
-std::string Side(const std::optional<Item>& item) {
+std::string Describe(const Item& item) {
+  return DescribeItem(item);
+}
+std::string Describe(const ReportWarning& warning) { return WarningText(warning); }
+std::string Describe(const PolicyChangeReport& change) {
+  std::string text = fmt::format("{} {} {}{}", PolicyTableKey(change.table), change.block,
+                                 PolicyFieldText(change.offset, change.width, change.before, change.after),
+                                 PolicySourcesText(change.sources, change.boardStep));
+  return change.code ? text + " = " + change.code->symbol : text;
+}
+
+// other: the item on the other side, when both have it: where the two read alike, the values the
+// description leaves out follow it, named as the boot report's JSON names them.
+template <typename Item>
+std::string Side(const std::optional<Item>& item, const std::optional<Item>& other = std::nullopt) {
   if (!item) return {};
   HtmlBuilder html;
-  html.Element("span", DescribeItem(*item));
+  html.Element("span", Describe(*item));
+  // A HOB whose bytes differ shows them below: its description may well read alike.
+  bool bytesShow = false;
+  if constexpr (std::is_same_v<Item, HobReport>) bytesShow = other && other->data != item->data;
+  if (other && !bytesShow && Describe(*item) == Describe(*other))
+    html.Element("span", fmt::format(" ({})", JsonLeafChangesText(DiffItemToJson(*other), DiffItemToJson(*item))),
+                 {{"class", "quiet"}});
   // A HOB is its bytes: they fold under its description.
   if constexpr (std::is_same_v<Item, HobReport>) html.Raw(FoldedHexDump(fmt::format("{} bytes", item->data.size()), item->data));
   return html.Take();
@@ -28,7 +53,7 @@ template <typename Item>
 void ListRows(HtmlBuilder& html, const std::vector<ListDifference<Item>>& entries) {
   for (const ListDifference<Item>& entry : entries) {
     DiffRowStart(html, entry.change);
-    DiffSides(html, Side(entry.before), Side(entry.after));
+    DiffSides(html, Side(entry.before), Side(entry.after, entry.before));
     html.Close("tr");
   }
 }
@@ -79,8 +104,26 @@ namespace {
 
 using DiffHtmlPrinter = void (*)(const ReportDiff& diff, std::vector<HtmlSection>& sections);
 
+// The section's values no readable row speaks of, by their path in the boot report's JSON.
+void SectionFieldRows(const ReportDiff& diff, ReportSectionId section, std::vector<HtmlSection>& sections) {
+  HtmlBuilder html;
+  bool any = false;
+  for (const SectionFieldDifference& field : diff.sectionFields) {
+    if (field.section != section) continue;
+    if (!any) DiffTableStart(html, "value");
+    any = true;
+    html.Open("tr", {{"class", "changed"}}).Element("td", field.path);
+    DiffSides(html, HtmlEscape(JsonLeafText(field.before)), HtmlEscape(JsonLeafText(field.after)));
+    html.Close("tr");
+  }
+  if (!any) return;
+  html.Close("table");
+  const std::string key(SectionKey(section));
+  sections.push_back({key + "-values", "Other values of " + key + " (by their keys in the JSON report)", html.Take()});
+}
+
 constexpr std::array<SectionPrinter<DiffHtmlPrinter>, ReportSections.size()> DiffHtmlSections = {{
-    {ReportSectionId::Inputs, nullptr, "the inputs of both sides open the comparison: they are no difference of the boots"},
+    {ReportSectionId::Inputs, nullptr, NotComparedInputs},
     {ReportSectionId::Warnings,
      [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
        ListSection(sections, "warnings", "Warnings (records a capacity cut short)", diff.warnings);
@@ -89,7 +132,12 @@ constexpr std::array<SectionPrinter<DiffHtmlPrinter>, ReportSections.size()> Dif
      [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
        ListSection(sections, "boot-errors", "Boot errors (stand-ins that could not do their part)", diff.bootErrors);
      }},
-    {ReportSectionId::Policy, DiffPolicyHtml},
+    {ReportSectionId::Policy,
+     [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
+       DiffPolicyHtml(diff, sections);
+       ListSection(sections, "policy-changes", "Changes against the silicon defaults that the block fields do not show",
+                   diff.policyChanges);
+     }},
     {ReportSectionId::Statuses,
      [](const ReportDiff& diff, std::vector<HtmlSection>& sections) {
        ListSection(sections, "statuses", "Statuses", diff.statuses);
@@ -200,8 +248,10 @@ std::string ReportDiffToHtml(const ReportDiff& diff) {
   std::vector<HtmlSection> sections{DiffInputsHtml(diff.inputs)};
   DiffSummaryHtml(diff, sections);
   if (diff.Empty()) return HtmlPage("peisim boot comparison", "The base boot against the other boot.", sections);
-  for (const SectionPrinter<DiffHtmlPrinter>& section : DiffHtmlSections)
+  for (const SectionPrinter<DiffHtmlPrinter>& section : DiffHtmlSections) {
     if (section.print != nullptr) section.print(diff, sections);
+    SectionFieldRows(diff, section.section, sections);
+  }
   return HtmlPage("peisim boot comparison",
                   "The base boot against the other boot: only what differs, the base boot on the left.", sections);
 }

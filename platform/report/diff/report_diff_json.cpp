@@ -2,8 +2,10 @@
 #include "platform/report/json/microcode_json.h"
 #include "platform/report/diff/report_diff_json.h"
 #include "platform/report/diff/diff_summary_json.h"
+#include "platform/report/diff/diff_item_json.h"
 
 #include "platform/report/json/cache_map_json.h"
+#include "platform/report/json/code_reference_json.h"
 #include "platform/report/json/flash_protection_json.h"
 #include "platform/report/json/lpc_json.h"
 #include "platform/report/json/root_port_json.h"
@@ -30,31 +32,7 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-// ---- One item, with the keys and number formats of the boot report ----
-json ToJson(const HobReport& hob) { return HobToJson(hob); }
-json ToJson(const PpiReport& ppi) { return PpiToJson(ppi); }
-json ToJson(const NotificationReport& notification) { return NotificationToJson(notification); }
-json ToJson(const PcdWriteReport& write) { return PcdWriteToJson(write); }
-json ToJson(const MsrWriteReport& write) { return MsrWriteToJson(write); }
-json ToJson(const CallbackStatusReport& run) { return StatusName(run.status); }
-json ToJson(uint32_t code) { return PostCodeToJson(code); }
-json ToJson(const GpioPadReport& pad) { return GpioPadToJson(pad); }
-json ToJson(const GpioLockCounts& counts) { return GpioLockCountsToJson(counts); }
-json ToJson(const PciInterruptEntryReport& entry) { return PciInterruptEntryToJson(entry); }
-json ToJson(const std::string& text) { return text; }
-json ToJson(const SubsystemIdReport& entry) { return SubsystemIdsToJson({entry})[0]; }
-json ToJson(const HookReport& hook) { return HookToJson(hook); }
-json ToJson(const ExtractionHandlerReport& handler) { return ExtractionHandlerToJson(handler); }
-json ToJson(const ExtractionCallReport& call) { return ExtractionCallToJson(call); }
-json ToJson(const EcServiceCall& call) { return EcServiceCallToJson(call); }
-json ToJson(const CrashLogEntryReport& copy) { return CrashLogCopyToJson(copy); }
-json ToJson(const std::optional<EcDigestReport>& digest) {
-  if (!digest) return nullptr;
-  return {{"digest", HexBytes(digest->digest)},
-          {"tableLength", digest->tableLength ? json(*digest->tableLength) : json(nullptr)},
-          {"tableDigest", digest->tableDigest.empty() ? json(nullptr) : json(HexBytes(digest->tableDigest))},
-          {"digestCheck", EcDigestCheckKey(digest->check)}};
-}
+json ToJson(const auto& item) { return DiffItemToJson(item); }
 
 template <typename Item>
 json ListToJson(const std::vector<ListDifference<Item>>& entries) {
@@ -105,6 +83,12 @@ json BlocksToJson(const std::vector<PolicyBlockDifference>& blocks) {
       fields.push_back(entry);
     }
     entry["fields"] = fields;
+    json functions = json::array();
+    for (const ListDifference<CodeReference>& function : block.functions)
+      functions.push_back({{"change", DiffChangeName(function.change)},
+                           {"before", function.before ? CodeReferenceToJson(*function.before) : json(nullptr)},
+                           {"after", function.after ? CodeReferenceToJson(*function.after) : json(nullptr)}});
+    entry["functions"] = functions;
     out.push_back(entry);
   }
   return out;
@@ -113,10 +97,14 @@ json BlocksToJson(const std::vector<PolicyBlockDifference>& blocks) {
 using DiffJsonPrinter = void (*)(const ReportDiff& diff, json& out);
 
 constexpr std::array<SectionPrinter<DiffJsonPrinter>, ReportSections.size()> DiffJsonSections = {{
-    {ReportSectionId::Inputs, nullptr, "the inputs of both sides open the comparison: they are no difference of the boots"},
+    {ReportSectionId::Inputs, nullptr, NotComparedInputs},
     {ReportSectionId::Warnings, [](const ReportDiff& diff, json& out) { out["warnings"] = ListToJson(diff.warnings); }},
     {ReportSectionId::BootErrors, [](const ReportDiff& diff, json& out) { out["bootErrors"] = ListToJson(diff.bootErrors); }},
-    {ReportSectionId::Policy, [](const ReportDiff& diff, json& out) { out["policy"] = BlocksToJson(diff.blocks); }},
+    {ReportSectionId::Policy,
+     [](const ReportDiff& diff, json& out) {
+       out["policy"] = BlocksToJson(diff.blocks);
+       out["policyChanges"] = ListToJson(diff.policyChanges);
+     }},
     {ReportSectionId::Statuses, [](const ReportDiff& diff, json& out) { out["status"] = ListToJson(diff.statuses); }},
     {ReportSectionId::Security,
      [](const ReportDiff& diff, json& out) {
@@ -241,12 +229,16 @@ static_assert(NamesEverySectionOnce(DiffJsonSections), "the JSON comparison hold
 
 nlohmann::ordered_json ReportDiffToJson(const ReportDiff& diff) {
   json out;
-  out["schema"] = ReportSchemaVersion;
+  out["schema"] = DiffSchemaVersion;
   out["inputs"] = DiffInputsToJson(diff.inputs);
   out["identical"] = diff.Empty();
   out["summary"] = DiffSummaryToJson(diff);
   for (const SectionPrinter<DiffJsonPrinter>& section : DiffJsonSections)
     if (section.print != nullptr) section.print(diff, out);
+  json fields = json::array();
+  for (const SectionFieldDifference& field : diff.sectionFields)
+    fields.push_back({{"section", SectionKey(field.section)}, {"path", field.path}, {"before", field.before}, {"after", field.after}});
+  out["sectionFields"] = fields;
   return out;
 }
 

@@ -4,6 +4,9 @@
 #include "platform/report/diff/diff_summary.h"
 #include "platform/report/diff/diff_summary_text.h"
 #include "platform/report/text/report_item_text.h"
+#include "platform/report/diff/diff_item_json.h"
+#include "platform/report/diff/json_leaf_changes.h"
+#include "platform/report/text/warnings_text.h"
 
 #include <fmt/format.h>
 
@@ -37,16 +40,35 @@ template <typename Item>
 std::string Describe(const Item& item) {
   return DescribeItem(item);
 }
+std::string Describe(const ReportWarning& warning) { return WarningText(warning); }
+// "post CpuPowerLimitBlock word 0x20  0x0000 -> 0x0140  (from CpuSetup.d[0x32])": the default, then the value.
+std::string Describe(const PolicyChangeReport& change) {
+  std::string text = fmt::format("{} {} {}{}", PolicyTableKey(change.table), change.block,
+                                 PolicyFieldText(change.offset, change.width, change.before, change.after),
+                                 PolicySourcesText(change.sources, change.boardStep));
+  if (change.code) text += " = " + change.code->symbol;
+  return text;
+}
+
+// Two items whose lines read alike differ in a value the line leaves out: named as the boot
+// report's JSON names it.
+template <typename Item>
+std::string Unlike(const Item& before, const Item& after) {
+  return fmt::format(" ({})", JsonLeafChangesText(DiffItemToJson(before), DiffItemToJson(after)));
+}
 
 // ---- What changed in an item that is in both boots ----
 std::string Change(const HobReport& before, const HobReport& after) {
-  return before.length == after.length ? fmt::format("{}: data differs", Describe(before))
-                                       : fmt::format("{}: length {} -> {}", Describe(before), before.length, after.length);
+  if (before.length != after.length)
+    return fmt::format("{}: length {} -> {}", Describe(before), before.length, after.length);
+  if (before.data == after.data) return Describe(before) + Unlike(before, after);
+  // The bytes follow as a dump each.
+  if (before.name != after.name)
+    return fmt::format("{}: named {} -> {}, data differs", Describe(before), before.name.empty() ? "(none)" : before.name,
+                       after.name.empty() ? "(none)" : after.name);
+  return fmt::format("{}: data differs", Describe(before));
 }
-std::string Change(const PpiReport& before, const PpiReport&) { return Describe(before); }
-std::string Change(const NotificationReport& before, const NotificationReport& after) {
-  return fmt::format("{} -> {}", Describe(before), Describe(after));
-}
+std::string Change(const PpiReport& before, const PpiReport& after) { return Describe(before) + Unlike(before, after); }
 std::string Change(const PcdWriteReport& before, const PcdWriteReport& after) {
   return fmt::format("token {}: 0x{:X} -> 0x{:X}", before.token, before.value, after.value);
 }
@@ -62,6 +84,7 @@ std::string Change(const GpioPadReport& before, const GpioPadReport& after) {
   std::string text = fmt::format("pad {}.{} (0x{:08X}): {}", before.group, before.pad, before.padRef,
                                  atEnd.empty() ? "alike at the end" : atEnd);
   if (before.before != after.before) text += fmt::format(" (at power-on: {})", GpioRegisterChanges(before.before, after.before));
+  if (atEnd.empty() && before.before == after.before) text += Unlike(before, after);
   return text;
 }
 // A call's or a copy's line is long: the other boot's goes beneath the base's.
@@ -73,6 +96,7 @@ std::string Change(const CrashLogEntryReport& before, const CrashLogEntryReport&
 }
 template <typename Item>
 std::string Change(const Item& before, const Item& after) {
+  if (Describe(before) == Describe(after)) return Describe(before) + Unlike(before, after);
   return fmt::format("{} -> {}", Describe(before), Describe(after));
 }
 
@@ -124,8 +148,9 @@ void EcServiceSection(const ReportDiff& diff, std::string& out) {
          after->tableDigest.empty() ? "(none)" : HexBytes(after->tableDigest));
 }
 
-void PolicySection(std::string& out, const std::vector<PolicyBlockDifference>& blocks) {
-  if (blocks.empty()) return;
+void PolicySection(std::string& out, const std::vector<PolicyBlockDifference>& blocks,
+                   const std::vector<ListDifference<PolicyChangeReport>>& changes) {
+  if (blocks.empty() && changes.empty()) return;
   Section(out, "Policy blocks");
   for (const PolicyBlockDifference& block : blocks) {
     const char* const table = block.table == PolicyStage::PreMem ? "pre-memory" : "post-memory";
@@ -150,7 +175,15 @@ void PolicySection(std::string& out, const std::vector<PolicyBlockDifference>& b
       else
         Line(out, "    {}{}", text, PolicySourcesText(field.sources, field.boardStep));
     }
+    for (const ListDifference<CodeReference>& function : block.functions) {
+      const auto side = [](const std::optional<CodeReference>& code) { return code ? code->symbol : std::string("(none)"); };
+      const CodeReference& at = function.before ? *function.before : *function.after;
+      Line(out, "    dword 0x{:X} names {} -> {}", at.offset, side(function.before), side(function.after));
+    }
   }
+  if (changes.empty()) return;
+  Line(out, "  changes against the silicon defaults that the fields above do not show:");
+  ListEntries(out, changes);
 }
 
 void CacheMapSection(std::string& out, const std::vector<CacheMapRange>& before,
@@ -183,6 +216,7 @@ void SecuritySection(std::string& out, const std::vector<SecurityItemDifference>
     }
     Line(out, "  ~ {}", SecurityItemLine(*item.before));
     Line(out, "    -> {}", SecurityItemLine(*item.after));
+    if (item.before->title != item.after->title) Line(out, "      title: {} -> {}", item.before->title, item.after->title);
     for (const SecurityValueDifference& value : item.values)
       Line(out, "      {}: {} -> {}", value.name, value.before.value_or("(not named before)"),
            value.after.value_or("(no longer named)"));
@@ -195,15 +229,27 @@ namespace {
 
 using DiffTextPrinter = void (*)(const ReportDiff& diff, std::string& out);
 
+// The section's values no readable line above speaks of, by their path in the boot report's JSON.
+void SectionFieldLines(const ReportDiff& diff, ReportSectionId section, std::string& out) {
+  bool first = true;
+  for (const SectionFieldDifference& field : diff.sectionFields) {
+    if (field.section != section) continue;
+    if (first) Section(out, fmt::format("Other values of {} (by their keys in the JSON report)", SectionKey(section)).c_str());
+    first = false;
+    Line(out, "  ~ {}: {} -> {}", field.path, JsonLeafText(field.before), JsonLeafText(field.after));
+  }
+}
+
 constexpr std::array<SectionPrinter<DiffTextPrinter>, ReportSections.size()> DiffTextSections = {{
-    {ReportSectionId::Inputs, nullptr, "the inputs of both sides open the comparison: they are no difference of the boots"},
+    {ReportSectionId::Inputs, nullptr, NotComparedInputs},
     {ReportSectionId::Warnings,
      [](const ReportDiff& diff, std::string& out) { ListSection(out, "Warnings (records a capacity cut short)", diff.warnings); }},
     {ReportSectionId::BootErrors,
      [](const ReportDiff& diff, std::string& out) {
        ListSection(out, "Boot errors (stand-ins that could not do their part)", diff.bootErrors);
      }},
-    {ReportSectionId::Policy, [](const ReportDiff& diff, std::string& out) { PolicySection(out, diff.blocks); }},
+    {ReportSectionId::Policy,
+     [](const ReportDiff& diff, std::string& out) { PolicySection(out, diff.blocks, diff.policyChanges); }},
     {ReportSectionId::Statuses, [](const ReportDiff& diff, std::string& out) { ListSection(out, "Statuses", diff.statuses); }},
     {ReportSectionId::Security, [](const ReportDiff& diff, std::string& out) { SecuritySection(out, diff.security); }},
     {ReportSectionId::Hook,
@@ -334,8 +380,10 @@ std::string ReportDiffToText(const ReportDiff& diff) {
   std::string out;
   DiffSummaryText(diff, out);
   Line(out, "\n- only in the base boot, + only in the other boot, ~ in both but changed");
-  for (const SectionPrinter<DiffTextPrinter>& section : DiffTextSections)
+  for (const SectionPrinter<DiffTextPrinter>& section : DiffTextSections) {
     if (section.print != nullptr) section.print(diff, out);
+    SectionFieldLines(diff, section.section, out);
+  }
   return DiffInputsToText(diff.inputs) + out;
 }
 

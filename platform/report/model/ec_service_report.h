@@ -34,6 +34,7 @@ struct EcServiceReport {
   EcDigestCheck check = EcDigestCheck::NoTable;
   // The silicon code's calls of the service routine, in order (none when it had no routine).
   std::vector<EcServiceCall> calls;
+  bool operator==(const EcServiceReport&) const = default;
 };
 
 // "cmd 0x90", "data 0x01", "read".

@@ -43,6 +43,7 @@ struct GpioReport {
   std::vector<GpioPadReport> pads;   // by group, then pad
   GpioLockCounts counts;
   std::optional<std::vector<GpioUnlockEntryReport>> unlockHob;  // absent when the module made none
+  bool operator==(const GpioReport&) const = default;
 };
 
 }  // namespace platform

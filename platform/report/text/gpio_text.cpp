@@ -43,6 +43,10 @@ std::string GpioRegisterChanges(const GpioPadRegisters& before, const GpioPadReg
   dword("dw0", before.dw0, after.dw0);
   dword("dw1", before.dw1, after.dw1);
   dword("dw2", before.dw2, after.dw2);
+  if (before.owner != after.owner) {
+    if (!text.empty()) text += ", ";
+    text += fmt::format("owner {}->{}", before.owner, after.owner);
+  }
   const auto flag = [&text](const char* name, bool was, bool is) {
     if (was == is) return;
     if (!text.empty()) text += ", ";

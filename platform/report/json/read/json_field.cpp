@@ -85,7 +85,9 @@ uint64_t JsonField::Unsigned(unsigned bits) const {
     if (!number.problem.empty()) Refuse(fmt::format("\"{}\" is not a number: {}", VisibleText(text), number.problem));
     value = number.value;
   } else if (value_->is_number_integer()) {
-    Refuse(fmt::format("{} is negative", value_->get<int64_t>()));
+    // A report built in memory holds its counts as signed integers; parsed text holds them unsigned.
+    if (value_->get<int64_t>() < 0) Refuse(fmt::format("{} is negative", value_->get<int64_t>()));
+    value = static_cast<uint64_t>(value_->get<int64_t>());
   } else {
     Refuse(fmt::format("expected a number (an integer or a 0x-hex string), got {}", Kind()));
   }
