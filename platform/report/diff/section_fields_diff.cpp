@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/report/diff/json_leaf_changes.h"
+#include "platform/report/json/board_inputs_json.h"
 #include "platform/report/json/ec_service_json.h"
 #include "platform/report/json/extraction_json.h"
 #include "platform/report/json/gpio_json.h"
@@ -27,7 +28,7 @@ struct SectionFields {
 
 // Small sections, rendered whole for each comparison; the keys left over are what the readable
 // comparison has no words for.
-constexpr std::array<SectionFields, 4> Sections = {{
+constexpr std::array<SectionFields, 5> Sections = {{
     // The rest of the EC service block. "service" is the routine's image offset: where a build placed it. The routine is compared
     // by its name, "serviceName", as every module function is.
     // The lists the readable comparison compares item by item are left out of the rendering: a
@@ -59,6 +60,11 @@ constexpr std::array<SectionFields, 4> Sections = {{
        return PciInterruptsToJson(rest);
      },
      [](const BootReport& a, const BootReport& b) { return a.pciInterrupts == b.pciInterrupts; }, {"entries"}},
+    // What the module read of the board's inputs: no readable words of its own, compared row by row
+    // at its own top-level key (an empty section key keeps the report's path).
+    {ReportSectionId::Boot, "",
+     [](const BootReport& r) { return json{{"boardInputs", BoardInputsToJson(r.boardInputs)}}; },
+     [](const BootReport& a, const BootReport& b) { return a.boardInputs == b.boardInputs; }, {}},
 }};
 
 consteval bool InSectionOrder() {
