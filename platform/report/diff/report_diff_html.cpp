@@ -7,6 +7,7 @@
 
 #include "platform/report/diff/report_diff_html_sections.h"
 #include "platform/report/diff/diff_item_json.h"
+#include "platform/report/diff/diff_item_text.h"
 #include "platform/report/diff/json_leaf_changes.h"
 #include "platform/report/text/warnings_text.h"
 #include "platform/report/text/policy_text.h"
@@ -19,17 +20,6 @@
 namespace platform {
 namespace {
 
-template <typename Item>
-std::string Describe(const Item& item) {
-  return DescribeItem(item);
-}
-std::string Describe(const ReportWarning& warning) { return WarningText(warning); }
-std::string Describe(const PolicyChangeReport& change) {
-  std::string text = fmt::format("{} {} {}{}", PolicyTableKey(change.table), change.block,
-                                 PolicyFieldText(change.offset, change.width, change.before, change.after),
-                                 PolicySourcesText(change.sources, change.boardStep));
-  return change.code ? text + " = " + change.code->symbol : text;
-}
 
 // other: the item on the other side, when both have it: where the two read alike, the values the
 // description leaves out follow it, named as the boot report's JSON names them.

@@ -5,6 +5,7 @@
 #include "platform/report/diff/diff_summary_text.h"
 #include "platform/report/text/report_item_text.h"
 #include "platform/report/diff/diff_item_json.h"
+#include "platform/report/diff/diff_item_text.h"
 #include "platform/report/diff/json_leaf_changes.h"
 #include "platform/report/text/warnings_text.h"
 
@@ -35,20 +36,6 @@ char Mark(DiffChange change) {
   return change == DiffChange::Removed ? '-' : change == DiffChange::Added ? '+' : '~';
 }
 
-// ---- One item as the boot report's text names it ----
-template <typename Item>
-std::string Describe(const Item& item) {
-  return DescribeItem(item);
-}
-std::string Describe(const ReportWarning& warning) { return WarningText(warning); }
-// "post CpuPowerLimitBlock word 0x20  0x0000 -> 0x0140  (from CpuSetup.d[0x32])": the default, then the value.
-std::string Describe(const PolicyChangeReport& change) {
-  std::string text = fmt::format("{} {} {}{}", PolicyTableKey(change.table), change.block,
-                                 PolicyFieldText(change.offset, change.width, change.before, change.after),
-                                 PolicySourcesText(change.sources, change.boardStep));
-  if (change.code) text += " = " + change.code->symbol;
-  return text;
-}
 
 // Two items whose lines read alike differ in a value the line leaves out: named as the boot
 // report's JSON names it.
