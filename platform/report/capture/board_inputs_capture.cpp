@@ -37,6 +37,22 @@ bool Ran(const BoardInputSources& s, std::string_view callback) {
 
 std::string BytesText(const std::vector<uint8_t>& bytes) { return bytes.empty() ? "no bytes" : HexBytes(bytes); }
 
+// How often the module asked a stand-in about one number, and the status of its last answer.
+struct Asks {
+  unsigned count = 0;
+  EFI_STATUS lastStatus = 0;
+};
+template <typename Call, typename Number>
+Asks AsksAbout(const std::vector<Call>& calls, Number Call::*asked, uint32_t number) {
+  Asks asks;
+  for (const Call& call : calls)
+    if (call.*asked == number) {
+      ++asks.count;
+      asks.lastStatus = call.status;
+    }
+  return asks;
+}
+
 // "0x3:0xFFF191, 0x0:0x0, ...": the recovery-range entries as recovery-range:K= writes each.
 std::string RangesText(const std::array<BoardDescription::RecoveryRange, 5>& ranges) {
   std::string text;
@@ -73,13 +89,7 @@ void BoardSettings(const BoardInputSources& s, BoardInputsReport& rows) {
     if (const auto it = s.board.boardSettings.find(number); it != s.board.boardSettings.end())
       row.value = fmt::format("{}, status {}", BytesText(it->second.bytes), StatusName(it->second.status));
     if (s.board.IsAbsent(StandInId::BoardSettingPpi)) row.value = "absent (absent:BoardSettingPpi)";
-    unsigned asks = 0;
-    EFI_STATUS status = 0;
-    for (const BoardSettingCall& call : s.boardQueries.SettingCalls())
-      if (call.setting == number) {
-        ++asks;
-        status = call.status;
-      }
+    const auto [asks, status] = AsksAbout(s.boardQueries.SettingCalls(), &BoardSettingCall::setting, number);
     const auto asked = std::find_if(std::begin(AskedSettings), std::end(AskedSettings),
                                     [&](const AskedSetting& a) { return a.number == number; });
     if (asks != 0) {
@@ -108,13 +118,7 @@ void BoardItemAnswers(const BoardInputSources& s, BoardInputsReport& rows) {
       row.value = fmt::format("{}, status {}", it->second.byte ? Hex(*it->second.byte) : std::string("none"),
                               StatusName(it->second.status));
     if (s.board.IsAbsent(StandInId::BoardItemPpi)) row.value = "absent (absent:BoardItemPpi)";
-    unsigned asks = 0;
-    EFI_STATUS status = 0;
-    for (const BoardItemCall& call : s.boardItems.Calls())
-      if (call.item == number) {
-        ++asks;
-        status = call.status;
-      }
+    const auto [asks, status] = AsksAbout(s.boardItems.Calls(), &BoardItemCall::item, number);
     if (asks != 0)
       row.read = fmt::format("read: asked {} time{}, answered {}; the module takes the byte and leaves the status unread", asks,
                              asks == 1 ? "" : "s", StatusName(status));
