@@ -1,5 +1,7 @@
 #include "platform/report/json/inputs_json.h"
 
+#include <fmt/format.h>
+
 namespace platform {
 
 using json = nlohmann::ordered_json;
@@ -12,7 +14,11 @@ json InputsToJson(const ReportInputs& inputs) {
           {"moduleImage", {{"sha256", inputs.moduleImageSha256}, {"standIn", inputs.moduleImageIsStandIn}}},
           {"scenarios", scenarios},
           {"variables", inputs.variables ? json(*inputs.variables) : json(nullptr)},
-          {"sets", inputs.sets}};
+          {"sets", inputs.sets},
+          {"ranImage", inputs.image ? json{{"path", inputs.image->path},
+                                           {"sha256", inputs.image->sha256},
+                                           {"loadAddress", fmt::format("0x{:08X}", inputs.image->loadAddress)}}
+                                    : json(nullptr)}};
 }
 
 json DiffInputsToJson(const ValueDifference<ReportInputs>& inputs) {
