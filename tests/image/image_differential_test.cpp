@@ -1,0 +1,95 @@
+// The image a firmware build made and the module compiled into peisim hold each other to one
+// behaviour: booted on the same board, the image's report is the host build's, in JSON and in
+// text, for the default board, every shipped scenario and a sample of the Setup changes a sweep
+// boots. Two figures are left out, and only they: the image's own header entry (what ran, where)
+// and the deepest stack use, which is of the image's frames, compiled apart from this program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/board/default_board.h"
+#include "platform/board/scenario_loader.h"
+#include "platform/boot/boot_preparation.h"
+#include "platform/boot/boot_runner.h"
+#include "platform/image/loaded_module_image.h"
+#include "platform/report/json/report_json.h"
+#include "platform/report/text/report_text.h"
+#include "tools/peisim/module_image_option.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path SourceTree = fs::path(__FILE__).parent_path().parent_path().parent_path();
+
+// What the boots compare: the image's report with its two figures of its own taken from the host's.
+void ExpectSameReports(const platform::BootReport& host, platform::BootReport image) {
+  image.stackBytes = host.stackBytes;
+  image.inputs.image.reset();
+  EXPECT_EQ(platform::ReportToJson(image).dump(1), platform::ReportToJson(host).dump(1));
+  EXPECT_EQ(platform::ReportToText(image), platform::ReportToText(host));
+}
+
+struct BuiltImage {
+  const char* file;
+};
+
+class ImageAgainstHostBuild : public testing::TestWithParam<BuiltImage> {
+ protected:
+  ImageAgainstHostBuild() : host_(""), image_((fs::path(PEISIM_MODULE_IMAGE_DIR) / GetParam().file).string()) {}
+
+  void Compare(const platform::BoardDescription& board, const platform::BootOptions& options = {}) {
+    ExpectSameReports(platform::Boot(board, host_.Module(), options), platform::Boot(board, image_.Module(), options));
+  }
+
+  peisim::BootedModule host_;
+  peisim::BootedModule image_;
+};
+
+TEST_P(ImageAgainstHostBuild, DefaultBoardAndEveryScenarioTraced) {
+  platform::BootOptions options;
+  options.trace = true;
+  Compare(platform::DefaultBoard(), options);
+  size_t scenarios = 0;
+  for (const auto& entry : fs::directory_iterator(SourceTree / "scenarios")) {
+    if (entry.path().extension() != ".toml") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    platform::BoardDescription board = platform::DefaultBoard();
+    platform::ApplyScenarioFile(board, entry.path().string());
+    Compare(board, options);
+    ++scenarios;
+  }
+  EXPECT_GT(scenarios, 0u);
+}
+
+// Bytes spread over the whole of Setup, each set as a sweep sets it by default (1 for a byte that
+// is 0, 0 for any other), on the board a sweep prepares once.
+TEST_P(ImageAgainstHostBuild, SweepBootsOfSetupChanges) {
+  platform::BoardDescription board = platform::DefaultBoard();
+  size_t setup = 0;
+  while (board.variables[setup].name != "Setup") ++setup;
+  const size_t size = board.variables[setup].bytes.size();
+  constexpr size_t Sample = 200;
+  ASSERT_GE(size, Sample);
+  const platform::BootPreparation preparation(board);
+  platform::BootOptions options;
+  options.preparation = &preparation;
+  for (size_t i = 0; i < Sample; ++i) {
+    const size_t offset = i * size / Sample;
+    uint8_t& byte = board.variables[setup].bytes[offset];
+    const uint8_t own = byte;
+    byte = own == 0 ? 1 : 0;
+    SCOPED_TRACE(testing::Message() << "Setup[0x" << std::hex << offset << "]");
+    Compare(board, options);
+    byte = own;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltImages, ImageAgainstHostBuild, testing::Values(BuiltImage{"module.efi"}, BuiltImage{"module.ffs"}),
+                         [](const testing::TestParamInfo<BuiltImage>& info) {
+                           return std::string(info.param.file) == "module.efi" ? std::string("Pe32") : std::string("FirmwareFile");
+                         });
+
+}  // namespace
