@@ -22,6 +22,7 @@
 #include "tools/peisim/board_options.h"
 #include "tools/peisim/command_help.h"
 #include "tools/peisim/exit_codes.h"
+#include "tools/peisim/module_image_option.h"
 #include "tools/peisim/module_map.h"
 #include "tools/peisim/option_checks.h"
 #include "tools/peisim/output_file.h"
@@ -45,6 +46,7 @@ struct SweepCommandOptions {
   std::string format = TextFormat;
   std::string output;
   std::string resume;
+  std::string image;  // a module image file every boot runs instead of the compiled module
 };
 
 // The board's variable by its stored name, or by the short name the mapping tables use.
@@ -90,14 +92,18 @@ void RunSweep(const SweepCommandOptions& options, CommandContext& context) {
   const platform::SweepPlan plan = MakePlan(options, variable);
   const unsigned jobs = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
 
-  const platform::ModuleImage module = LinkedModuleImage();
+  // Loaded once: the forked workers run the same copy.
+  const BootedModule booted(options.image);
+  const platform::ModuleImage& module = booted.Module();
   const platform::BootReport base = platform::Boot(board, module);
   const std::vector<platform::SweepVariation> variations = platform::PlanVariations(plan, variable.bytes);
 
   std::map<platform::SweepVariation, platform::SweepResult> results;
   std::optional<SweepResumeFile> resume;
   if (!options.resume.empty()) {
-    const std::string digest = platform::SweepBoardDigest(board, SweepBoardOrigin(options.board));
+    // A sweep of an image is another sweep than one of the compiled module.
+    const std::string image = booted.Input() ? "\nimage " + booted.Input()->sha256 : std::string();
+    const std::string digest = platform::SweepBoardDigest(board, SweepBoardOrigin(options.board) + image);
     resume.emplace(options.resume, platform::SweepResumeHeader(plan, digest), variations);
     for (const platform::SweepResult& result : resume->Results()) results.emplace(result.variation, result);
   }
@@ -145,6 +151,8 @@ void AddSweepCommand(CLI::App& app, CommandContext& context) {
       "boot the board once per changed value of each byte of a variable and report what each byte changes: "
       "the bytes that matter, the dead ones, and the collisions");
   AddBoardOptions(*command, options->board);
+  AddImageOption(*command, options->image, "--image",
+                 "run this module image (module.efi or module.ffs) in every boot instead of the module compiled into peisim");
   command->add_option("--variable", options->variable, "the variable whose bytes are changed, by name (default Setup)")
       ->check(GivenValue());
   command->add_option("--offsets", options->offsets, "the bytes changed, A-B inclusive, decimal or 0x-hex (default: all)")
