@@ -25,9 +25,17 @@ for source in "$top"/fuzz/*_fuzz.cpp; do
   mkdir -p "$corpus"
   # Seeds: the scenario files for the scenario text, fuzz/seeds/<target>/ where a target has them
   # (the BMP images; the microcode walk: the default board's microcode volume as peisim flash writes
-  # it, which a random start would take long to find); the other targets start from nothing.
+  # it, which a random start would take long to find; the loader: a small image and its PEIM file
+  # of the shape the module's build makes); the other targets start from nothing.
   if [ "$target" = scenario_fuzz ]; then cp -n "$top"/scenarios/*.toml "$corpus"/; fi
   if [ -d "$top/fuzz/seeds/$target" ]; then cp -n "$top/fuzz/seeds/$target"/* "$corpus"/; fi
+  # The module image loader also starts from the module's own image and firmware file where the
+  # ordinary build (which CI runs first) has linked them, behind the input's mode byte.
+  if [ "$target" = pe32_loader_fuzz ]; then
+    for built in "$top/${BUILD_DIR:-build}"/module-image/module.{efi,ffs}; do
+      if [ -f "$built" ]; then { printf '\x00'; cat "$built"; } > "$corpus/built-$(basename "$built")"; fi
+    done
+  fi
   log=$out/$target.log
   echo "fuzz: $target for ${seconds}s"
   # -timeout: one input that takes this long counts as a hang. The outer timeout only guards

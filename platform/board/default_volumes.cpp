@@ -49,19 +49,21 @@ std::vector<uint8_t> UserInterfaceName() {
 
 }  // namespace
 
-void StoreDefaultVolumes(BoardDescription& board) {
+BoardFile ModuleFile(std::span<const uint8_t> pe32) {
   BoardFile module;
   module.name = DefaultModuleFileGuid;
   module.type = EFI_FV_FILETYPE_PEIM;
-  const std::span<const uint8_t> image = ModuleImage();
-  module.sections.push_back({EFI_SECTION_PE32, {}, 0, std::vector<uint8_t>(image.begin(), image.end())});
+  module.sections.push_back({EFI_SECTION_PE32, {}, 0, std::vector<uint8_t>(pe32.begin(), pe32.end())});
   module.sections.push_back({EFI_SECTION_PEI_DEPEX, {}, 0, DependencyExpression()});
   module.sections.push_back({EFI_SECTION_USER_INTERFACE, {}, 0, UserInterfaceName()});
+  return module;
+}
 
+void StoreDefaultVolumes(BoardDescription& board) {
   BoardVolume volume;
   volume.size = DefaultVolumeSize;
   volume.flashAddress = DefaultVolumeFlashAddress;
-  volume.files.push_back(std::move(module));
+  volume.files.push_back(ModuleFile(ModuleImage()));
   // The graphics policy reads both from the module's own volume, each from one raw section. The
   // logo, the board's largest file after the module, is stored compressed, as a build compresses
   // its images: the core opens it with the module's LZMA handlers when the graphics policy asks.

@@ -3,6 +3,9 @@
 // adds.
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 #include "platform/board/board_description.h"
 
 namespace platform {
@@ -22,6 +25,10 @@ inline constexpr uint32_t DefaultVolumeSize = 0x80000;
 // and the boot block around it (16 KiB to 64 KiB on these parts), and the volume keeps clear of
 // the microcode volume at 0xFFCD0000-0xFFCFFFFF. It may grow down to 0xFFD00000.
 inline constexpr uint32_t DefaultVolumeFlashAddress = 0xFFFF0000 - DefaultVolumeSize;
+
+// The module's PEIM file around a PE32 image: the image, the dependency expression and the name
+// above, as scripts/ffs_file.py writes it for a firmware build.
+BoardFile ModuleFile(std::span<const uint8_t> pe32);
 
 // Sets board.volumes to the default volume and board.moduleVolume to it.
 void StoreDefaultVolumes(BoardDescription& board);

@@ -9,6 +9,7 @@
 
 #include "platform/board/input_error.h"
 #include "platform/board/input_file.h"
+#include "platform/firmware/ffs_file_checks.h"
 #include "platform/image/pe32_loader_firmware_file.h"
 #include "platform/image/pe32_loader_headers.h"
 #include "platform/image/pe32_loader_layout.h"
@@ -24,9 +25,23 @@ std::string Sha256Hex(std::span<const uint8_t> bytes) {
   return HexBytes({digest.begin(), digest.end()});
 }
 
-bool StartsWithDosHeader(std::span<const uint8_t> file) {
-  return file.size() >= sizeof(uint16_t) &&
-         (pe32::Read16(file.data()) == pe32::DosSignature || pe32::Read16(file.data()) == pe32::TeSignature);
+bool HasPeSignature(std::span<const uint8_t> file) {
+  if (file.size() < pe32::DosHeaderSize) return false;
+  const uint64_t at = pe32::Read32(file.data() + pe32::DosPeHeaderOffset);
+  return at + pe32::PeSignatureSize <= file.size() && pe32::Read32(file.data() + at) == pe32::PeSignature;
+}
+
+// Whether the file is read as an image rather than as a PEIM file. A PEIM file starts with its
+// name, a GUID, which starts with "MZ" or "VZ" as readily as with anything else; so a file whose
+// first bytes are also a valid file header is an image only when its DOS header leads to a PE
+// signature.
+bool ReadAsImage(std::span<const uint8_t> file) {
+  if (file.size() < sizeof(uint16_t)) return false;
+  const uint16_t signature = pe32::Read16(file.data());
+  if (signature != pe32::DosSignature && signature != pe32::TeSignature) return false;
+  if (file.size() < sizeof(EFI_FFS_FILE_HEADER) || !FfsHeaderChecksumValid(file.first(sizeof(EFI_FFS_FILE_HEADER))))
+    return true;
+  return signature == pe32::DosSignature && HasPeSignature(file);
 }
 
 }  // namespace
@@ -36,7 +51,7 @@ Pe32Image ReadPe32Image(std::span<const uint8_t> file, std::string_view fileName
   image.fileName = std::string(fileName);
   Pe32Source source{VisibleText(fileName), false};
   std::span<const uint8_t> pe32 = file;
-  if (!StartsWithDosHeader(file)) {
+  if (!ReadAsImage(file)) {
     pe32 = ReadPe32FirmwareFile(file, fileName).pe32;
     source.inFirmwareFile = true;
     image.fromFirmwareFile = true;
@@ -46,6 +61,7 @@ Pe32Image ReadPe32Image(std::span<const uint8_t> file, std::string_view fileName
   const Pe32RelocationDirectory directory = ReadPe32Headers(pe32, source, image);
   image.relocations = ReadBaseRelocations(pe32, image, directory, source);
   image.bytes.assign(pe32.begin(), pe32.end());
+  if (image.fromFirmwareFile) image.firmwareFile.assign(file.begin(), file.end());
   image.fileSha256 = Sha256Hex(file);
   return image;
 }

@@ -25,7 +25,7 @@ struct Pe32FirmwareFile {
 };
 
 // Refuses (an InputError naming `fileName`) a file that is no firmware file, is damaged, or holds
-// no PE32 section. `file` starts with something other than a DOS header.
+// no PE32 section.
 Pe32FirmwareFile ReadPe32FirmwareFile(std::span<const uint8_t> file, std::string_view fileName);
 
 }  // namespace platform

@@ -84,6 +84,11 @@ TEST(FlashCommand, BadInputIsRefusedWithStatusTwoAndLeavesNoFile) {
       {{"flash", "--output", output.string(), "--scenario", scenario.string()}, "bad.toml"},
       {{"flash", "--output", output.string(), "--format", "json"}, "--format"},
       {{"flash", "--output", output.string(), "stray"}, "stray"},
+      {{"flash", "--output", output.string(), "--image", "/nonexistent/module.efi"},
+       "--image: module image '/nonexistent/module.efi'"},
+      {{"flash", "--output", output.string(), "--image", scenario.string()},
+       "--image: " + scenario.string() + ": neither a PE32 image"},
+      {{"flash", "--output", output.string(), "--image", ""}, "--image: an empty file name names no file"},
   };
   for (const auto& c : cases) {
     const PeisimRun run = Peisim(c.arguments);

@@ -4,7 +4,7 @@
 
 namespace peisim {
 
-// peisim flash --output FILE [--scenario FILE] [--set CHANGE]...
+// peisim flash --output FILE [--image FILE] [--scenario FILE] [--set CHANGE]...
 void AddFlashCommand(CLI::App& app, CommandContext& context);
 
 }  // namespace peisim
