@@ -1,29 +1,16 @@
 #!/usr/bin/env python3
 """Writes a C++ source that holds a file's bytes as the default board's module image
 (platform/board/module_image.h), so that the host build carries the image the build linked, and
-the image offset of every function of the linked ELF file, so that a report can name a module
-function by where it lies in the image rather than by its address in one process.
+the image offset of every function of the linked ELF file (the rows of
+scripts/function_table.py), so that a report can name a module function by where it lies in the
+image rather than by its address in one process.
 
 Usage: bytes_source.py IMAGE ELF SOURCE.cpp
 """
 import os
-import subprocess
 import sys
 
-
-def function_offsets(elf):
-    """Name (without its parameter list) to address; the image is linked at base 0, so the
-    address is the offset in the image. A global function wins over a local one of that name."""
-    listing = subprocess.run(["nm", "--defined-only", "-C", elf], check=True, capture_output=True, text=True).stdout
-    offsets = {}
-    for line in listing.splitlines():
-        parts = line.split(" ", 2)
-        if len(parts) != 3 or parts[1] not in ("T", "t"):
-            continue
-        name = parts[2].split("(", 1)[0]
-        if name not in offsets or parts[1] == "T":
-            offsets[name] = int(parts[0], 16)
-    return sorted(offsets.items())
+from function_table import function_offsets
 
 
 def main():

@@ -4,8 +4,11 @@
 # relocatable object (module.o), that object linked with the library objects it calls (liblzma's
 # decoder, libcrypto's SHA-256, the compiler's 64-bit arithmetic helpers) into one image at its
 # final addresses (module.elf, with the relocations kept), and that image written as a PE32 image
-# of an EFI boot-service driver (module.efi) and as the firmware file that carries it (module.ffs).
+# of an EFI boot-service driver (module.efi) and as the firmware file that carries it (module.ffs),
+# with the image offset of each of its functions beside it (module.functions).
 #   scripts/module_image.sh OUT-DIR
+# CXX names the compiler: g++ (the default, the image the board carries) or clang++ (the second
+# image, build/module-image-clang), each with the same flags and the same library objects.
 # The ROM check (scripts/rom_check.sh) checks what this leaves in OUT-DIR.
 set -euo pipefail
 
@@ -13,11 +16,16 @@ out=${1:?usage: module_image.sh OUT-DIR}
 top=$(cd "$(dirname "$0")/.." && pwd)
 cxx=${CXX:-g++}
 jobs=${JOBS:-$(nproc)}
+command -v "$cxx" >/dev/null ||
+  { echo "module-image: compiler $cxx not found (scripts/setup.sh --clang installs clang++)" >&2; exit 1; }
 rm -rf "$out" && mkdir -p "$out/obj"
 
 flags=(-m32 -std=c++20 -O2 -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics
        -fno-pic -fno-pie -fno-stack-protector -fno-asynchronous-unwind-tables -fno-unwind-tables
        -fno-common -Wall -Wextra -Werror=return-type -I"$top")
+# Debian's g++ -m32 targets the i686 without SSE; a clang may default to a later processor, so
+# its target is named, and both images run on the same processors with the same registers.
+if "$cxx" --version | grep -q clang; then flags+=(-march=i686); fi
 
 mapfile -t sources < <(cd "$top" && find module -name '*.cpp' ! -name '*_host.cpp' | sort)
 [ "${#sources[@]}" -gt 0 ] || { echo "module-image: no module sources found" >&2; exit 1; }
@@ -56,4 +64,5 @@ link_image "$out/module-rebased.elf" --defsym ImageBase=0x100000
 
 python3 "$top/scripts/pe32_image.py" "$out/module.elf" "$out/module.efi" "$entry"
 python3 "$top/scripts/ffs_file.py" "$out/module.efi" "$out/module.ffs"
+python3 "$top/scripts/function_table.py" "$out/module.elf" "$out/module.functions"
 echo "module-image: $out/module.efi ($(stat -c %s "$out/module.efi") bytes), $out/module.ffs"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the IA-32 host build needs on Debian 12. Does nothing when it is all there.
+#   scripts/setup.sh [--clang] [--coverage]
 set -euo pipefail
 
 packages=(
@@ -14,17 +15,18 @@ packages=(
   python3-jsonschema  # Debian's /usr/bin/python3 validates the JSON reports against docs/*.schema.json
   chromium  # loads the report pages in the browser test
 )
-# --clang: what the clang builds (./dev fuzz, ./dev ubsan clang) need besides the multilib
-# headers and libraries above: the compiler, and the sanitizer and libFuzzer runtimes, whose i386
-# builds come with the amd64 package. Never the :i386 runtime package: apt would then remove the
-# multilib compiler.
-case "${1:-}" in
-  "") ;;
-  --clang) packages+=(clang libclang-rt-14-dev) ;;
-  # --coverage: gcovr turns the gcov counts of ./dev coverage into its HTML and summary reports.
-  --coverage) packages+=(gcovr) ;;
-  *) echo "setup: unknown option '$1' (--clang or --coverage)" >&2; exit 2 ;;
-esac
+# --clang: what the clang builds (the module's second image, which every build with the tests
+# makes; ./dev fuzz, ./dev ubsan clang) need besides the multilib headers and libraries above: the
+# compiler, and the sanitizer and libFuzzer runtimes, whose i386 builds come with the amd64
+# package. Never the :i386 runtime package: apt would then remove the multilib compiler.
+for option in "$@"; do
+  case "$option" in
+    --clang) packages+=(clang libclang-rt-14-dev) ;;
+    # --coverage: gcovr turns the gcov counts of ./dev coverage into its HTML and summary reports.
+    --coverage) packages+=(gcovr) ;;
+    *) echo "setup: unknown option '$option' (--clang or --coverage)" >&2; exit 2 ;;
+  esac
+done
 
 need_arch=0
 dpkg --print-foreign-architectures | grep -qx i386 || need_arch=1

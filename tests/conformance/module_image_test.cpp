@@ -2,21 +2,25 @@
 // objdump reads the image's headers and base relocations, UEFIExtract (UEFITool's command line)
 // parses the flash that `peisim flash` writes and must list the module as a PEI module with its
 // PE32 image, dependency and name, and hand back the same file bytes that scripts/ffs_file.py
-// writes for a firmware build.
+// writes for a firmware build. The image clang builds from the same sources (build/module-image-clang)
+// is read alike, and each image's function table agrees with the image.
 #include <gtest/gtest.h>
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "platform/board/default_volumes.h"
 #include "platform/board/module_image.h"
+#include "platform/board/module_image_symbols.h"
 #include "platform/text/guid_text.h"
 #include "tools/peisim_run.h"
 
@@ -67,10 +71,9 @@ class ModuleImageConformance : public ::testing::Test {
   }
 };
 
-TEST_F(ModuleImageConformance, ObjdumpReadsAnIa32Pe32BootServiceDriverWithRelocations) {
-  const fs::path image = dir.path / "module.efi";
-  const std::span<const uint8_t> bytes = platform::ModuleImage();
-  std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+// What objdump reads of the PE32 image at `image`.
+void ExpectObjdumpReadsAnIa32Pe32BootServiceDriverWithRelocations(const fs::path& image) {
+  SCOPED_TRACE(image.string());
   const std::string headers = Shell(fmt::format("objdump -p '{}'", image.string()));
   EXPECT_NE(headers.find("file format pei-i386"), std::string::npos) << headers.substr(0, 400);
   EXPECT_TRUE(std::regex_search(headers, std::regex(R"(Magic\s+010b\s+\(PE32\))")));
@@ -90,6 +93,16 @@ TEST_F(ModuleImageConformance, ObjdumpReadsAnIa32Pe32BootServiceDriverWithReloca
   EXPECT_TRUE(std::regex_search(sections, std::regex(R"(\.text[^\n]*\n[^\n]*READONLY, CODE)"))) << sections;
   EXPECT_EQ(sections.find(".data"), std::string::npos) << "no writable data section";
   EXPECT_EQ(sections.find(".bss"), std::string::npos) << "no zero-filled data section";
+}
+
+TEST_F(ModuleImageConformance, ObjdumpReadsAnIa32Pe32BootServiceDriverWithRelocations) {
+  const fs::path image = dir.path / "module.efi";
+  const std::span<const uint8_t> bytes = platform::ModuleImage();
+  std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  ExpectObjdumpReadsAnIa32Pe32BootServiceDriverWithRelocations(image);
+#ifdef PEISIM_MODULE_IMAGE_CLANG_DIR
+  ExpectObjdumpReadsAnIa32Pe32BootServiceDriverWithRelocations(fs::path(PEISIM_MODULE_IMAGE_CLANG_DIR) / "module.efi");
+#endif
 }
 
 TEST_F(ModuleImageConformance, UefiExtractListsThePeimWithItsPe32ImageInTheFlash) {
@@ -128,6 +141,57 @@ TEST_F(ModuleImageConformance, TheFirmwareFileOfTheBuildIsTheFileInTheFlash) {
   const std::vector<uint8_t> image = ReadAll(fs::path(PEISIM_MODULE_IMAGE_DIR) / "module.efi");
   const std::span<const uint8_t> carried = platform::ModuleImage();
   EXPECT_TRUE(std::equal(image.begin(), image.end(), carried.begin(), carried.end())) << "the volume carries the built image";
+}
+
+// The function table beside an image (module.functions): "0x%08X name" rows after a comment line.
+std::map<std::string, uint32_t> FunctionTable(const fs::path& table) {
+  std::map<std::string, uint32_t> rows;
+  std::ifstream in(table);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t space = line.find(' ');
+    EXPECT_EQ(space, 10u) << line;
+    if (space == std::string::npos) continue;
+    rows[line.substr(space + 1)] = static_cast<uint32_t>(std::stoul(line.substr(0, space), nullptr, 16));
+  }
+  return rows;
+}
+
+// AddressOfEntryPoint of the PE32 optional header: 16 bytes into it, after the signature and the
+// 20-byte file header at e_lfanew.
+uint32_t EntryPointOf(const std::vector<uint8_t>& image) {
+  const auto word = [&](size_t at) {
+    return at + 4 > image.size() ? 0u
+                                 : uint32_t{image[at]} | uint32_t{image[at + 1]} << 8 | uint32_t{image[at + 2]} << 16 |
+                                       uint32_t{image[at + 3]} << 24;
+  };
+  return word(word(0x3C) + 4 + 20 + 16);
+}
+
+// Each image's table names its functions by their offsets in that image: the entry point where
+// the image's header puts it, and for the image the board carries, every row as the reports name
+// code by it.
+TEST_F(ModuleImageConformance, TheFunctionTableBesideEachImageGivesItsOffsets) {
+  std::vector<fs::path> images = {PEISIM_MODULE_IMAGE_DIR};
+#ifdef PEISIM_MODULE_IMAGE_CLANG_DIR
+  images.emplace_back(PEISIM_MODULE_IMAGE_CLANG_DIR);
+#endif
+  for (const fs::path& image : images) {
+    SCOPED_TRACE(image.string());
+    const std::map<std::string, uint32_t> table = FunctionTable(image / "module.functions");
+    ASSERT_TRUE(table.contains("ModuleEntry"));
+    EXPECT_EQ(table.at("ModuleEntry"), EntryPointOf(ReadAll(image / "module.efi")));
+    EXPECT_TRUE(table.contains("EcCommandService")) << "a function the reports name";
+    // A function of an anonymous namespace keeps its name, rather than all of them one empty row.
+    EXPECT_FALSE(table.contains(""));
+    EXPECT_TRUE(std::any_of(table.begin(), table.end(), [](const auto& row) {
+      return row.first.starts_with("(anonymous namespace)::");
+    }));
+    if (image != fs::path(PEISIM_MODULE_IMAGE_DIR)) continue;
+    for (const auto& [name, offset] : table)
+      EXPECT_EQ(platform::ModuleImageFunctionOffset(name).value_or(0xFFFFFFFFu), offset) << name;
+  }
 }
 #endif
 

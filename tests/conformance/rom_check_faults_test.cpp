@@ -1,5 +1,6 @@
 // The ROM check itself: each fault it exists for, planted in a copy of the module, must fail it
-// with a message that names the fault. The copy is checked exactly as the build's module is.
+// with a message that names the fault, built by either compiler the build makes an image with.
+// The copy is checked exactly as the build's module is.
 #include <gtest/gtest.h>
 #include <fmt/format.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -47,7 +49,16 @@ const Fault Faults[] = {
     {"LibraryStartUpCode", "module/controllers/sha256_library_ia32.cpp", nullptr, "undefined reference"},
 };
 
-class RomCheckFaults : public ::testing::TestWithParam<Fault> {
+struct Compiler {
+  const char* name;
+  const char* cxx;  // the CXX of scripts/module_image.sh
+};
+
+void PrintTo(const Compiler& compiler, std::ostream* out) { *out << compiler.name; }
+
+const Compiler Compilers[] = {{"Gcc", "g++"}, {"Clang", "clang++"}};
+
+class RomCheckFaults : public ::testing::TestWithParam<std::tuple<Fault, Compiler>> {
  protected:
   void SetUp() override {
     fs::create_directories(tree);
@@ -57,17 +68,20 @@ class RomCheckFaults : public ::testing::TestWithParam<Fault> {
   void TearDown() override { fs::remove_all(tree); }
 
   const fs::path tree =
-      fs::temp_directory_path() / fmt::format("peisim-rom-check-{}-{}", GetParam().name, ::getpid());
+      fs::temp_directory_path() / fmt::format("peisim-rom-check-{}-{}-{}", std::get<0>(GetParam()).name,
+                                              std::get<1>(GetParam()).name, ::getpid());
 };
 
 TEST_P(RomCheckFaults, FailsTheCheckNamingTheFault) {
-  const Fault& fault = GetParam();
+  const auto& [fault, compiler] = GetParam();
   if (fault.text == nullptr) {
     ASSERT_TRUE(fs::remove(tree / fault.file));
   } else {
     std::ofstream(tree / fault.file) << fault.text;
   }
-  FILE* pipe = popen(fmt::format("JOBS=2 '{}/scripts/rom_check.sh' '{}/out' 2>&1", tree.string(), tree.string()).c_str(), "r");
+  FILE* pipe = popen(
+      fmt::format("JOBS=2 CXX={} '{}/scripts/rom_check.sh' '{}/out' 2>&1", compiler.cxx, tree.string(), tree.string()).c_str(),
+      "r");
   ASSERT_NE(pipe, nullptr);
   std::string output;
   char buffer[4096];
@@ -80,7 +94,10 @@ TEST_P(RomCheckFaults, FailsTheCheckNamingTheFault) {
   EXPECT_EQ(output.find("rom-check: passed"), std::string::npos) << output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Planted, RomCheckFaults, ::testing::ValuesIn(Faults),
-                         [](const testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Planted, RomCheckFaults,
+                         ::testing::Combine(::testing::ValuesIn(Faults), ::testing::ValuesIn(Compilers)),
+                         [](const testing::TestParamInfo<RomCheckFaults::ParamType>& info) {
+                           return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+                         });
 
 }  // namespace
