@@ -3,6 +3,8 @@
 // text, for the default board, every shipped scenario and a sample of the Setup changes a sweep
 // boots. Two figures are left out, and only they: the image's own header entry (what ran, where)
 // and the deepest stack use, which is of the image's frames, compiled apart from this program.
+// The image clang made is held to the same boots; where its functions lie in its image is its own,
+// so its reports are compared as two builds' are, by the functions' names (peisim diff).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +16,8 @@
 #include "platform/boot/boot_preparation.h"
 #include "platform/boot/boot_runner.h"
 #include "platform/image/loaded_module_image.h"
+#include "platform/report/diff/report_diff.h"
+#include "platform/report/diff/report_diff_text.h"
 #include "platform/report/json/report_json.h"
 #include "platform/report/text/report_text.h"
 #include "tools/peisim/module_image_option.h"
@@ -24,24 +28,31 @@ namespace fs = std::filesystem;
 
 const fs::path SourceTree = fs::path(__FILE__).parent_path().parent_path().parent_path();
 
+struct BuiltImage {
+  const char* name;
+  const char* folder;
+  const char* file;
+  bool linkedByThisBuild;  // the image the default board carries, whose function offsets the host build names
+};
+
 // What the boots compare: the image's report with its two figures of its own taken from the host's.
-void ExpectSameReports(const platform::BootReport& host, platform::BootReport image) {
+void ExpectSameReports(const platform::BootReport& host, platform::BootReport image, const BuiltImage& built) {
   image.stackBytes = host.stackBytes;
   image.inputs.image.reset();
-  EXPECT_EQ(platform::ReportToJson(image).dump(1), platform::ReportToJson(host).dump(1));
-  EXPECT_EQ(platform::ReportToText(image), platform::ReportToText(host));
+  if (built.linkedByThisBuild) {
+    EXPECT_EQ(platform::ReportToJson(image).dump(1), platform::ReportToJson(host).dump(1));
+    EXPECT_EQ(platform::ReportToText(image), platform::ReportToText(host));
+  } else {
+    EXPECT_TRUE(platform::DiffReports(host, image).Empty()) << platform::ReportDiffToText(platform::DiffReports(host, image));
+  }
 }
-
-struct BuiltImage {
-  const char* file;
-};
 
 class ImageAgainstHostBuild : public testing::TestWithParam<BuiltImage> {
  protected:
-  ImageAgainstHostBuild() : host_(""), image_((fs::path(PEISIM_MODULE_IMAGE_DIR) / GetParam().file).string()) {}
+  ImageAgainstHostBuild() : host_(""), image_((fs::path(GetParam().folder) / GetParam().file).string()) {}
 
   void Compare(const platform::BoardDescription& board, const platform::BootOptions& options = {}) {
-    ExpectSameReports(platform::Boot(board, host_.Module(), options), platform::Boot(board, image_.Module(), options));
+    ExpectSameReports(platform::Boot(board, host_.Module(), options), platform::Boot(board, image_.Module(), options), GetParam());
   }
 
   peisim::BootedModule host_;
@@ -87,9 +98,11 @@ TEST_P(ImageAgainstHostBuild, SweepBootsOfSetupChanges) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltImages, ImageAgainstHostBuild, testing::Values(BuiltImage{"module.efi"}, BuiltImage{"module.ffs"}),
-                         [](const testing::TestParamInfo<BuiltImage>& info) {
-                           return std::string(info.param.file) == "module.efi" ? std::string("Pe32") : std::string("FirmwareFile");
-                         });
+INSTANTIATE_TEST_SUITE_P(BuiltImages, ImageAgainstHostBuild,
+                         testing::Values(BuiltImage{"GccPe32", PEISIM_MODULE_IMAGE_DIR, "module.efi", true},
+                                         BuiltImage{"GccFirmwareFile", PEISIM_MODULE_IMAGE_DIR, "module.ffs", true},
+                                         BuiltImage{"ClangPe32", PEISIM_MODULE_IMAGE_CLANG_DIR, "module.efi", false},
+                                         BuiltImage{"ClangFirmwareFile", PEISIM_MODULE_IMAGE_CLANG_DIR, "module.ffs", false}),
+                         [](const testing::TestParamInfo<BuiltImage>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/board/module_image_symbols.h"
+#include "platform/image/image_function_table.h"
 #include "tools/peisim/linked_image_match.h"
 #include "tools/peisim/module_map.h"
 #include "tools/peisim/option_checks.h"
@@ -12,14 +13,23 @@ namespace peisim {
 namespace {
 
 // The image's functions by the names of the compiled module's map, at their offsets in the
-// image: from the symbol table of the image this build linked when the file holds that image. An
-// image of another build has no table here, and its code references show as image offsets.
-std::vector<platform::ModuleSymbol> ImageSymbols(const platform::LoadedModuleImage& loaded) {
+// image: from the symbol table of the image this build linked when the file holds that image, or
+// else from the function table its build wrote beside it. An image with neither has its code
+// references shown by address.
+std::vector<platform::ModuleSymbol> ImageSymbols(const platform::LoadedModuleImage& loaded, const std::string& path) {
   std::vector<platform::ModuleSymbol> symbols;
-  if (!IsTheLinkedModuleImage(loaded.Image().bytes)) return symbols;
-  for (const platform::ModuleSymbol& compiled : LinkedModuleImage().symbols)
-    if (const std::optional<uint32_t> offset = platform::ModuleImageFunctionOffset(compiled.name))
-      symbols.push_back({loaded.LoadAddress() + *offset, compiled.name, *offset});
+  const bool linked = IsTheLinkedModuleImage(loaded.Image().bytes);
+  const std::optional<platform::ImageFunctionTable> table = linked ? std::nullopt : platform::ReadFunctionTableBeside(path);
+  if (!linked && !table) return symbols;
+  for (const platform::ModuleSymbol& compiled : LinkedModuleImage().symbols) {
+    std::optional<uint32_t> offset;
+    if (linked) {
+      offset = platform::ModuleImageFunctionOffset(compiled.name);
+    } else if (const auto found = table->find(compiled.name); found != table->end()) {
+      offset = found->second;
+    }
+    if (offset) symbols.push_back({loaded.LoadAddress() + *offset, compiled.name, *offset});
+  }
   return symbols;
 }
 
@@ -32,7 +42,7 @@ BootedModule::BootedModule(const std::string& path) : path_(path) {
   }
   loaded_ = std::make_unique<platform::LoadedModuleImage>(platform::ReadPe32ImageFile(path));
   module_.entryPoint = reinterpret_cast<EFI_PEIM_ENTRY_POINT>(uintptr_t{loaded_->EntryAddress()});
-  module_.symbols = ImageSymbols(*loaded_);
+  module_.symbols = ImageSymbols(*loaded_, path);
   module_.loaded = loaded_.get();
 }
 
