@@ -1,7 +1,8 @@
 // A whole boot of the default board by the image a firmware build made, beside the same boot by
 // the module compiled into the program: what running the shipped bytes costs. The image's code
-// runs natively; each of its device accesses and processor operations is a trap (a signal) that
-// the emulation serves, about 3,600 of them in a default boot.
+// runs natively; each of its device accesses and processor operations is a trap that the emulation
+// serves, about 3,700 in a default boot: by a signal the first time an instruction runs, by its
+// direct path after that (platform/image/fast_trap_paths.h).
 #include <benchmark/benchmark.h>
 
 #include "platform/board/default_board.h"

@@ -17,6 +17,7 @@
 #endif
 
 #include "platform/image/device_windows.h"
+#include "platform/image/fast_trap_paths.h"
 #include "platform/image/trap_emulation.h"
 #include "platform/image/x86_decoder.h"
 
@@ -65,6 +66,52 @@ PlatformImageCallAbandoned:
   ret
   .cfi_endproc
   .size PlatformImageGuardedCall, .-PlatformImageGuardedCall
+)");
+
+// The direct path of an instruction that trapped before (fast_trap_paths.h): called from its stub
+// with the path's number pushed, on the image's stack. Saves the registers and flags as a
+// FastTrapFrame, calls PlatformFastTrap with it on the emulation's own stack, and returns into
+// the stub with the registers the emulation left.
+extern "C" void PlatformFastTrapEntry();
+extern "C" void PlatformFastTrap(platform::FastTrapFrame* frame);
+// The top of the emulation's stack while an image boot runs.
+extern "C" {
+uint32_t PlatformFastTrapStackTop = 0;
+}
+// Resumes a guard as abandoned from outside a signal handler: its stack pointer and frame.
+extern "C" [[noreturn]] void PlatformImageAbandon(uint32_t esp, uint32_t ebp);
+
+asm(R"(
+  .text
+  .p2align 4
+  .globl PlatformFastTrapEntry
+  .type PlatformFastTrapEntry, @function
+PlatformFastTrapEntry:
+  pushfl
+  pushal
+  movl %esp, %eax
+  movl PlatformFastTrapStackTop, %esp
+  pushl %eax
+  subl $8, %esp
+  pushl %eax
+  cld
+  call PlatformFastTrap
+  addl $12, %esp
+  popl %esp
+  popal
+  popfl
+  ret $4
+  .size PlatformFastTrapEntry, .-PlatformFastTrapEntry
+
+  .p2align 4
+  .globl PlatformImageAbandon
+  .type PlatformImageAbandon, @function
+PlatformImageAbandon:
+  movl 4(%esp), %eax
+  movl 8(%esp), %ebp
+  movl %eax, %esp
+  jmp PlatformImageCallAbandoned
+  .size PlatformImageAbandon, .-PlatformImageAbandon
 )");
 
 namespace platform {
@@ -167,6 +214,7 @@ std::optional<std::string> Emulate(ImageTraps& traps, int signal, greg_t* g) {
   if (!result.emulated) return fmt::format("{} at image offset 0x{:X}: {}", instruction, offset, result.refusal);
   Into(r, g);
   ++(site != nullptr ? traps.MutableCounts().patched : traps.MutableCounts().faults);
+  if (const std::optional<uintptr_t> resume = traps.OpenFastPath(offset, site)) g[REG_EIP] = static_cast<greg_t>(*resume);
   return std::nullopt;
 }
 
@@ -230,15 +278,29 @@ thread_local int handlerStackUsers = 0;
 
 }  // namespace
 
-ImageTraps::ImageTraps(std::span<uint8_t> image, std::vector<std::span<uint8_t>> code, std::span<const TrapSite> sites)
-    : base_(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(image.data()))), code_(std::move(code)), sites_(sites), previous_(active) {
+ImageTraps::ImageTraps(std::span<uint8_t> image, std::vector<std::span<uint8_t>> code, std::span<const TrapSite> sites,
+                       FastTrapPaths* fastPaths)
+    : base_(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(image.data()))),
+      code_(std::move(code)),
+      sites_(sites),
+      fastPaths_(fastPaths),
+      previous_(active),
+      previousFastStackTop_(PlatformFastTrapStackTop) {
   if (handlerStackUsers++ == 0) handlerStack.emplace();
+  if (fastPaths_ != nullptr) {
+    void* stack = mmap(nullptr, HandlerStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (stack == MAP_FAILED) throw std::bad_alloc();
+    fastStack_ = static_cast<uint8_t*>(stack);
+    PlatformFastTrapStackTop = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(fastStack_ + HandlerStackSize));
+  }
   InstallHandlers();
   active = this;
 }
 
 ImageTraps::~ImageTraps() {
   active = previous_;
+  PlatformFastTrapStackTop = previousFastStackTop_;
+  if (fastStack_ != nullptr) munmap(fastStack_, HandlerStackSize);
   RestoreHandlers();
   if (--handlerStackUsers == 0) handlerStack.reset();
   if (stop_) OverwriteCode(&stoppedCode_);
@@ -275,6 +337,45 @@ void ImageTraps::Stopped(std::string why) {
   OverwriteCode(nullptr);
 }
 
+std::optional<uintptr_t> ImageTraps::OpenFastPath(uint32_t offset, const TrapSite* site) {
+  if (fastPaths_ == nullptr || stop_) return std::nullopt;
+  if (site != nullptr && (site->kind == TrapSiteKind::Pushfd || site->kind == TrapSiteKind::Popfd)) return std::nullopt;
+  return fastPaths_->Open(offset, site);
+}
+
+void ImageTraps::FastTrap(FastTrapFrame& frame) {
+  const TrapSite& path = fastPaths_->Path(frame.path);
+  TrapRegisters r;
+  r.eax = frame.eax, r.ecx = frame.ecx, r.edx = frame.edx, r.ebx = frame.ebx;
+  r.esp = frame.ImageEsp(), r.ebp = frame.ebp, r.esi = frame.esi, r.edi = frame.edi;
+  r.eip = base_ + path.offset, r.eflags = frame.eflags;
+  inHandler = true;
+  TrapEmulationResult result;
+  try {
+    result = EmulateTrappedInstruction(r, {}, &path, &IsDeviceAddress);
+  } catch (const std::exception& error) {
+    result = {false, fmt::format("the emulation failed: {}", error.what())};
+  } catch (...) {
+    result = {false, "the emulation failed"};
+  }
+  inHandler = false;
+  if (result.emulated) {
+    frame.eax = r.eax, frame.ecx = r.ecx, frame.edx = r.edx, frame.ebx = r.ebx;
+    frame.ebp = r.ebp, frame.esi = r.esi, frame.edi = r.edi, frame.eflags = r.eflags;
+    ++counts_.direct;
+    return;
+  }
+  Stopped(fmt::format("{} at image offset 0x{:X}: {}", path.instruction, path.offset, result.refusal));
+  Frame* guard = innermost_;
+  if (guard == nullptr) HandlerFault(SIGSEGV, base_ + path.offset);
+  guard->stoppedEsp = frame.ImageEsp();
+#if defined(__SANITIZE_ADDRESS__)
+  // The emulation's frames on its own stack are left behind as well.
+  ASAN_UNPOISON_MEMORY_REGION(fastStack_, HandlerStackSize);
+#endif
+  PlatformImageAbandon(guard->esp, guard->ebp);
+}
+
 void ImageTraps::Call(void (*function)(void*), void* context) {
   if (stop_) return;
   Frame frame;
@@ -292,3 +393,9 @@ void ImageTraps::Call(void (*function)(void*), void* context) {
 }
 
 }  // namespace platform
+
+extern "C" void PlatformFastTrap(platform::FastTrapFrame* frame) {
+  platform::ImageTraps* traps = platform::active;
+  if (traps == nullptr) platform::HandlerFault(SIGSEGV, frame->returnIntoStub);
+  traps->FastTrap(*frame);
+}

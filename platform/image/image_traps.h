@@ -22,19 +22,25 @@
 
 namespace platform {
 
+class FastTrapPaths;
+struct FastTrapFrame;
+
 // The status a process ends with when the trap handler faults.
 inline constexpr int TrapHandlerFaultExitStatus = 70;
 
 struct TrapCounts {
   uint64_t faults = 0;   // privileged instructions and device accesses (SIGSEGV)
   uint64_t patched = 0;  // patched sites (SIGILL, SIGTRAP)
+  uint64_t direct = 0;   // either, reached by its direct path (fast_trap_paths.h) without a signal
 };
 
 class ImageTraps final : public ModuleCallGuard {
  public:
   // `image` is the loaded image's memory (headers included), `code` its executable sections within
   // it, `sites` its patched sites in offset order.
-  ImageTraps(std::span<uint8_t> image, std::vector<std::span<uint8_t>> code, std::span<const TrapSite> sites);
+  // `fastPaths`, when given, is where an instruction that trapped gets its direct path.
+  ImageTraps(std::span<uint8_t> image, std::vector<std::span<uint8_t>> code, std::span<const TrapSite> sites,
+             FastTrapPaths* fastPaths = nullptr);
   ~ImageTraps();
   ImageTraps(const ImageTraps&) = delete;
   ImageTraps& operator=(const ImageTraps&) = delete;
@@ -55,6 +61,10 @@ class ImageTraps final : public ModuleCallGuard {
   bool HasStopped() const { return stop_.has_value(); }
   Frame* Innermost() const { return innermost_; }
   TrapCounts& MutableCounts() { return counts_; }
+  // Where code that has just had this instruction emulated goes on, when it got a direct path.
+  std::optional<uintptr_t> OpenFastPath(uint32_t offset, const TrapSite* site);
+  // The emulation of an instruction reached by its direct path.
+  void FastTrap(FastTrapFrame& frame);
 
  private:
   // Writes `bytes` (one per section, or all INT3 when empty) over the code sections.
@@ -63,11 +73,14 @@ class ImageTraps final : public ModuleCallGuard {
   uint32_t base_;
   std::vector<std::span<uint8_t>> code_;
   std::span<const TrapSite> sites_;
+  FastTrapPaths* fastPaths_;
+  uint8_t* fastStack_ = nullptr;
   std::optional<std::string> stop_;
   std::vector<std::vector<uint8_t>> stoppedCode_;  // the code as it was before the breakpoints
   TrapCounts counts_;
   Frame* innermost_ = nullptr;
   ImageTraps* previous_;
+  uint32_t previousFastStackTop_;
 };
 
 // Where the module's code stopped in the call that `frame` guards: what the handler leaves for

@@ -31,8 +31,10 @@ LoadedModuleImage::LoadedModuleImage(Pe32Image image) : image_(std::move(image))
   }
   memory_ = std::span<uint8_t>(static_cast<uint8_t*>(block), image_.sizeOfImage);
   PlacePe32Image(image_, memory_);
-  sites_ = FindTrapSites(image_, memory_, ImageLoadAddress);
+  CodeMap map;
+  sites_ = FindTrapSites(image_, memory_, ImageLoadAddress, &map);
   PatchTrapSites(sites_, memory_);
+  fastPaths_ = std::make_unique<FastTrapPaths>(memory_, std::move(map));
   // Code and constants alike: sections may share a page, and the image writes to none of them.
   mprotect(block, mappedSize_, PROT_READ | PROT_EXEC);
 }
@@ -43,7 +45,7 @@ std::unique_ptr<ImageTraps> LoadedModuleImage::BeginBoot() const {
   std::vector<std::span<uint8_t>> code;
   for (const Pe32Section& section : image_.sections)
     if (section.Executable()) code.push_back(memory_.subspan(section.virtualAddress, section.virtualSize));
-  return std::make_unique<ImageTraps>(memory_, std::move(code), sites_);
+  return std::make_unique<ImageTraps>(memory_, std::move(code), sites_, fastPaths_.get());
 }
 
 }  // namespace platform

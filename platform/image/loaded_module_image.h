@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/image/fast_trap_paths.h"
 #include "platform/image/image_traps.h"
 #include "platform/image/pe32_loader.h"
 #include "platform/image/trap_sites.h"
@@ -44,6 +45,8 @@ class LoadedModuleImage {
   std::span<uint8_t> memory_;
   size_t mappedSize_ = 0;
   std::vector<TrapSite> sites_;
+  // The direct paths of instructions that trapped, kept from boot to boot of this copy.
+  std::unique_ptr<FastTrapPaths> fastPaths_;
 };
 
 }  // namespace platform

@@ -21,7 +21,14 @@ constexpr KindOfMnemonic TrappedMnemonics[] = {
 
 class CodeWalk {
  public:
-  CodeWalk(const Pe32Image& image, std::span<const uint8_t> placed) : image_(image), placed_(placed), seen_(placed.size()) {}
+  CodeWalk(const Pe32Image& image, std::span<const uint8_t> placed) : image_(image), placed_(placed), seen_(placed.size()) {
+    map_.marks.assign(placed.size(), 0);
+    for (const Pe32Section& section : image.sections)
+      if (section.Executable())
+        for (uint64_t i = section.virtualAddress; i < uint64_t{section.virtualAddress} + section.virtualSize && i < placed.size(); ++i)
+          map_.marks[i] |= CodeMap::Executable;
+  }
+  CodeMap& Map() { return map_; }
 
   bool Executable(uint64_t offset) const {
     for (const Pe32Section& section : image_.sections)
@@ -32,7 +39,9 @@ class CodeWalk {
   }
 
   void Root(uint64_t offset) {
-    if (Executable(offset)) pending_.push_back(static_cast<uint32_t>(offset));
+    if (!Executable(offset)) return;
+    map_.marks[offset] |= CodeMap::BranchTarget;
+    pending_.push_back(static_cast<uint32_t>(offset));
   }
 
   // Follows every path from the roots: straight on, to each direct branch and call target, and
@@ -47,6 +56,7 @@ class CodeWalk {
         if (!DecodeInstruction(placed_.subspan(offset), decoded)) break;
         const ZydisDecodedInstruction& instruction = decoded.instruction;
         seen_[offset] = true;
+        map_.marks[offset] |= CodeMap::InstructionStart;
         for (const KindOfMnemonic& row : TrappedMnemonics)
           if (instruction.mnemonic == row.mnemonic)
           {
@@ -75,11 +85,12 @@ class CodeWalk {
   std::span<const uint8_t> placed_;
   std::vector<bool> seen_;
   std::vector<uint32_t> pending_;
+  CodeMap map_;
 };
 
 }  // namespace
 
-std::vector<TrapSite> FindTrapSites(const Pe32Image& image, std::span<const uint8_t> placed, uint32_t base) {
+std::vector<TrapSite> FindTrapSites(const Pe32Image& image, std::span<const uint8_t> placed, uint32_t base, CodeMap* map) {
   CodeWalk walk(image, placed);
   walk.Root(image.entryPoint);
   for (const Pe32Relocation& relocation : image.relocations) {
@@ -88,7 +99,9 @@ std::vector<TrapSite> FindTrapSites(const Pe32Image& image, std::span<const uint
     std::memcpy(&target, placed.data() + relocation.offset, 4);
     walk.Root(uint64_t{target} - base);
   }
-  return walk.Walk();
+  std::vector<TrapSite> sites = walk.Walk();
+  if (map != nullptr) *map = std::move(walk.Map());
+  return sites;
 }
 
 void PatchTrapSites(std::span<const TrapSite> sites, std::span<uint8_t> placed) {

@@ -29,8 +29,18 @@ struct TrapSite {
   bool operator==(const TrapSite&) const = default;
 };
 
+// What the walk learnt of the code besides the sites: where instructions start, and where control
+// arrives from elsewhere (the entry, relocated addresses, branch and call targets).
+struct CodeMap {
+  static constexpr uint8_t InstructionStart = 1;
+  static constexpr uint8_t BranchTarget = 2;
+  static constexpr uint8_t Executable = 4;  // a byte of an executable section
+  std::vector<uint8_t> marks;  // one per image byte
+};
+
 // `placed` is the image laid out (PlacePe32Image) for `base`. Sites in image order.
-std::vector<TrapSite> FindTrapSites(const Pe32Image& image, std::span<const uint8_t> placed, uint32_t base);
+std::vector<TrapSite> FindTrapSites(const Pe32Image& image, std::span<const uint8_t> placed, uint32_t base,
+                                    CodeMap* map = nullptr);
 
 // Writes the traps into the loaded copy.
 void PatchTrapSites(std::span<const TrapSite> sites, std::span<uint8_t> placed);

@@ -70,10 +70,11 @@ class PeiCore {
   std::invoke_result_t<F&> CallOnModuleStack(F&& f) {
     std::optional<ActiveMachineScope> scope;
     if (Machine::Active() != &machine_) scope.emplace(machine_);
-    if (guard_ == nullptr) return stack_.Call(f);
-    return stack_.Call([&] { return GuardedCall(f); });
+    if constexpr (std::is_same_v<std::invoke_result_t<F&>, EFI_STATUS>)
+      if (guard_ != nullptr) return stack_.Call([&] { return GuardedCall(f); });
+    return stack_.Call(f);
   }
-  // Every call into the module goes through `guard` from now on (null: none).
+  // Every call into the module (each returns a status) goes through `guard` from now on (null: none).
   void SetCallGuard(ModuleCallGuard* guard) { guard_ = guard; }
   uint32_t StackSize() const { return stack_.Size(); }
   uint32_t StackHighWaterBytes() const { return stack_.HighWaterBytes(); }
@@ -142,7 +143,6 @@ class PeiCore {
 
   template <typename F>
   EFI_STATUS GuardedCall(F& f) {
-    static_assert(std::is_same_v<std::invoke_result_t<F&>, EFI_STATUS>, "calls into the module return a status");
     EFI_STATUS status = AbandonedCallStatus;
     auto body = [&] { status = f(); };
     guard_->Call([](void* context) { (*static_cast<decltype(body)*>(context))(); }, &body);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/image/fast_trap_paths.h"
 #include "platform/image/image_traps.h"
 #include "platform/image/trap_sites.h"
 #include "platform/machine/machine.h"
@@ -96,9 +97,10 @@ class TrapEmulation : public testing::Test {
   }
 
   // Runs the buffer once under its traps; the reason the module stopped, if it did.
-  std::optional<std::string> Run(CodeBuffer& code, Registers& registers, const std::vector<platform::TrapSite>& sites = {}) {
+  std::optional<std::string> Run(CodeBuffer& code, Registers& registers, const std::vector<platform::TrapSite>& sites = {},
+                                 platform::FastTrapPaths* fastPaths = nullptr, platform::TrapCounts* counts = nullptr) {
     platform::PatchTrapSites(sites, code.Bytes());
-    platform::ImageTraps traps(code.Bytes(), {code.Bytes()}, sites);
+    platform::ImageTraps traps(code.Bytes(), {code.Bytes()}, sites, fastPaths);
     struct Call {
       CodeBuffer* code;
       Registers* registers;
@@ -107,6 +109,7 @@ class TrapEmulation : public testing::Test {
       auto* c = static_cast<Call*>(context);
       TrapTestRun(c->code->data(), c->registers);
     }, &call);
+    if (counts != nullptr) *counts = traps.Counts();
     return traps.Stop();
   }
 
@@ -268,6 +271,31 @@ TEST_F(TrapEmulation, AnInstructionItDoesNotCarryOutStopsTheModuleCleanly) {
   const std::optional<std::string> wildStop = Run(wild, registers);
   ASSERT_TRUE(wildStop.has_value());
   EXPECT_NE(wildStop->find("0x00000000, which is neither a device window nor memory"), std::string::npos) << *wildStop;
+}
+
+// After its first trap an instruction runs by its direct path: the second run makes no signal, and
+// the machine sees the same access.
+TEST_F(TrapEmulation, AnInstructionThatTrappedOnceRunsByItsDirectPathAfterwards) {
+  // movl $DeviceBase,%eax; movl (%eax),%ebx; ret: one run of eight bytes from its start.
+  CodeBuffer code({0xB8, 0x00, 0x00, 0xD4, 0xFE, 0x8B, 0x18});
+  platform::CodeMap map;
+  map.marks.assign(code.Bytes().size(), platform::CodeMap::Executable);
+  for (const uint32_t start : {0u, 5u, 7u}) map.marks[start] |= platform::CodeMap::InstructionStart;
+  map.marks[0] |= platform::CodeMap::BranchTarget;
+  platform::FastTrapPaths paths(code.Bytes(), map);
+  std::vector<AccessRecord> expected;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    Registers registers;
+    platform::TrapCounts counts;
+    ASSERT_EQ(Run(code, registers, {}, &paths, &counts), std::nullopt);
+    EXPECT_EQ(registers.ebx, 0x80402010u);
+    EXPECT_EQ(counts.faults, run == 0 ? 1u : 0u);
+    EXPECT_EQ(counts.direct, run == 0 ? 0u : 1u);
+    expected.push_back({AccessKind::Memory, AccessDirection::Read, DeviceBase, AccessWidth::Dword, 0x80402010, 0});
+    EXPECT_EQ(Log(), expected);
+  }
+  EXPECT_EQ(code.Bytes()[0], 0xE9) << "the run starts with the jump to its stub";
 }
 
 }  // namespace
