@@ -89,11 +89,15 @@ asm(R"(
 PlatformFastTrapEntry:
   pushfl
   pushal
-  movl %esp, %eax
-  movl PlatformFastTrapStackTop, %esp
-  pushl %eax
+  movl %esp, %ecx
+  call 1f
+1:
+  popl %eax
+  addl $PlatformFastTrapStackTop-1b, %eax
+  movl (%eax), %esp
+  pushl %ecx
   subl $8, %esp
-  pushl %eax
+  pushl %ecx
   cld
   call PlatformFastTrap
   addl $12, %esp
