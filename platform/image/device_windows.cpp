@@ -3,6 +3,8 @@
 #include <sys/personality.h>
 #include <unistd.h>
 
+#include "platform/machine/machine.h"
+
 namespace platform {
 
 bool DeviceWindowsOutsideProcess() {
@@ -20,6 +22,11 @@ const char* RunWithDeviceWindowsOutsideProcess(char** argv) {
   return "the program could not be run again from /proc/self/exe";
 }
 
-bool IsDeviceAddress(uint32_t address) { return address >= DeviceWindowFloor; }
+bool IsDeviceAddress(uint32_t address) {
+  if (address >= DeviceWindowFloor) return true;
+  // A window the board or a BAR put lower down, where this process has nothing mapped.
+  Machine* machine = Machine::Active();
+  return machine != nullptr && !machine->Memory().Owner(address).empty();
+}
 
 }  // namespace platform

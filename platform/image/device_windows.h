@@ -21,7 +21,10 @@ bool DeviceWindowsOutsideProcess();
 // the program cannot be run again so.
 [[nodiscard]] const char* RunWithDeviceWindowsOutsideProcess(char** argv);
 
-// Whether an access the image made belongs to the machine's memory map.
+// Whether an access the image made (and that faulted) belongs to the machine's memory map: any
+// address from DeviceWindowFloor up, and one below that a region of the active machine decodes. A
+// region below the floor over memory of this process would be no fault at all: none of the
+// device models or boards here maps one there.
 bool IsDeviceAddress(uint32_t address);
 
 }  // namespace platform

@@ -298,4 +298,21 @@ TEST_F(TrapEmulation, AnInstructionThatTrappedOnceRunsByItsDirectPathAfterwards)
   EXPECT_EQ(code.Bytes()[0], 0xE9) << "the run starts with the jump to its stub";
 }
 
+// A window below 3 GiB is a device window too when the machine decodes it and the process has
+// nothing there.
+TEST_F(TrapEmulation, AWindowTheMachineMapsBelowThreeGibIsADeviceWindow) {
+  constexpr uint32_t LowWindow = 0xA0000000;
+  void* hole = mmap(reinterpret_cast<void*>(uintptr_t{LowWindow}), 0x1000, PROT_NONE,
+                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+  if (hole == MAP_FAILED) GTEST_SKIP() << "0xA0000000 is taken in this process";
+  machine_.Emplace<platform::RamRegion>(machine_, "low window", LowWindow, 0x1000);
+  CodeBuffer code({0x89, 0x18});  // movl %ebx,(%eax)
+  Registers registers;
+  registers.eax = LowWindow, registers.ebx = 0x1234;
+  machine_.Log().Clear();
+  EXPECT_EQ(Run(code, registers), std::nullopt);
+  EXPECT_EQ(Log(), (std::vector<AccessRecord>{{AccessKind::Memory, AccessDirection::Write, LowWindow, AccessWidth::Dword, 0x1234, 0}}));
+  munmap(hole, 0x1000);
+}
+
 }  // namespace
