@@ -1,5 +1,6 @@
 #include "module/content/bmp_to_blt.h"
 
+#include "module/content/bmp_row.h"
 #include "module/core/pei_services.h"
 
 namespace {
@@ -29,68 +30,6 @@ uint32_t PaletteEntries(uint16_t bitsPerPixel) {
 
 bool DepthConverts(uint16_t bitsPerPixel) {
   return bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8 || bitsPerPixel == 24 || bitsPerPixel == 32;
-}
-
-// The reserved byte of each output pixel is left as it is.
-inline void StorePixel(EFI_GRAPHICS_OUTPUT_BLT_PIXEL* out, const uint8_t* bgr) {
-  out->Blue = bgr[0];
-  out->Green = bgr[1];
-  out->Red = bgr[2];
-}
-
-// The image lies at any alignment inside its firmware file; the compiler turns these into plain
-// moves on IA-32, which is little-endian like the BMP and BLT layouts.
-inline uint32_t LoadU32(const uint8_t* p) {
-  uint32_t value;
-  __builtin_memcpy(&value, p, sizeof value);
-  return value;
-}
-
-// Blue, Green and Red from the low three bytes of bgr; the reserved byte keeps what it held.
-inline void MergePixel(EFI_GRAPHICS_OUTPUT_BLT_PIXEL* out, uint32_t bgr) {
-  uint32_t pixel;
-  __builtin_memcpy(&pixel, out, sizeof pixel);
-  pixel = (pixel & 0xFF000000u) | (bgr & 0x00FFFFFFu);
-  __builtin_memcpy(out, &pixel, sizeof pixel);
-}
-
-void ConvertRow(const uint8_t* row, uint16_t bitsPerPixel, uint32_t width, const uint8_t* palette,
-                EFI_GRAPHICS_OUTPUT_BLT_PIXEL* out) {
-  switch (bitsPerPixel) {
-    case 1:
-      for (uint32_t x = 0; x < width; ++x)
-        StorePixel(out + x, palette + ((row[x / 8] >> (7 - x % 8)) & 1u) * BmpPaletteEntrySize);
-      break;
-    case 4:
-      for (uint32_t x = 0; x < width; ++x) {
-        const uint8_t pair = row[x / 2];
-        StorePixel(out + x, palette + ((x % 2 == 0) ? pair >> 4 : pair & 0x0Fu) * BmpPaletteEntrySize);
-      }
-      break;
-    case 8:
-      for (uint32_t x = 0; x < width; ++x) StorePixel(out + x, palette + row[x] * BmpPaletteEntrySize);
-      break;
-    case 24: {
-      // A dword load and store a pixel instead of three byte moves keep a full-screen logo from
-      // costing the boot milliseconds. The dword of a pixel reaches one byte into the next, so the
-      // last pixel of a row, whose next byte may lie past the image, is moved byte by byte.
-      uint32_t x = 0;
-      for (; x + 4 < width; x += 4, row += 12) {
-        MergePixel(out + x, LoadU32(row));
-        MergePixel(out + x + 1, LoadU32(row + 3));
-        MergePixel(out + x + 2, LoadU32(row + 6));
-        MergePixel(out + x + 3, LoadU32(row + 9));
-      }
-      for (; x + 1 < width; ++x, row += 3) MergePixel(out + x, LoadU32(row));
-      StorePixel(out + x, row);
-      break;
-    }
-    case 32:
-      for (uint32_t x = 0; x < width; ++x, row += 4) MergePixel(out + x, LoadU32(row));
-      break;
-    default:
-      break;
-  }
 }
 
 }  // namespace
@@ -178,6 +117,6 @@ EFI_STATUS BmpToBlt(const void* image, uint32_t imageSize, void** blt, uint32_t*
   const uint8_t* row = bytes + dataOffset;
   auto* output = static_cast<EFI_GRAPHICS_OUTPUT_BLT_PIXEL*>(*blt);
   for (uint32_t r = 0; r < imageHeight; ++r, row += rowBytes)
-    ConvertRow(row, bitsPerPixel, imageWidth, palette, output + static_cast<UINTN>(imageHeight - 1 - r) * imageWidth);
+    ConvertBmpRow(row, bitsPerPixel, imageWidth, palette, output + static_cast<UINTN>(imageHeight - 1 - r) * imageWidth);
   return EFI_SUCCESS;
 }

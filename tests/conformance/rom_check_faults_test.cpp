@@ -79,9 +79,9 @@ TEST_P(RomCheckFaults, FailsTheCheckNamingTheFault) {
   } else {
     std::ofstream(tree / fault.file) << fault.text;
   }
-  FILE* pipe = popen(
-      fmt::format("JOBS=2 CXX={} '{}/scripts/rom_check.sh' '{}/out' 2>&1", compiler.cxx, tree.string(), tree.string()).c_str(),
-      "r");
+  const std::string command =
+      fmt::format("JOBS=2 CXX={} '{}/scripts/rom_check.sh' '{}/out' 2>&1", compiler.cxx, tree.string(), tree.string());
+  FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string output;
   char buffer[4096];

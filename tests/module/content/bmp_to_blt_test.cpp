@@ -151,6 +151,47 @@ TEST_F(BmpToBltTest, ThirtyTwoBitPixelsSkipTheirFourthByte) {
   EXPECT_TRUE(core.Records().pageAllocations.empty());
 }
 
+// The rows are converted in groups of pixels (a dword of indices or of stored bytes), with the first
+// pixel of a row and the pixels after the last whole group each taken alone: every depth at every
+// width across those edges, two rows, into a caller's buffer whose reserved bytes all differ, each
+// pixel against the colour its stored bits select.
+TEST_F(BmpToBltTest, EveryDepthAtEveryGroupEdgeGivesEachPixelItsColourAndKeepsItsReservedByte) {
+  std::vector<uint32_t> palette(256);
+  for (uint32_t i = 0; i < 256; ++i) palette[i] = (i * 0x9E3779B1u) >> 8;
+  for (const uint16_t bits : {1, 4, 8, 24, 32}) {
+    for (uint32_t width = 1; width <= 19; ++width) {
+      SCOPED_TRACE(testing::Message() << bits << " bits, " << width << " wide");
+      const uint32_t row = bmp_test::RowBytes(width, bits);
+      std::vector<uint8_t> data(2 * row);
+      for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 37 + 11);
+      const uint32_t entries = bits <= 8 ? 1u << bits : 0;
+      const std::vector<uint8_t> image =
+          Bmp(width, 2, bits, std::vector<uint32_t>(palette.begin(), palette.begin() + entries), data);
+      std::vector<uint32_t> buffer(2 * width);
+      for (uint32_t i = 0; i < buffer.size(); ++i) buffer[i] = (0x40u + i) << 24 | 0x00ABCDEFu;
+      void* blt = buffer.data();
+      uint32_t size = 8 * width, height = 0, gotWidth = 0;
+      ASSERT_EQ(BmpToBlt(image.data(), static_cast<uint32_t>(image.size()), &blt, &size, &height, &gotWidth),
+                EFI_SUCCESS);
+      for (uint32_t y = 0; y < 2; ++y) {
+        const uint8_t* stored = data.data() + (1 - y) * row;  // the top output row is the second stored one
+        for (uint32_t x = 0; x < width; ++x) {
+          uint32_t colour = 0;
+          if (bits <= 8) {
+            const uint32_t bit = x * bits;
+            colour = palette[(stored[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1)];
+          } else {
+            const uint8_t* p = stored + x * (bits / 8);
+            colour = uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+          }
+          const uint32_t i = y * width + x;
+          EXPECT_EQ(buffer[i], (0x40u + i) << 24 | colour) << "pixel " << x << " of row " << y;
+        }
+      }
+    }
+  }
+}
+
 // A palette image must carry its whole palette between the headers and the pixels; otherwise its
 // indices would select entries beyond the palette, up to past the end of the image.
 TEST_F(BmpToBltTest, PaletteImagesWithoutTheirWholePaletteAreRefused) {
