@@ -9,6 +9,7 @@ packages=(
   libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386
   libfmt-dev:i386 libtomlplusplus-dev:i386
   libcli11-dev nlohmann-json3-dev
+  libzydis-dev:i386  # the x86 decoder of image boots (peisim boot --image)
   xz-utils
   python3 uefitool-cli imagemagick libpng-dev:i386
   python3-jsonschema  # Debian's /usr/bin/python3 validates the JSON reports against docs/*.schema.json

@@ -36,6 +36,7 @@
 #include "platform/firmware/variable_ppi.h"
 #include "platform/firmware/variable_store.h"
 #include "platform/firmware/volume_services.h"
+#include "platform/image/loaded_module_image.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/ram_region.h"
 #include "platform/pei/pei_core.h"
@@ -142,6 +143,8 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
   // start from here.
   for (GpioCommunity* community : chipset.gpioCommunities) community->MarkPowerOn();
   std::vector<std::string> bootErrors;
+  // An image's code runs under its traps from the first call into it to the end of the boot.
+  const std::unique_ptr<ImageTraps> imageTraps = module.loaded != nullptr ? module.loaded->BeginBoot() : nullptr;
 
   // PEI core start: temporary RAM, services, HOB list.
   // The core keeps a record for each flash volume it knows.
@@ -155,6 +158,7 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
       std::max<uint32_t>(coreSettings.volumeRecordCount, static_cast<uint32_t>(coreVolumes.size()));
   const std::unique_ptr<PeiCore> corePointer = StartPeiCore(machine, coreSettings);
   PeiCore& core = *corePointer;
+  if (imageTraps) core.SetCallGuard(imageTraps.get());
   if (const EFI_STATUS status = PublishVolumes(core, coreVolumes, flash.CoreRecordOf(board.moduleVolume)); EFI_ERROR(status))
     bootErrors.push_back(BootError("firmware volume records", status, "the module cannot find every volume"));
   PciCfgPpi pciCfg(machine);
@@ -207,7 +211,11 @@ BootReport Boot(const BoardDescription& board, const ModuleImage& module, const 
     RunStep(step, standIns, bootErrors);
     // The policy phase is over: the silicon code puts the EC service routine to use.
     if (step == BootStep::SiliconPolicy) silicon.UseEcService();
+    // A processor that stopped in the module goes no further.
+    if (imageTraps && imageTraps->HasStopped()) break;
   }
+  if (imageTraps && imageTraps->Stop())
+    bootErrors.push_back(fmt::format("the module image stopped: {}; the boot ended there", *imageTraps->Stop()));
 
   BootCapture capture{machine,      chipset, core,       pcds, traceHandle, hookHost, silicon, flashRegions,
                       module,       bootErrors, volumePpi.ExtractionCalls(), &flashWindow, &board, &boardQueries, &boardItems};

@@ -1,4 +1,4 @@
-// What the platform knows of the module it boots: the entry point, and a symbol map (as a
+// What the platform knows of the module it boots: the entry point, a symbol map (as a
 // firmware build's map file would give) so that reports can name the callbacks it hands out.
 #pragma once
 
@@ -19,9 +19,14 @@ struct ModuleSymbol {
   std::optional<uint32_t> imageOffset;
 };
 
+class LoadedModuleImage;
+
 struct ModuleImage {
   EFI_PEIM_ENTRY_POINT entryPoint = nullptr;
   std::vector<ModuleSymbol> symbols;
+  // The image file whose code the boot runs (platform/image), or null for the module compiled into
+  // this program.
+  const LoadedModuleImage* loaded = nullptr;
 
   // The symbol at exactly this address, or the address in hexadecimal.
   std::string SymbolName(uintptr_t address) const;

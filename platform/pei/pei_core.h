@@ -25,6 +25,7 @@
 #include "platform/pei/hob_list.h"
 #include "platform/pei/memory_arena.h"
 #include "platform/pei/module_records.h"
+#include "platform/pei/module_call_guard.h"
 #include "platform/pei/module_stack.h"
 #include "platform/pei/pei_core_settings.h"
 #include "platform/pei/ppi_database.h"
@@ -69,8 +70,12 @@ class PeiCore {
   std::invoke_result_t<F&> CallOnModuleStack(F&& f) {
     std::optional<ActiveMachineScope> scope;
     if (Machine::Active() != &machine_) scope.emplace(machine_);
+    if constexpr (std::is_same_v<std::invoke_result_t<F&>, EFI_STATUS>)
+      if (guard_ != nullptr) return stack_.Call([&] { return GuardedCall(f); });
     return stack_.Call(f);
   }
+  // Every call into the module (each returns a status) goes through `guard` from now on (null: none).
+  void SetCallGuard(ModuleCallGuard* guard) { guard_ = guard; }
   uint32_t StackSize() const { return stack_.Size(); }
   uint32_t StackHighWaterBytes() const { return stack_.HighWaterBytes(); }
   void RefillStack() { stack_.Refill(); }
@@ -136,7 +141,16 @@ class PeiCore {
   static EFI_STATUS EFIAPI AllocatePoolService(PeiServicesPtr services, UINTN size, void** buffer);
   static EFI_STATUS EFIAPI FreePagesService(PeiServicesPtr services, EFI_PHYSICAL_ADDRESS address, UINTN pages);
 
+  template <typename F>
+  EFI_STATUS GuardedCall(F& f) {
+    EFI_STATUS status = AbandonedCallStatus;
+    auto body = [&] { status = f(); };
+    guard_->Call([](void* context) { (*static_cast<decltype(body)*>(context))(); }, &body);
+    return status;
+  }
+
   Machine& machine_;
+  ModuleCallGuard* guard_ = nullptr;
   EFI_BOOT_MODE bootMode_;
   TemporaryRam ram_;
   ModuleStack stack_;

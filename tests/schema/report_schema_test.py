@@ -50,6 +50,9 @@ scenarios = sorted(str(p.relative_to(source)) for p in (source / "scenarios").gl
 boots = {"default board": ["boot", "--format", "json", "--trace"]}
 for scenario in scenarios:
     boots[scenario] = ["boot", "--scenario", scenario, "--format", "json"]
+if module_image != "none":
+    # The image's own code, and its entry in the header.
+    boots["default board by the module image"] = ["boot", "--image", module_image, "--format", "json"]
 reports = {what: json.loads(run(*args)) for what, args in boots.items()}
 for what, report in reports.items():
     check(what, boot_schema, report)
@@ -64,6 +67,8 @@ diffs = {
     # The EC service block's other fields leaf by leaf, and the block's function gone.
     "diff of values without words of their own": ["diff", "--set", "missing:Setup", "--format", "json"],
 }
+if module_image != "none":
+    diffs["diff of the host build and the module image"] = ["diff", "--other-image", module_image, "--format", "json"]
 for what, args in diffs.items():
     check(what, diff_schema, json.loads(run(*args)))
 

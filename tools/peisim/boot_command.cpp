@@ -15,6 +15,7 @@
 #include "platform/text/guid_text.h"
 #include "tools/peisim/board_options.h"
 #include "tools/peisim/command_help.h"
+#include "tools/peisim/module_image_option.h"
 #include "tools/peisim/module_map.h"
 #include "tools/peisim/option_checks.h"
 #include "tools/peisim/output_file.h"
@@ -32,6 +33,7 @@ struct BootCommandOptions {
   std::string logo;  // PNG file for the module's BLT buffer
   bool checkSecurity = false;
   bool check = false;
+  std::string image;  // a module image file to run instead of the compiled module
 };
 
 // Why --check fails the boot, one line per cause: an error status of the entry or a callback, a
@@ -75,10 +77,12 @@ void RunBoot(const BootCommandOptions& options, CommandContext& context) {
     throw platform::InputError(fmt::format("--logo '{}': the same file as --output '{}'; give each its own file",
                                            platform::VisibleText(options.logo), platform::VisibleText(options.output)));
   const platform::BoardDescription board = BuildBoard(options.board);
+  const BootedModule module(options.image);
   platform::BootOptions bootOptions;
   bootOptions.trace = options.trace;
-  platform::BootReport report = platform::Boot(board, LinkedModuleImage(), bootOptions);
+  platform::BootReport report = platform::Boot(board, module.Module(), bootOptions);
   report.inputs = BootReportInputs(options.board);
+  report.inputs.image = module.Input();
 
   const std::string png = options.logo.empty() ? std::string() : LogoPng(report, options.logo);
   const std::string text = ReportIn(options.format, report);
@@ -103,6 +107,8 @@ void AddBootCommand(CLI::App& app, CommandContext& context) {
   auto options = std::make_shared<BootCommandOptions>();
   CLI::App* command = app.add_subcommand("boot", "boot the default board (changed by a scenario and --set) and report");
   AddBoardOptions(*command, options->board);
+  AddImageOption(*command, options->image, "--image",
+                 "run this module image (module.efi, or the PEIM file module.ffs) instead of the module compiled into peisim");
   command->add_option("--format", options->format, "report format (html: one self-contained page)")
       ->check(CLI::IsMember(ReportFormats()));
   command->add_flag("--trace", options->trace, "include the hardware access log")

@@ -14,6 +14,7 @@
 #include "platform/report/json/read/report_from_json.h"
 #include "tools/peisim/board_options.h"
 #include "tools/peisim/command_help.h"
+#include "tools/peisim/module_image_option.h"
 #include "tools/peisim/module_map.h"
 #include "tools/peisim/option_checks.h"
 #include "tools/peisim/output_file.h"
@@ -31,7 +32,18 @@ struct DiffCommandOptions {
   std::string format = TextFormat;
   std::string output;
   bool exitCode = false;
+  std::string image;       // a module image file both boots run instead of the compiled module
+  std::string otherImage;  // one the changed boot runs instead
 };
+
+// Runs one side; an image is loaded for its boot alone, since every image boot places its image
+// at the one load address.
+platform::BootReport BootSide(const platform::BoardDescription& board, const std::string& image) {
+  const BootedModule module(image);
+  platform::BootReport report = platform::Boot(board, module.Module());
+  report.inputs.image = module.Input();
+  return report;
+}
 
 platform::BootReport SavedReport(const char* option, const std::string& path) {
   try {
@@ -52,14 +64,17 @@ void RunDiff(const DiffCommandOptions& options, CommandContext& context) {
   if (!options.baseReport.empty()) baseReport = SavedReport("--base-report", options.baseReport);
   if (!options.report.empty()) changedReport = SavedReport("--report", options.report);
 
-  const platform::ModuleImage module = LinkedModuleImage();
   if (!baseReport) {
-    baseReport = platform::Boot(base, module);
+    baseReport = BootSide(base, options.image);
+    const std::optional<platform::ImageInput> ran = baseReport->inputs.image;
     baseReport->inputs = BaseReportInputs(options.base);
+    baseReport->inputs.image = ran;
   }
   if (!changedReport) {
-    changedReport = platform::Boot(changed, module);
+    changedReport = BootSide(changed, options.otherImage.empty() ? options.image : options.otherImage);
+    const std::optional<platform::ImageInput> ran = changedReport->inputs.image;
     changedReport->inputs = ChangedReportInputs(options.base, options.changes);
+    changedReport->inputs.image = ran;
   }
   const platform::ReportDiff diff = platform::DiffReports(*baseReport, *changedReport);
 
@@ -109,6 +124,16 @@ void AddDiffCommand(CLI::App& app, CommandContext& context) {
       ->type_name(ChangeValue)
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->excludes(report);
+  command->add_option("--image", options->image, "module image file (module.efi or module.ffs) the boots run "
+                                                  "instead of the module compiled into peisim")
+      ->type_name(FileValue)
+      ->check(FileName());
+  command->add_option("--other-image", options->otherImage,
+                      "module image file the other boot runs (the base boot runs --image, or the compiled module): "
+                      "two builds of the module on one board")
+      ->type_name(FileValue)
+      ->check(FileName())
       ->excludes(report);
   command->add_option("--format", options->format, "difference format (html: one self-contained page)")
       ->check(CLI::IsMember(ReportFormats()));

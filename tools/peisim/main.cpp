@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <iostream>
 
+#include "platform/image/device_windows.h"
 #include "tools/peisim/application.h"
+#include "tools/peisim/module_image_option.h"
 
 namespace {
 
@@ -25,6 +27,11 @@ void TakeClosedStandardDescriptors() {
 
 int main(int argc, char** argv) {
   TakeClosedStandardDescriptors();
+  // An image boot needs an address space that ends below the device windows; the program starts
+  // again with one, before anything of it has happened.
+  if (peisim::ArgumentsBootAnImage(argc, argv))
+    if (const char* why = platform::RunWithDeviceWindowsOutsideProcess(argv))
+      std::cerr << "peisim: --image: " << why << "\n";
   std::vector<std::string> arguments(argv + 1, argv + argc);
   return peisim::RunApplication(arguments, std::cout, std::cerr);
 }

@@ -25,6 +25,7 @@
 #include "tools/peisim/board_options.h"
 #include "tools/peisim/command_help.h"
 #include "tools/peisim/exit_codes.h"
+#include "tools/peisim/module_image_option.h"
 #include "tools/peisim/module_map.h"
 #include "tools/peisim/option_checks.h"
 #include "tools/peisim/output_file.h"
@@ -51,6 +52,7 @@ struct SweepCommandOptions {
   std::string format;   // empty: text
   std::string output;
   std::string resume;
+  std::string image;  // a module image file every boot runs instead of the compiled module
 };
 
 // The board's variable by its stored name, or by the short name the mapping tables use.
@@ -118,7 +120,9 @@ void RunSweep(const SweepCommandOptions& options, CommandContext& context) {
         options.format, options.format));
   const unsigned jobs = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
 
-  const platform::ModuleImage module = LinkedModuleImage();
+  // Loaded once: the forked workers run the same copy.
+  const BootedModule booted(options.image);
+  const platform::ModuleImage& module = booted.Module();
   const platform::BootReport base = platform::Boot(board, module);
   const platform::SweepShareBoots boots(plan, variable.bytes, share);
   if (boots.SharePairs() > platform::MaxSharePairs)
@@ -131,8 +135,10 @@ void RunSweep(const SweepCommandOptions& options, CommandContext& context) {
   std::string header;
   if (sharded || !options.resume.empty()) {
     const auto own = variable.bytes.begin() + plan.first;
+    // A sweep of an image is another sweep than one of the compiled module.
+    const std::string image = booted.Input() ? "\nimage " + booted.Input()->sha256 : std::string();
     header = platform::SweepFileHeaderLine(
-        {plan, share, SweepProgramBuild(), platform::SweepBoardDigest(board, SweepBoardOrigin(options.board)),
+        {plan, share, SweepProgramBuild(), platform::SweepBoardDigest(board, SweepBoardOrigin(options.board) + image),
          std::vector<uint8_t>(own, own + (plan.last - plan.first + 1))});
   }
   std::map<platform::SweepVariation, platform::SweepResult> results;
@@ -210,6 +216,8 @@ void AddSweepCommand(CLI::App& app, CommandContext& context) {
       "boot the board once per changed value of each byte of a variable and report what each byte changes: "
       "the bytes that matter, the dead ones, and the collisions");
   AddBoardOptions(*command, options->board);
+  AddImageOption(*command, options->image, "--image",
+                 "run this module image (module.efi or module.ffs) in every boot instead of the module compiled into peisim");
   command->add_option("--variable", options->variable, "the variable whose bytes are changed, by name (default Setup)")
       ->check(GivenValue());
   command->add_option("--offsets", options->offsets, "the bytes changed, A-B inclusive, decimal or 0x-hex (default: all)")

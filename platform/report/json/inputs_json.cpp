@@ -1,5 +1,7 @@
 #include "platform/report/json/inputs_json.h"
 
+#include <fmt/format.h>
+
 namespace platform {
 
 void WriteInputs(JsonWriter& out, const ReportInputs& inputs) {
@@ -14,7 +16,15 @@ void WriteInputs(JsonWriter& out, const ReportInputs& inputs) {
   out.Key("scenarios").ArrayOf(inputs.scenarios, [](JsonWriter& out, const ScenarioInput& scenario) {
     out.BeginObject().Field("path", scenario.path).Field("sha256", scenario.sha256).EndObject();
   });
-  out.Field("variables", inputs.variables).Field("sets", inputs.sets).EndObject();
+  out.Field("variables", inputs.variables).Field("sets", inputs.sets).Key("ranImage");
+  if (inputs.image)
+    out.BeginObject()
+        .Field("path", inputs.image->path)
+        .Field("sha256", inputs.image->sha256)
+        .HexField("loadAddress", inputs.image->loadAddress, 8)
+        .EndObject();
+  else out.Value(nullptr);
+  out.EndObject();
 }
 
 nlohmann::ordered_json InputsToJson(const ReportInputs& inputs) {

@@ -3,6 +3,7 @@
 // are kept as the user gave them, and nothing of the process (time, pid, host address) enters.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,15 @@ struct ScenarioInput {
   bool operator==(const ScenarioInput&) const = default;
 };
 
+// The image file whose code the boot ran (peisim --image), in place of the module compiled into
+// the program.
+struct ImageInput {
+  std::string path;          // as given on the command line
+  std::string sha256;        // of the file as given (an FFS file's, for one)
+  uint32_t loadAddress = 0;  // where the platform placed it
+  bool operator==(const ImageInput&) const = default;
+};
+
 struct ReportInputs {
   std::string version;                  // peisim's version
   std::string build;                    // the program's GNU build ID, lower-case hex; empty without one
@@ -27,6 +37,7 @@ struct ReportInputs {
   std::vector<ScenarioInput> scenarios;  // applied to the default board in this order; none: the default board
   std::optional<std::string> variables;  // the --variables directory, as given
   std::vector<std::string> sets;         // the --set changes in order
+  std::optional<ImageInput> image;       // none: the module compiled into the program ran
   bool operator==(const ReportInputs&) const = default;
 };
 

@@ -12,6 +12,10 @@ void InputLines(std::string& out, const ReportInputs& inputs) {
   Line(out, "  {:<13} {}, build {}", "peisim", inputs.version, inputs.build.empty() ? "(no build ID)" : inputs.build);
   Line(out, "  {:<13} sha256 {}{}", "module image", inputs.moduleImageSha256,
        inputs.moduleImageIsStandIn ? " (a stand-in: this build carries no linked module image)" : "");
+  // The deepest stack use is the image's own code: its frames are not those of the host build.
+  if (inputs.image)
+    Line(out, "  {:<13} {} sha256 {}, loaded at 0x{:08X} (its code ran; its stack use is its own)", "ran image",
+         VisibleText(inputs.image->path), inputs.image->sha256, inputs.image->loadAddress);
   if (inputs.scenarios.empty()) Line(out, "  {:<13} default", "board");
   for (size_t i = 0; i < inputs.scenarios.size(); ++i)
     Line(out, "  {:<13} {} {} sha256 {}", i == 0 ? "board" : "", i == 0 ? "scenario" : "then", VisibleText(inputs.scenarios[i].path),

@@ -19,6 +19,8 @@ ReportInputs InputsFromJson(const JsonField& report) {
     out.scenarios.push_back({scenario["path"].String(), scenario["sha256"].String()});
   if (const std::optional<JsonField> variables = inputs.Optional("variables")) out.variables = variables->String();
   out.sets = inputs["sets"].Strings();
+  if (const std::optional<JsonField> image = inputs.Optional("ranImage"))
+    out.image = ImageInput{(*image)["path"].String(), (*image)["sha256"].String(), (*image)["loadAddress"].Number<uint32_t>()};
   return out;
 }
 
