@@ -80,9 +80,12 @@ bool SameKey(const ReportWarning& a, const ReportWarning& b) { return a.kind == 
 bool SameCode(const std::optional<CodeReference>& a, const std::optional<CodeReference>& b) {
   return a.has_value() == b.has_value() && (!a || (a->offset == b->offset && a->symbol == b->symbol));
 }
+// A field that names a module function holds where a build placed that function: two builds that
+// name the same function in it are alike, as the blocks' dwords are compared by name.
 bool Same(const PolicyChangeReport& a, const PolicyChangeReport& b) {
+  const bool sameValue = (a.code && b.code) || a.after == b.after;
   return a.table == b.table && a.block == b.block && a.offset == b.offset && a.width == b.width && a.before == b.before &&
-         a.after == b.after && a.sources == b.sources && SameCode(a.code, b.code) && a.boardStep == b.boardStep;
+         sameValue && a.sources == b.sources && SameCode(a.code, b.code) && a.boardStep == b.boardStep;
 }
 bool SameKey(const PolicyChangeReport& a, const PolicyChangeReport& b) {
   return a.table == b.table && a.block == b.block && a.offset == b.offset && a.width == b.width;
