@@ -63,6 +63,10 @@ TEST_F(ImageCommand, BootsTheImageAndNamesItInTheReport) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("ran image     " + image + " sha256 "), std::string::npos) << run.out.substr(0, 600);
   EXPECT_NE(run.out.find("loaded at 0x10000000"), std::string::npos);
+  // Each instruction replaced in the loaded copy, named by the function table beside the image.
+  for (const char* site : {"(Cpuid): cpuid replaced by ud2", "(ReadIdtBase): sidt", "(ReadEflags): pushfd replaced by int3",
+                           "(CpuPause): pause replaced by ud2"})
+    EXPECT_NE(run.out.find(site), std::string::npos) << site;
 }
 
 TEST_F(ImageCommand, AFileThatIsNoImageIsRefusedNamingIt) {

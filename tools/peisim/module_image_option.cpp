@@ -48,7 +48,23 @@ BootedModule::BootedModule(const std::string& path) : path_(path) {
 
 std::optional<platform::ImageInput> BootedModule::Input() const {
   if (!loaded_) return std::nullopt;
-  return platform::ImageInput{path_, loaded_->Image().fileSha256, loaded_->LoadAddress()};
+  platform::ImageInput input{path_, loaded_->Image().fileSha256, loaded_->LoadAddress(), {}};
+  // A site is named by the function table beside the image, which lists every function of the
+  // image (the compiled module's map lacks the target's processor operations): the function whose
+  // start is the nearest at or below the site.
+  const std::optional<platform::ImageFunctionTable> table = platform::ReadFunctionTableBeside(path_);
+  for (const platform::TrapSite& site : loaded_->Sites()) {
+    std::string function;
+    uint32_t start = 0;
+    if (table)
+      for (const auto& [name, offset] : *table)
+        if (offset <= site.offset && (function.empty() || start < offset)) {
+          function = name;
+          start = offset;
+        }
+    input.trapSites.push_back({site.offset, site.instruction, function, site.length >= 2 ? "ud2" : "int3"});
+  }
+  return input;
 }
 
 void AddImageOption(CLI::App& command, std::string& path, const std::string& name, const std::string& description) {

@@ -15,6 +15,11 @@ struct InputRow {
 };
 
 std::array<InputRow, 6> InputRows(const ReportInputs& inputs) {
+  std::string traps;
+  if (inputs.image)
+    for (const ImageTrapSite& site : inputs.image->trapSites)
+      traps += fmt::format("; trap at image offset 0x{:X}{}: {} replaced by {}", site.imageOffset,
+                           site.function.empty() ? "" : " (" + site.function + ")", site.instruction, site.trap);
   std::string board;
   for (const ScenarioInput& scenario : inputs.scenarios)
     board += fmt::format("{}scenario {} (sha256 {})", board.empty() ? "" : ", then ", scenario.path, scenario.sha256);
@@ -23,8 +28,8 @@ std::array<InputRow, 6> InputRows(const ReportInputs& inputs) {
   return {{{"peisim", fmt::format("{}, build {}", inputs.version, inputs.build.empty() ? "(no build ID)" : inputs.build)},
            {"module image", fmt::format("sha256 {}{}", inputs.moduleImageSha256,
                                         inputs.moduleImageIsStandIn ? " (a stand-in: this build carries no linked module image)" : "")},
-           {"ran image", inputs.image ? fmt::format("{} (sha256 {}), loaded at 0x{:08X}; its stack use is its own", inputs.image->path,
-                                                   inputs.image->sha256, inputs.image->loadAddress)
+           {"ran image", inputs.image ? fmt::format("{} (sha256 {}), loaded at 0x{:08X}; its stack use is its own{}", inputs.image->path,
+                                                   inputs.image->sha256, inputs.image->loadAddress, traps)
                                       : std::string("(none: the module compiled into peisim)")},
            {"board", board.empty() ? std::string("default") : board},
            {"--variables", inputs.variables.value_or("(none)")},

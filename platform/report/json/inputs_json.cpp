@@ -22,6 +22,16 @@ void WriteInputs(JsonWriter& out, const ReportInputs& inputs) {
         .Field("path", inputs.image->path)
         .Field("sha256", inputs.image->sha256)
         .HexField("loadAddress", inputs.image->loadAddress, 8)
+        .Key("trapSites")
+        .ArrayOf(inputs.image->trapSites,
+                 [](JsonWriter& out, const ImageTrapSite& site) {
+                   out.BeginObject()
+                       .HexField("imageOffset", site.imageOffset, 8)
+                       .Field("instruction", site.instruction)
+                       .Field("function", site.function)
+                       .Field("trap", site.trap)
+                       .EndObject();
+                 })
         .EndObject();
   else out.Value(nullptr);
   out.EndObject();

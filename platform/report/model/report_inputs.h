@@ -20,12 +20,25 @@ struct ScenarioInput {
   bool operator==(const ScenarioInput&) const = default;
 };
 
+// An instruction of the image that runs without a fault in this process, replaced in the loaded
+// copy (never in the file) by a trap of the same length, so that it reaches the simulated machine.
+struct ImageTrapSite {
+  uint32_t imageOffset = 0;
+  std::string instruction;  // as the file has it: "cpuid", "sidtl 0xa(%esp)"
+  // The named module function whose start is the nearest at or below it; empty where the image's
+  // function table names none.
+  std::string function;
+  std::string trap;         // what stands in its place: "ud2" or "int3"
+  bool operator==(const ImageTrapSite&) const = default;
+};
+
 // The image file whose code the boot ran (peisim --image), in place of the module compiled into
 // the program.
 struct ImageInput {
   std::string path;          // as given on the command line
   std::string sha256;        // of the file as given (an FFS file's, for one)
   uint32_t loadAddress = 0;  // where the platform placed it
+  std::vector<ImageTrapSite> trapSites;  // in image order
   bool operator==(const ImageInput&) const = default;
 };
 

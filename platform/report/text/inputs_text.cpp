@@ -16,6 +16,10 @@ void InputLines(std::string& out, const ReportInputs& inputs) {
   if (inputs.image)
     Line(out, "  {:<13} {} sha256 {}, loaded at 0x{:08X} (its code ran; its stack use is its own)", "ran image",
          VisibleText(inputs.image->path), inputs.image->sha256, inputs.image->loadAddress);
+  if (inputs.image)
+    for (const ImageTrapSite& site : inputs.image->trapSites)
+      Line(out, "  {:<13} trap at image offset 0x{:X}{}: {} replaced by {} in the loaded copy", "",
+           site.imageOffset, site.function.empty() ? "" : " (" + site.function + ")", site.instruction, site.trap);
   if (inputs.scenarios.empty()) Line(out, "  {:<13} default", "board");
   for (size_t i = 0; i < inputs.scenarios.size(); ++i)
     Line(out, "  {:<13} {} {} sha256 {}", i == 0 ? "board" : "", i == 0 ? "scenario" : "then", VisibleText(inputs.scenarios[i].path),

@@ -19,8 +19,12 @@ ReportInputs InputsFromJson(const JsonField& report) {
     out.scenarios.push_back({scenario["path"].String(), scenario["sha256"].String()});
   if (const std::optional<JsonField> variables = inputs.Optional("variables")) out.variables = variables->String();
   out.sets = inputs["sets"].Strings();
-  if (const std::optional<JsonField> image = inputs.Optional("ranImage"))
-    out.image = ImageInput{(*image)["path"].String(), (*image)["sha256"].String(), (*image)["loadAddress"].Number<uint32_t>()};
+  if (const std::optional<JsonField> image = inputs.Optional("ranImage")) {
+    out.image = ImageInput{(*image)["path"].String(), (*image)["sha256"].String(), (*image)["loadAddress"].Number<uint32_t>(), {}};
+    for (const JsonField& site : (*image)["trapSites"].Items())
+      out.image->trapSites.push_back({site["imageOffset"].Number<uint32_t>(), site["instruction"].String(),
+                                      site["function"].String(), site["trap"].String()});
+  }
   return out;
 }
 
