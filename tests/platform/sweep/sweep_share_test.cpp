@@ -63,7 +63,8 @@ TEST(SweepShare, PairsComeByTheirFirstChangeThenTheirSecondAtAHigherOffset) {
 
 TEST(SweepShare, ABootReadBackIsTheSharesOrNot) {
   const SweepShareBoots second(Pairs, Bytes, {2, 3});
-  for (const SweepPair& pair : SweepShareBoots(Pairs, Bytes, {1, 1}).Pairs())
+  const SweepShareBoots whole(Pairs, Bytes, {1, 1});
+  for (const SweepPair& pair : whole.Pairs())
     EXPECT_EQ(second.HasPair(pair), std::count(second.Pairs().begin(), second.Pairs().end(), pair) == 1);
   const SweepPair notPlanned[] = {{{4, 0}, {4, 1}}, {{3, 1}, {2, 1}}, {{2, 1}, {3, 0x80}}, {{2, 1}, {7, 1}}};
   for (const SweepPair& pair : notPlanned) EXPECT_FALSE(second.HasPair(pair));
