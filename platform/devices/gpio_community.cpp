@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/machine/machine.h"
 
@@ -28,40 +31,67 @@ bool IsLock(GpioRegisterKind kind) {
 
 uint32_t Bit(uint16_t pad) { return 1u << (pad & 31); }
 
-}  // namespace
+// What a community's registers are follows from its table and port alone; every boot builds the
+// same communities, so each thread lays a community out once.
+struct GpioCommunityLayout {
+  std::vector<uint8_t> groups;
+  uint16_t first = 0;
+  std::vector<GpioRegisterPlacement> slots;
+  std::vector<uint32_t> resetValues;
+};
 
-GpioCommunity::GpioCommunity(Machine& machine, GpioTableId table, uint8_t port, const GpioSettings& settings)
-    : machine_(machine), table_(table), port_(port), name_(fmt::format("GPIO community 0x{:02X}", port)) {
+GpioCommunityLayout LayOut(GpioTableId table, uint8_t port) {
+  GpioCommunityLayout layout;
   const std::vector<GpioRegisterPlacement> map = GpioRegisterMap(table, port);
   const auto groupRows = GpioGroups(table);
   uint32_t first = 0xFFFF, end = 0;
   for (size_t g = 0; g < groupRows.size(); ++g) {
     if (groupRows[g].port != port) continue;
-    groups_.push_back(static_cast<uint8_t>(g));
+    layout.groups.push_back(static_cast<uint8_t>(g));
     end = std::max<uint32_t>(end, GpioPadConfigOffset(groupRows[g], groupRows[g].padCount, 0));
   }
   for (const GpioRegisterPlacement& reg : map) first = std::min<uint32_t>(first, reg.offset);
   if (map.empty()) first = end = 0;
-  first_ = static_cast<uint16_t>(first);
+  layout.first = static_cast<uint16_t>(first);
 
   const size_t dwords = (end - first) / 4;
-  slots_.assign(dwords, GpioRegisterPlacement{});
-  for (size_t i = 0; i < dwords; ++i) slots_[i].offset = static_cast<uint16_t>(first + 4 * i);
+  layout.slots.assign(dwords, GpioRegisterPlacement{});
+  for (size_t i = 0; i < dwords; ++i) layout.slots[i].offset = static_cast<uint16_t>(first + 4 * i);
   // The lower group's row decides a register that two rows lay out: it comes first in the map.
   std::vector<bool> placed(dwords, false);
   for (const GpioRegisterPlacement& reg : map) {
-    const size_t slot = Slot(reg.offset);
+    const size_t slot = (reg.offset - first) / 4;
     if (placed[slot]) continue;
     placed[slot] = true;
-    slots_[slot] = reg;
+    layout.slots[slot] = reg;
   }
 
-  now_.values.assign(dwords, 0);
-  now_.inputs.assign(dwords, 0);
+  layout.resetValues.assign(dwords, 0);
   for (size_t i = 0; i < dwords; ++i) {
-    if (slots_[i].kind == GpioRegisterKind::PadDw0) now_.values[i] = GpioResetDw0;
-    if (slots_[i].kind == GpioRegisterKind::PadDw1) now_.values[i] = GpioResetDw1;
+    if (layout.slots[i].kind == GpioRegisterKind::PadDw0) layout.resetValues[i] = GpioResetDw0;
+    if (layout.slots[i].kind == GpioRegisterKind::PadDw1) layout.resetValues[i] = GpioResetDw1;
   }
+  return layout;
+}
+
+const GpioCommunityLayout& LayoutOf(GpioTableId table, uint8_t port) {
+  thread_local std::map<std::pair<GpioTableId, uint8_t>, GpioCommunityLayout> layouts;
+  auto found = layouts.find({table, port});
+  if (found == layouts.end()) found = layouts.emplace(std::pair{table, port}, LayOut(table, port)).first;
+  return found->second;
+}
+
+}  // namespace
+
+GpioCommunity::GpioCommunity(Machine& machine, GpioTableId table, uint8_t port, const GpioSettings& settings)
+    : machine_(machine), table_(table), port_(port), name_(fmt::format("GPIO community 0x{:02X}", port)) {
+  const GpioCommunityLayout& layout = LayoutOf(table, port);
+  const auto groupRows = GpioGroups(table);
+  groups_ = layout.groups;
+  first_ = layout.first;
+  slots_ = layout.slots;
+  now_.values = layout.resetValues;
+  now_.inputs.assign(slots_.size(), 0);
   for (const auto& [id, preset] : settings.pads) {
     if (id.group >= groupRows.size() || groupRows[id.group].port != port || id.pad >= groupRows[id.group].padCount)
       continue;

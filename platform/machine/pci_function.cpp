@@ -1,11 +1,18 @@
 #include "platform/machine/pci_function.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 namespace platform {
 
 PciFunction::PciFunction(std::string name, std::span<const PciRegister> registers)
     : name_(std::move(name)), registers_(registers) {
+  size_t reach = 0;
+  for (const PciRegister& reg : registers_)
+    reach = std::max<size_t>(reach, std::min<size_t>(reg.offset + Bytes(reg.width), ConfigSpaceSize));
+  writable_.resize(reach);
+  owner_.resize(reach);
   for (const PciRegister& reg : registers_) {
     for (unsigned i = 0; i < Bytes(reg.width) && reg.offset + i < ConfigSpaceSize; ++i) {
       owner_[reg.offset + i] = &reg;
@@ -53,7 +60,7 @@ bool PciFunction::CheckAccess(uint16_t offset, AccessWidth width, const char* di
     return false;
   }
   for (unsigned i = 0; i < Bytes(width); ++i) {
-    if (owner_[offset + i] == nullptr) {
+    if (offset + i >= owner_.size() || owner_[offset + i] == nullptr) {
       Report(fmt::format("{}: config {} of {} bytes at 0x{:03X} touches an unmodelled register", name_, direction,
                          Bytes(width), offset));
       return false;

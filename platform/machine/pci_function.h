@@ -20,6 +20,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/machine/access_width.h"
 #include "platform/machine/guest_error_log.h"
@@ -96,8 +97,10 @@ class PciFunction {
   std::string name_;
   std::span<const PciRegister> registers_;
   std::array<uint8_t, ConfigSpaceSize> bytes_{};
-  std::array<uint8_t, ConfigSpaceSize> writable_{};
-  std::array<const PciRegister*, ConfigSpaceSize> owner_{};
+  // By byte, as far as the registers reach: every byte past them is unmodelled. A function models
+  // a few hundred bytes of its 4 KiB, and a boot builds dozens of functions.
+  std::vector<uint8_t> writable_;
+  std::vector<const PciRegister*> owner_;
   std::array<uint32_t, ConfigSpaceSize / 4> windowDwordWrites_{};
   std::map<uint16_t, uint32_t> resetOverrides_;
   ReadHook readHook_;

@@ -115,6 +115,13 @@ class IdleBoardMemory {
     return released;
   }
 
+  // Whether none of eight pages' mincore bytes has the resident bit.
+  static bool NoneResident(const unsigned char* bytes) {
+    uint64_t eight;
+    std::memcpy(&eight, bytes, sizeof(eight));
+    return (eight & 0x0101010101010101) == 0;
+  }
+
   // The pages the kernel has backed are the ones the boot touched; every other page still reads
   // zero.
   bool ZeroTouchedPages(uintptr_t address, uint32_t size) {
@@ -123,6 +130,11 @@ class IdleBoardMemory {
     residency_.resize(pages);
     if (mincore(reinterpret_cast<void*>(address), size, residency_.data()) != 0) return false;
     for (size_t page = 0; page < pages;) {
+      // Most pages of a large board memory were never touched: their bytes go eight at a time.
+      if (page + 8 <= pages && NoneResident(&residency_[page])) {
+        page += 8;
+        continue;
+      }
       if ((residency_[page] & 1) == 0) {
         ++page;
         continue;

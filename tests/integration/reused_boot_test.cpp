@@ -1,5 +1,8 @@
 // Boots that run where earlier boots ran: the process keeps board memory, temporary RAM and the
-// module stack between boots (fixed_mapping.h), and a sweep's boots share a preparation. Whatever
+// module stack between boots (fixed_mapping.h), each thread keeps the policy changes of the blocks
+// it last saw (policy_changes.cpp) and the GPIO communities' layouts (gpio_community.cpp), and a
+// sweep's boots share a preparation. A cold boot runs on a thread of its own, so it finds none of
+// what a thread keeps. Whatever
 // boots came before, in whatever order, on whichever thread, and whichever board they had, each
 // report must be the very bytes that a cold boot gives: one that maps everything afresh, as the
 // first boot of a process does.

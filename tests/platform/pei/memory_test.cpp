@@ -229,5 +229,23 @@ TEST(KeptBoardMemory, ComesBackAtItsPlaceWithEveryByteZero) {
   GiveBackBoardMemory(other, 2 * Size);
 }
 
+// The zeroing steps over untouched pages eight at a time: a touched page at each place within such
+// a group, and one in a tail that no group of eight reaches, is zero all the same.
+TEST(KeptBoardMemory, ZeroesATouchedPageAtEveryPlaceOfAGroupOfEight) {
+  constexpr uintptr_t Preferred = 0x4C000000;
+  constexpr uint32_t Pages = 8 * 8 + 3;
+  constexpr uint32_t Size = Pages * Page;
+  auto* first = static_cast<uint8_t*>(TakeBoardMemory(Preferred, Size));
+  for (uint32_t group = 0; group < 8; ++group) first[(8 * group + group) * Page + 5] = 0x5A;
+  first[(Pages - 1) * Page] = 0x5A;
+  GiveBackBoardMemory(first, Size);
+  auto* again = static_cast<uint8_t*>(TakeBoardMemory(Preferred, Size));
+  ASSERT_EQ(again, first);
+  for (uint32_t page = 0; page < Pages; ++page)
+    EXPECT_TRUE(std::all_of(again + page * Page, again + (page + 1) * Page, [](uint8_t b) { return b == 0; }))
+        << "page " << page;
+  GiveBackBoardMemory(again, Size);
+}
+
 }  // namespace
 }  // namespace platform
