@@ -44,7 +44,12 @@ bool NameIs(uint32_t at, const EFI_GUID& guid) {
 
 uint32_t FfsFileSize(uint32_t file) {
   const uint32_t at = file + offsetof(EFI_FFS_FILE_HEADER, Size);
-  return uint32_t{MemRead8(at)} | (uint32_t{MemRead8(at + 1)} << 8) | (uint32_t{MemRead8(at + 2)} << 16);
+  // Byte by byte from the lowest, each read its own statement: the operands of | are read in an
+  // order the compiler chooses.
+  const uint32_t low = MemRead8(at);
+  const uint32_t middle = MemRead8(at + 1);
+  const uint32_t high = MemRead8(at + 2);
+  return low | (middle << 8) | (high << 16);
 }
 
 // The first file of the volume, behind the extended header when there is one. 0 when the header
@@ -101,8 +106,11 @@ TableVerdict CheckExtendedTable(const ProcessorIdentity& cpu, const FlashRange& 
     return TableVerdict::EndSearch;
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t entry = tableAt + MicrocodeExtendedHeaderSize + i * MicrocodeExtendedEntrySize;
-    if (Fits(cpu, MemRead32(entry + MicrocodeExtendedEntrySignatureOffset),
-             MemRead32(entry + MicrocodeExtendedEntryFlagsOffset)))
+    // The flags, then the signature, each read on its own: the order of a call's arguments is the
+    // compiler's to choose, and every read reaches the flash in the order written here.
+    const uint32_t flags = MemRead32(entry + MicrocodeExtendedEntryFlagsOffset);
+    const uint32_t signature = MemRead32(entry + MicrocodeExtendedEntrySignatureOffset);
+    if (Fits(cpu, signature, flags))
       return TableVerdict::Match;
   }
   return TableVerdict::NoMatch;
@@ -138,7 +146,9 @@ uint32_t FindMicrocodePatchIn(uint32_t volumeBase) {
     // An update that claims more than the volume holds is not one the loader could take; nothing
     // past the volume is flash of this volume, so the search ends rather than read it.
     if (!volume.Holds(p, total)) return 0;
-    if (Fits(cpu, MemRead32(update + MicrocodeSignatureOffset), MemRead32(update + MicrocodeProcessorFlagsOffset)))
+    const uint32_t flags = MemRead32(update + MicrocodeProcessorFlagsOffset);
+    const uint32_t signature = MemRead32(update + MicrocodeSignatureOffset);
+    if (Fits(cpu, signature, flags))
       return update;
     // A first-format update (data size 0) is all header and data: its data is no table.
     const uint64_t data = dataSize != 0 ? dataSize : MicrocodeDefaultDataSize;
