@@ -40,10 +40,16 @@ void ExpectSameReports(const platform::BootReport& host, platform::BootReport im
   image.stackBytes = host.stackBytes;
   image.inputs.image.reset();
   if (built.linkedByThisBuild) {
-    EXPECT_EQ(platform::ReportToJson(image).dump(1), platform::ReportToJson(host).dump(1));
-    EXPECT_EQ(platform::ReportToText(image), platform::ReportToText(host));
+    // The printed bytes, not parsed trees: a traced report's tree is hundreds of thousands of nodes.
+    const std::string imageJson = platform::ReportToJsonText(image), hostJson = platform::ReportToJsonText(host);
+    EXPECT_TRUE(imageJson == hostJson) << "the JSON reports differ";
+    const std::string imageText = platform::ReportToText(image), hostText = platform::ReportToText(host);
+    EXPECT_TRUE(imageText == hostText) << "the text reports differ";
   } else {
     EXPECT_TRUE(platform::DiffReports(host, image).Empty()) << platform::ReportDiffToText(platform::DiffReports(host, image));
+    // The comparison leaves the access log out; the two compilers' code must still make the same
+    // accesses in the same order (an order of reads a compiler may choose is a fault of the source).
+    EXPECT_TRUE(image.trace == host.trace) << "the access logs differ";
   }
 }
 
