@@ -33,7 +33,7 @@ std::string SweepShareText(const SweepShare& share);
 inline bool InShare(uint64_t position, const SweepShare& share) { return position % share.count == share.index - 1; }
 
 // The most pairs one share may hold: their list is kept in memory while the share runs (16 bytes a
-// pair), and at about a millisecond a boot they are some nine core-hours already.
+// pair), and at about half a millisecond a boot they are some five core-hours already.
 inline constexpr uint64_t MaxSharePairs = uint64_t{1} << 25;
 
 // The boots of one share of a plan, and the test whether a boot read back from a file is one of them.
