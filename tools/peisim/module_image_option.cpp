@@ -16,10 +16,10 @@ namespace {
 // image: from the symbol table of the image this build linked when the file holds that image, or
 // else from the function table its build wrote beside it. An image with neither has its code
 // references shown by address.
-std::vector<platform::ModuleSymbol> ImageSymbols(const platform::LoadedModuleImage& loaded, const std::string& path) {
+std::vector<platform::ModuleSymbol> ImageSymbols(const platform::LoadedModuleImage& loaded,
+                                                 const std::optional<platform::ImageFunctionTable>& table) {
   std::vector<platform::ModuleSymbol> symbols;
   const bool linked = IsTheLinkedModuleImage(loaded.Image().bytes);
-  const std::optional<platform::ImageFunctionTable> table = linked ? std::nullopt : platform::ReadFunctionTableBeside(path);
   if (!linked && !table) return symbols;
   for (const platform::ModuleSymbol& compiled : LinkedModuleImage().symbols) {
     std::optional<uint32_t> offset;
@@ -33,27 +33,13 @@ std::vector<platform::ModuleSymbol> ImageSymbols(const platform::LoadedModuleIma
   return symbols;
 }
 
-}  // namespace
-
-BootedModule::BootedModule(const std::string& path) : path_(path) {
-  if (path.empty()) {
-    module_ = LinkedModuleImage();
-    return;
-  }
-  loaded_ = std::make_unique<platform::LoadedModuleImage>(platform::ReadPe32ImageFile(path));
-  module_.entryPoint = reinterpret_cast<EFI_PEIM_ENTRY_POINT>(uintptr_t{loaded_->EntryAddress()});
-  module_.symbols = ImageSymbols(*loaded_, path);
-  module_.loaded = loaded_.get();
-}
-
-std::optional<platform::ImageInput> BootedModule::Input() const {
-  if (!loaded_) return std::nullopt;
-  platform::ImageInput input{path_, loaded_->Image().fileSha256, loaded_->LoadAddress(), {}};
-  // A site is named by the function table beside the image, which lists every function of the
-  // image (the compiled module's map lacks the target's processor operations): the function whose
-  // start is the nearest at or below the site.
-  const std::optional<platform::ImageFunctionTable> table = platform::ReadFunctionTableBeside(path_);
-  for (const platform::TrapSite& site : loaded_->Sites()) {
+// The sites of the image's traps, each named by the function table beside the image, which lists
+// every function of the image (the compiled module's map lacks the target's processor
+// operations): the function whose start is the nearest at or below the site.
+std::vector<platform::ImageTrapSite> TrapSites(const platform::LoadedModuleImage& loaded,
+                                               const std::optional<platform::ImageFunctionTable>& table) {
+  std::vector<platform::ImageTrapSite> sites;
+  for (const platform::TrapSite& site : loaded.Sites()) {
     std::string function;
     uint32_t start = 0;
     if (table)
@@ -62,9 +48,24 @@ std::optional<platform::ImageInput> BootedModule::Input() const {
           function = name;
           start = offset;
         }
-    input.trapSites.push_back({site.offset, site.instruction, function, site.length >= 2 ? "ud2" : "int3"});
+    sites.push_back({site.offset, site.instruction, function, site.length >= 2 ? "ud2" : "int3"});
   }
-  return input;
+  return sites;
+}
+
+}  // namespace
+
+BootedModule::BootedModule(const std::string& path) : path_(path) {
+  if (path.empty()) {
+    module_ = LinkedModuleImage();
+    return;
+  }
+  loaded_ = std::make_unique<platform::LoadedModuleImage>(platform::ReadPe32ImageFile(path));
+  const std::optional<platform::ImageFunctionTable> table = platform::ReadFunctionTableBeside(path);
+  module_.entryPoint = reinterpret_cast<EFI_PEIM_ENTRY_POINT>(uintptr_t{loaded_->EntryAddress()});
+  module_.symbols = ImageSymbols(*loaded_, table);
+  module_.loaded = loaded_.get();
+  input_ = platform::ImageInput{path_, loaded_->Image().fileSha256, loaded_->LoadAddress(), TrapSites(*loaded_, table)};
 }
 
 void AddImageOption(CLI::App& command, std::string& path, const std::string& name, const std::string& description) {

@@ -22,13 +22,14 @@ class BootedModule {
   explicit BootedModule(const std::string& path);
   const platform::ModuleImage& Module() const { return module_; }
   // For the report's inputs: the image that ran, or none.
-  std::optional<platform::ImageInput> Input() const;
+  const std::optional<platform::ImageInput>& Input() const { return input_; }
   const platform::LoadedModuleImage* Loaded() const { return loaded_.get(); }
 
  private:
   std::string path_;
   std::unique_ptr<platform::LoadedModuleImage> loaded_;
   platform::ModuleImage module_;
+  std::optional<platform::ImageInput> input_;
 };
 
 void AddImageOption(CLI::App& command, std::string& path, const std::string& name, const std::string& description);
