@@ -1,7 +1,6 @@
 #include "platform/image/pe32_loader.h"
 
 #include <fmt/format.h>
-#include <openssl/sha.h>
 
 #include <algorithm>
 #include <array>
@@ -14,16 +13,10 @@
 #include "platform/image/pe32_loader_headers.h"
 #include "platform/image/pe32_loader_layout.h"
 #include "platform/image/pe32_loader_relocations.h"
-#include "platform/text/hex_text.h"
+#include "platform/text/sha256_text.h"
 
 namespace platform {
 namespace {
-
-std::string Sha256Hex(std::span<const uint8_t> bytes) {
-  std::array<uint8_t, SHA256_DIGEST_LENGTH> digest{};
-  SHA256(bytes.data(), bytes.size(), digest.data());
-  return HexBytes({digest.begin(), digest.end()});
-}
 
 bool HasPeSignature(std::span<const uint8_t> file) {
   if (file.size() < pe32::DosHeaderSize) return false;

@@ -1,12 +1,11 @@
 #include "platform/sweep/sweep_board_digest.h"
 
-#include <openssl/evp.h>
 
 #include <vector>
 
 #include "platform/board/microcode_volume.h"
 #include "platform/firmware/flash_volumes.h"
-#include "platform/text/hex_text.h"
+#include "platform/text/sha256_text.h"
 
 namespace platform {
 namespace {
@@ -85,10 +84,7 @@ std::string SweepBoardDigest(const BoardDescription& board, std::string_view mad
     input.Bytes(piece.bytes.data(), piece.bytes.size());
   }
 
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  EVP_Digest(input.Data().data(), input.Data().size(), digest, &size, EVP_sha256(), nullptr);
-  return HexBytes(std::vector<uint8_t>(digest, digest + size));
+  return Sha256Hex({reinterpret_cast<const uint8_t*>(input.Data().data()), input.Data().size()});
 }
 
 }  // namespace platform

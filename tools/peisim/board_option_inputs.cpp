@@ -1,36 +1,28 @@
 #include "tools/peisim/board_option_inputs.h"
 
-#include <openssl/evp.h>
 
 #include <span>
 #include <vector>
 
 #include "platform/board/input_file.h"
 #include "platform/board/module_image.h"
-#include "platform/text/hex_text.h"
+#include "platform/text/sha256_text.h"
 #include "tools/peisim/program_build.h"
 
 namespace peisim {
 namespace {
 
-std::string Sha256Hex(std::span<const uint8_t> bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr);
-  return platform::HexBytes(std::vector<uint8_t>(digest, digest + size));
-}
-
 // Read again after the loader: a scenario is small, and the digest is of the text the user gave.
 platform::ScenarioInput Scenario(const std::string& path, const char* option) {
   const std::string text = platform::ReadInputFile(path, option, size_t{16} << 20, "16 MiB");
-  return {path, Sha256Hex({reinterpret_cast<const uint8_t*>(text.data()), text.size()})};
+  return {path, platform::Sha256Hex({reinterpret_cast<const uint8_t*>(text.data()), text.size()})};
 }
 
 platform::ReportInputs ProgramInputs() {
   platform::ReportInputs inputs;
   inputs.version = ProgramVersion();
   inputs.build = ProgramBuildId();
-  inputs.moduleImageSha256 = Sha256Hex(platform::ModuleImage());
+  inputs.moduleImageSha256 = platform::Sha256Hex(platform::ModuleImage());
   inputs.moduleImageIsStandIn = !platform::ModuleImageIsLinked();
   return inputs;
 }
