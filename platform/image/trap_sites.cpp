@@ -21,7 +21,7 @@ constexpr KindOfMnemonic TrappedMnemonics[] = {
 
 class CodeWalk {
  public:
-  CodeWalk(const Pe32Image& image, std::span<const uint8_t> placed) : image_(image), placed_(placed), seen_(placed.size()) {
+  CodeWalk(const Pe32Image& image, std::span<const uint8_t> placed) : placed_(placed), seen_(placed.size()) {
     map_.marks.assign(placed.size(), 0);
     for (const Pe32Section& section : image.sections)
       if (section.Executable())
@@ -30,12 +30,9 @@ class CodeWalk {
   }
   CodeMap& Map() { return map_; }
 
+  // As the constructor marked the executable sections' bytes.
   bool Executable(uint64_t offset) const {
-    for (const Pe32Section& section : image_.sections)
-      if (section.Executable() && offset >= section.virtualAddress &&
-          offset < uint64_t{section.virtualAddress} + section.virtualSize && offset < placed_.size())
-        return true;
-    return false;
+    return offset < map_.marks.size() && (map_.marks[offset] & CodeMap::Executable) != 0;
   }
 
   void Root(uint64_t offset) {
@@ -81,7 +78,6 @@ class CodeWalk {
   }
 
  private:
-  const Pe32Image& image_;
   std::span<const uint8_t> placed_;
   std::vector<bool> seen_;
   std::vector<uint32_t> pending_;
