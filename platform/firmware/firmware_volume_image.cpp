@@ -36,9 +36,6 @@ constexpr uint32_t BuiltAttributes = EFI_FVB2_READ_DISABLED_CAP | EFI_FVB2_READ_
 
 constexpr uint8_t ErasedByte = 0xFF;
 
-// Header constructed, header valid, data valid: a file the build finished writing.
-constexpr uint8_t WrittenState = EFI_FILE_HEADER_CONSTRUCTION | EFI_FILE_HEADER_VALID | EFI_FILE_DATA_VALID;
-
 uint16_t Sum16(const uint8_t* bytes, size_t length) {
   uint16_t sum = 0;
   for (size_t i = 0; i + 1 < length; i += 2) sum = static_cast<uint16_t>(sum + (bytes[i] | (bytes[i + 1] << 8)));
@@ -144,13 +141,13 @@ EFI_FFS_FILE_HEADER FileHeader(const BoardFile& file, std::span<const uint8_t> b
   EFI_FFS_FILE_HEADER header{};
   header.Name = file.name;
   header.Type = file.type;
-  header.Attributes = FFS_ATTRIB_CHECKSUM;
+  header.Attributes = BuiltFileAttributes;
   Put24(header.Size, static_cast<uint32_t>(sizeof(EFI_FFS_FILE_HEADER) + body.size()));
   // Both checksums are formed with State and the file checksum at 0, as a reader checks them.
   header.IntegrityCheck.Checksum.Header = static_cast<uint8_t>(
       -FfsSum8({reinterpret_cast<const uint8_t*>(&header), sizeof(header)}));
   header.IntegrityCheck.Checksum.File = static_cast<uint8_t>(-FfsSum8(body));
-  header.State = static_cast<uint8_t>(~WrittenState);
+  header.State = BuiltFileState;
   return header;
 }
 

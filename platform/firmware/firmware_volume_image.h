@@ -32,6 +32,13 @@
 
 namespace platform {
 
+// What the volume build writes into every file header it makes: a data checksum, and the state of
+// a file it finished writing (header constructed, header valid, data valid), in the complement that
+// erase polarity 1 gives.
+inline constexpr uint8_t BuiltFileAttributes = FFS_ATTRIB_CHECKSUM;
+inline constexpr uint8_t BuiltFileState =
+    static_cast<uint8_t>(~(EFI_FILE_HEADER_CONSTRUCTION | EFI_FILE_HEADER_VALID | EFI_FILE_DATA_VALID));
+
 inline constexpr uint32_t VolumeBlockSize = 0x1000;
 // Where the volumes of a board go, one after the other, when the host has the range free: below the
 // PEI core's temporary RAM and above an IA-32 AddressSanitizer build's shadow.

@@ -8,30 +8,23 @@
 #include "module/pi/firmware_volume.h"
 #include "platform/board/default_volumes.h"
 #include "platform/board/input_error.h"
+#include "platform/firmware/firmware_volume_image.h"
 
 namespace platform {
-namespace {
-
-// What the volume build writes into every file header it makes.
-constexpr uint8_t VolumeFileAttributes = FFS_ATTRIB_CHECKSUM;
-constexpr uint8_t VolumeFileState =
-    static_cast<uint8_t>(~(EFI_FILE_HEADER_CONSTRUCTION | EFI_FILE_HEADER_VALID | EFI_FILE_DATA_VALID));
-
-}  // namespace
 
 BoardFile ModuleFileOf(const Pe32Image& image) {
   if (!image.fromFirmwareFile) return ModuleFile(image.bytes);
   EFI_FFS_FILE_HEADER header;
   std::memcpy(&header, image.firmwareFile.data(), sizeof(header));
   const std::string name = VisibleText(image.fileName);
-  if (header.Attributes != VolumeFileAttributes)
+  if (header.Attributes != BuiltFileAttributes)
     throw InputError(fmt::format("{}: its attributes {:#04x} are not the {:#04x} (data checksum) of the files the board's "
                                  "volume writes, so the flash would not hold this file as given",
-                                 name, header.Attributes, VolumeFileAttributes));
-  if (header.State != VolumeFileState)
+                                 name, header.Attributes, BuiltFileAttributes));
+  if (header.State != BuiltFileState)
     throw InputError(fmt::format("{}: its state {:#04x} is not the {:#04x} of the finished files the board's volume writes, "
                                  "so the flash would not hold this file as given",
-                                 name, header.State, VolumeFileState));
+                                 name, header.State, BuiltFileState));
   BoardFile file;
   file.name = header.Name;
   file.type = header.Type;
