@@ -37,11 +37,14 @@ bool SameBytes(const std::vector<uint8_t>& a, const std::vector<CodeReference>& 
   return aCleared == bCleared;
 }
 
-// The module functions named at the same places, whatever image offsets a build gave them.
+// A module function a block's dword names, known by the dword's place: alike whatever image offset
+// a build gave the function.
+bool Same(const CodeReference& a, const CodeReference& b) { return a.offset == b.offset && a.symbol == b.symbol; }
+
+// The module functions named at the same places.
 bool SameFunctions(const std::vector<CodeReference>& a, const std::vector<CodeReference>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const CodeReference& x, const CodeReference& y) {
-    return x.offset == y.offset && x.symbol == y.symbol;
-  });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const CodeReference& x, const CodeReference& y) { return Same(x, y); });
 }
 
 bool Same(const HobReport& a, const HobReport& b) {
@@ -78,7 +81,7 @@ bool Same(const ReportWarning& a, const ReportWarning& b) { return a == b; }
 bool SameKey(const ReportWarning& a, const ReportWarning& b) { return a.kind == b.kind && a.what == b.what; }
 
 bool SameCode(const std::optional<CodeReference>& a, const std::optional<CodeReference>& b) {
-  return a.has_value() == b.has_value() && (!a || (a->offset == b->offset && a->symbol == b->symbol));
+  return a.has_value() == b.has_value() && (!a || Same(*a, *b));
 }
 // A field that names a module function holds where a build placed that function: two builds that
 // name the same function in it are alike, as the blocks' dwords are compared by name.
@@ -91,8 +94,7 @@ bool SameKey(const PolicyChangeReport& a, const PolicyChangeReport& b) {
   return a.table == b.table && a.block == b.block && a.offset == b.offset && a.width == b.width;
 }
 
-// A module function a block's dword names, known by the dword's place.
-bool Same(const CodeReference& a, const CodeReference& b) { return a.offset == b.offset && a.symbol == b.symbol; }
+// A module function a block names is known by its dword's place.
 bool SameKey(const CodeReference& a, const CodeReference& b) { return a.offset == b.offset; }
 
 // Plain values have no identity beyond their value: they are never Changed.

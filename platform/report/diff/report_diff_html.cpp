@@ -27,11 +27,12 @@ template <typename Item>
 std::string Side(const std::optional<Item>& item, const std::optional<Item>& other = std::nullopt) {
   if (!item) return {};
   HtmlBuilder html;
-  html.Element("span", Describe(*item));
+  const std::string description = Describe(*item);
+  html.Element("span", description);
   // A HOB whose bytes differ shows them below: its description may well read alike.
   bool bytesShow = false;
   if constexpr (std::is_same_v<Item, HobReport>) bytesShow = other && other->data != item->data;
-  if (other && !bytesShow && Describe(*item) == Describe(*other))
+  if (other && !bytesShow && description == Describe(*other))
     html.Element("span", fmt::format(" ({})", JsonLeafChangesText(DiffItemToJson(*other), DiffItemToJson(*item))),
                  {{"class", "quiet"}});
   // A HOB is its bytes: they fold under its description.
