@@ -39,7 +39,9 @@ constexpr std::array<SectionFields, 5> Sections = {{
        rest.pads.clear();
        return GpioToJson(rest);
      },
-     [](const BootReport& a, const BootReport& b) { return a.gpio == b.gpio; }, {"pads", "locked", "unlocked"}},
+     // Alike once the keys left over are: the pads and counts have words of their own.
+     [](const BootReport& a, const BootReport& b) { return a.gpio.table == b.gpio.table && a.gpio.unlockHob == b.gpio.unlockHob; },
+     {"pads", "locked", "unlocked"}},
     {ReportSectionId::Extraction, "extraction",
      [](const BootReport& r) {
        std::optional<ExtractionReport> rest = r.extraction;
@@ -59,7 +61,10 @@ constexpr std::array<SectionFields, 5> Sections = {{
        rest.entries.clear();
        return PciInterruptsToJson(rest);
      },
-     [](const BootReport& a, const BootReport& b) { return a.pciInterrupts == b.pciInterrupts; }, {"entries"}},
+     [](const BootReport& a, const BootReport& b) {
+       return a.pciInterrupts.blockFound == b.pciInterrupts.blockFound && a.pciInterrupts.count == b.pciInterrupts.count;
+     },
+     {"entries"}},
     // What the module read of the board's inputs: no readable words of its own, compared row by row
     // at its own top-level key (an empty section key keeps the report's path).
     {ReportSectionId::Boot, "",
